@@ -1,0 +1,7 @@
+#include "scenarios/registry.h"
+
+namespace scenarios {
+
+suite::Registry registry() { return {}; }
+
+}  // namespace scenarios

@@ -1,0 +1,30 @@
+#pragma once
+// What a running case may ask of the harness from inside: its output capture
+// and whether to keep its home directory on failure. The harness installs one
+// context per case on the worker thread that runs it (libtest does the same
+// with its thread-local output capture); outside a case there is none and the
+// defaults apply (output to standard error, homes removed).
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace suite {
+
+// Writes text through the harness's per-case capture: buffered and shown for
+// failures (and with --show-output for passes), or straight to standard error
+// under --nocapture or outside a case.
+void case_write(std::string_view text);
+
+// True when the running case was asked to keep its home directory on failure.
+bool keep_failed_homes();
+
+// Records a home directory kept after a failure; the harness prints it with
+// the case's failure.
+void note_kept_home(const std::filesystem::path& home);
+
+// Adds the wall time of one tool run to the running case's total; the
+// harness sums it over the run for --report-tool-time.
+void note_tool_time(double seconds);
+
+}  // namespace suite

@@ -1,0 +1,34 @@
+#pragma once
+// The harness: selects trials from a registry by the command line, runs them
+// on worker threads, reports each as it ends, prints failures and a summary,
+// and gives the process exit status.
+//
+// Command line (libtest conventions):
+//   [FILTER...]          run trials whose name contains any FILTER (union)
+//   --exact              filters match whole names only
+//   --skip FILTER        leave out trials whose name contains FILTER (repeatable)
+//   --list               print the selected names in registry order, one a line
+//   --test-threads N     worker threads (default: hardware concurrency; 1 = strict registry order)
+//   --nocapture          let case output go straight to standard error
+//   --show-output        also show the captured output of passing cases
+//   --junit FILE         write a JUnit XML report
+//   --keep-failed        keep the home directory of a failed case and print its path
+//   --color auto|always|never
+//   --ignored / --include-ignored
+//   -h, --help
+//
+// Exit status: 0 when every selected case passed (also when none was
+// selected), 101 when any failed, 2 on a bad command line.
+
+#include <iosfwd>
+
+#include "suite/trial.h"
+
+namespace suite {
+
+int run_harness(int argc, char** argv, Registry registry);
+
+// The same with the streams made explicit, for the harness's own tests.
+int run_harness(int argc, char** argv, Registry registry, std::ostream& out, std::ostream& err);
+
+}  // namespace suite

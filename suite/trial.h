@@ -1,0 +1,43 @@
+#pragma once
+// One registry entry. Every field is fixed at build time; the registry is a
+// static array of these that lives as long as the process.
+
+#include <cstddef>
+#include <span>
+
+namespace suite {
+
+enum class TrialKind { unit, integration, documentation, other };
+
+// What failure, if any, the entry expects. `none` in the product registry.
+struct ExpectedFailure {
+  enum class Mode { none, any, containing };
+  Mode mode = Mode::none;
+  const char* text = nullptr;  // for `containing`: the message must contain it
+};
+
+struct SourcePosition {
+  const char* file;
+  unsigned start_line;
+  unsigned start_column;
+  unsigned end_line;
+  unsigned end_column;
+};
+
+// The case function: the adapter that calls a scenario. It passes by
+// returning and fails by throwing (a `suite::Failure` or anything else).
+using CaseFunction = void (*)();
+
+struct Trial {
+  const char* name;
+  bool ignored;
+  const char* ignore_reason;  // nullptr when absent
+  ExpectedFailure expected_failure;
+  TrialKind kind;
+  SourcePosition position;
+  CaseFunction function;
+};
+
+using Registry = std::span<const Trial>;
+
+}  // namespace suite

@@ -1,0 +1,25 @@
+#pragma once
+// Decoding of captured output, shared by every check.
+
+#include <string>
+#include <string_view>
+
+namespace tool {
+
+// UTF-8 with each maximal ill-formed subsequence replaced by one U+FFFD.
+std::string decode_utf8(std::string_view bytes);
+
+// True when bytes are well-formed UTF-8.
+bool is_valid_utf8(std::string_view bytes);
+
+// Removes leading and trailing characters with the Unicode White_Space
+// property. Input must be valid UTF-8 (decode first).
+std::string_view trim_white_space(std::string_view text);
+
+// Full Unicode lower-casing (root locale).
+std::string to_lower_full(std::string_view text);
+
+// Lower-cases ASCII A to Z only; everything else unchanged.
+std::string to_lower_ascii(std::string_view text);
+
+}  // namespace tool

@@ -1,0 +1,31 @@
+#pragma once
+// Runs a tool command to completion with capture. posix_spawn, no shell:
+// arguments reach the program as they are. The child gets its own process
+// group, default SIGPIPE and an empty signal mask; standard input, output and
+// error are pipes. A writer thread feeds the payload (a failed write is
+// ignored), two reader threads drain both streams at once.
+//
+// Any exit status is a completed run. When the process cannot be started or
+// waited for, the scenario fails with `failure_message` followed by ": " and
+// the system's error. A run that outlives the time limit has its whole
+// process group killed and fails with `failure_message` followed by
+// ": timed out after N s".
+
+#include <chrono>
+#include <string_view>
+
+#include "tool/tool_command.h"
+#include "tool/tool_output.h"
+
+namespace tool {
+
+// The variable that changes the time limit, in whole seconds (default 60).
+inline constexpr const char* kTimeoutVariable = "VESK_SUITE_TIMEOUT";
+
+std::chrono::seconds run_time_limit();  // from kTimeoutVariable, else 60 s
+
+ToolOutput run(const ToolCommand& command, std::string_view failure_message);
+ToolOutput run(const ToolCommand& command, std::string_view failure_message,
+               std::chrono::milliseconds time_limit);
+
+}  // namespace tool

@@ -1,0 +1,21 @@
+#pragma once
+// Readers of a perch's spool, HOME/veskery/<vesk_id>/spool.db. They only
+// read, never create the file, never fail: every problem folds into absent
+// or 0, and the scenario judges that in its own words.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tool {
+
+// Body of the newest version-change row, or absent.
+std::optional<std::string> spool_version_change_body(const std::filesystem::path& home,
+                                                     std::string_view vesk_id);
+
+// Number of version-change rows, or 0.
+std::int64_t count_version_change_rows(const std::filesystem::path& home, std::string_view vesk_id);
+
+}  // namespace tool
