@@ -32,9 +32,9 @@ inline void bare_check(bool condition, std::string_view condition_text) {
 
 // How a value is shown inside an equality failure: texts in quoted form so
 // hidden characters show, numbers in decimal.
-inline std::string show_value(std::string_view text) { return quoted(text); }
-inline std::string show_value(const std::string& text) { return quoted(text); }
-inline std::string show_value(const char* text) { return quoted(text); }
+inline std::string show_value(std::string_view text) { return suite::quoted(text); }
+inline std::string show_value(const std::string& text) { return suite::quoted(text); }
+inline std::string show_value(const char* text) { return suite::quoted(text); }
 template <class T>
   requires std::is_integral_v<T>
 std::string show_value(T number) {
