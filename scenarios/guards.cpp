@@ -1,0 +1,83 @@
+// Guards that must keep the Stop hook silent although the sentinel's version
+// differs from the tool's: no perch for the host run, a Stop hook already
+// active, and the echo-commune guard. Each leaves the sentinel byte-identical.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "fixtures/changelog.h"
+#include "fixtures/perch.h"
+#include "fixtures/sentinel.h"
+#include "scenarios/hook_run.h"
+#include "scenarios/perch_scan.h"
+#include "scenarios/scenarios.h"
+#include "suite/check.h"
+#include "suite/sandbox.h"
+#include "tool/spool.h"
+#include "tool/tool_command.h"
+
+namespace scenarios {
+
+void no_perch_skips_emission() {
+  suite::Sandbox box(kToolVersion);
+  const auto& home = box.home();
+  fixtures::write_changelog(home);
+  fixtures::write_sentinel(home, "1.10.9");
+  const std::string before = suite::require(fixtures::read_sentinel(home));
+
+  const tool::ToolOutput output = run_hook_idle(home, "{}");
+
+  suite::bare_check(output.success(), "output.status.success()");
+  suite::check(output.stdout_quiet(), "no-perch must produce no stdout; got: " + output.stdout_text());
+  // Whatever perches the tool made for itself must hold no block either.
+  for_each_perch_directory(home, [&](const std::filesystem::path& perch) {
+    suite::check_eq(tool::count_version_change_rows(home, perch_id_of(perch)), std::int64_t{0},
+                    "no-perch case must not create any version-change spool row (found one at " + perch.string() +
+                        ")");
+  });
+  const std::string after = suite::require(fixtures::read_sentinel(home));
+  suite::check_eq(before, after, "sentinel must be unchanged when perch absent");
+}
+
+void stop_hook_active_skips_emission() {
+  suite::Sandbox box(kToolVersion);
+  const auto& home = box.home();
+  fixtures::make_perch(home, "test-vesk");
+  fixtures::write_changelog(home);
+  fixtures::write_sentinel(home, "1.10.9");
+  const std::string before = suite::require(fixtures::read_sentinel(home));
+
+  const tool::ToolOutput output = run_hook_idle(home, R"({"session_id":"test-session","stop_hook_active":true})");
+
+  suite::bare_check(output.success(), "output.status.success()");
+  suite::check(output.stdout_quiet(), "stop_hook_active must produce no stdout; got: " + output.stdout_text());
+  suite::check_eq(tool::count_version_change_rows(home, "test-vesk"), std::int64_t{0},
+                  "stop_hook_active must short-circuit before spool enqueue (Pitfall 4)");
+  const std::string after = suite::require(fixtures::read_sentinel(home));
+  suite::check_eq(before, after, "sentinel must be unchanged");
+}
+
+void vesk_echo_commune_guard_skips_emission() {
+  suite::Sandbox box(kToolVersion);
+  const auto& home = box.home();
+  fixtures::make_perch(home, "test-vesk");
+  fixtures::write_changelog(home);
+  fixtures::write_sentinel(home, "1.10.9");
+  const std::string before = suite::require(fixtures::read_sentinel(home));
+
+  // Set after hook_idle_command removed it: the later change wins, so the
+  // tool sees "1". The command is handed over and dies with the run.
+  tool::ToolCommand command = tool::hook_idle_command(home, kToolVersion);
+  command.env("VESK_ECHO_COMMUNE", std::string_view("1"));
+  const tool::ToolOutput output = run_hook(std::move(command), kSessionPayload);
+
+  suite::bare_check(output.success(), "output.status.success()");
+  suite::check(output.stdout_quiet(), "guard must produce no stdout; got: " + output.stdout_text());
+  suite::check_eq(tool::count_version_change_rows(home, "test-vesk"), std::int64_t{0}, "guard must skip spool enqueue");
+  const std::string after = suite::require(fixtures::read_sentinel(home));
+  suite::check_eq(before, after,
+                  "guard runs BEFORE mismatch check + sentinel write — sentinel must be unchanged");
+}
+
+}  // namespace scenarios

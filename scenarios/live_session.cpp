@@ -1,0 +1,74 @@
+// Where the block lands for a session that has a perch, and what must not
+// follow: the self perch's spool gets it, and on a live pair the hook returns
+// without starting the echo commune (no `.more-done` marker anywhere).
+
+#include <filesystem>
+#include <string>
+
+#include "fixtures/changelog.h"
+#include "fixtures/perch.h"
+#include "fixtures/sentinel.h"
+#include "scenarios/hook_run.h"
+#include "scenarios/perch_scan.h"
+#include "scenarios/scenarios.h"
+#include "scenarios/text.h"
+#include "suite/check.h"
+#include "suite/sandbox.h"
+#include "tool/decode.h"
+#include "tool/spool.h"
+
+namespace scenarios {
+
+void vesk_message_lands_on_self_perch_spool() {
+  suite::Sandbox box(kToolVersion);
+  const auto& home = box.home();
+  fixtures::make_perch(home, "test-vesk");
+  fixtures::write_changelog(home);
+  fixtures::write_sentinel(home, "1.10.9");
+
+  const tool::ToolOutput output = run_hook_idle(home, kSessionPayload);
+
+  suite::bare_check(output.success(), "output.status.success()");
+  const std::filesystem::path spool = home / "veskery" / "test-vesk" / "spool.db";
+  suite::check(exists_at(spool),
+               "spool DB must exist at " + spool.string() + " (transport regression — hotfix-260517-6om)");
+  const std::string body = suite::require(tool::spool_version_change_body(home, "test-vesk"),
+                                          "version-change message must be in spool");
+  suite::check(contains(body, "<tav-version-changelog>"), "got: " + body);
+  suite::check(contains(body, "<old>1.10.9</old>"), "got: " + body);
+  suite::check(contains(body, "<new>1.10.10</new>"), "got: " + body);
+  suite::check(!contains(tool::to_lower_ascii(body), R"(<event type="init_signoff")"),
+               "version-change body must not match INIT_SIGNOFF envelope shape: " + body);
+}
+
+void echo_commune_does_not_spawn_when_version_block_fires() {
+  suite::Sandbox box(kToolVersion);
+  const auto& home = box.home();
+  fixtures::make_live_perch_pair(home, "test-live");
+  fixtures::write_changelog(home);
+  fixtures::write_sentinel(home, "1.10.9");
+
+  const tool::ToolOutput output = run_hook_idle(home, R"({"session_id":"test-session-live"})");
+
+  suite::check(output.success(), "exit non-zero: " + output.status_text());
+  suite::check(output.stdout_quiet(),
+               "Stop hook must produce no stdout (hotfix-260517-6om); got: " + output.stdout_text());
+  const std::string body =
+      suite::require(tool::spool_version_change_body(home, "test-live"),
+                     "expected version-change message in spool (mismatch present + perch resolved + sentinel mismatched)");
+  suite::check(contains(body, "<tav-version-changelog>"), "got: " + body);
+  const std::filesystem::path psyche_marker = home / "veskery" / "test-live-psyche" / ".more-done";
+  suite::check(!exists_at(psyche_marker),
+               ".more-done was created at " + psyche_marker.string() +
+                   " — version-block emission should have early-returned BEFORE spawn_echo_commune_if_live "
+                   "(REVIEW-FIX #2 broken)");
+  for_each_perch_directory(home, [](const std::filesystem::path& perch) {
+    const std::filesystem::path marker = perch / ".more-done";
+    suite::check(!exists_at(marker), ".more-done found at " + marker.string() + " — early-return on Emitted is broken");
+  });
+  const std::string sentinel = suite::require(fixtures::read_sentinel(home), "sentinel must exist");
+  suite::check(contains(sentinel, "1.10.10"),
+               "sentinel must be rewritten to NEW version on the mismatch path; got: " + sentinel);
+}
+
+}  // namespace scenarios

@@ -1,0 +1,96 @@
+// The mismatch path: the sentinel records an older version, a perch exists
+// for the session, and the Stop hook must queue the version-change block in
+// the perch's spool (never on standard output) and rewrite the sentinel.
+
+#include <cstdint>
+#include <string>
+
+#include "fixtures/changelog.h"
+#include "fixtures/perch.h"
+#include "fixtures/sentinel.h"
+#include "scenarios/hook_run.h"
+#include "scenarios/scenarios.h"
+#include "scenarios/text.h"
+#include "suite/check.h"
+#include "suite/sandbox.h"
+#include "tool/spool.h"
+
+namespace scenarios {
+
+void single_step_mismatch_emits_block() {
+  suite::Sandbox box(kToolVersion);
+  const auto& home = box.home();
+  fixtures::make_perch(home, "test-vesk");
+  fixtures::write_changelog(home);
+  fixtures::write_sentinel(home, "1.10.9");
+
+  const tool::ToolOutput output = run_hook_idle(home, kSessionPayload);
+
+  suite::check(output.success(), "exit non-zero: " + output.status_text());
+  suite::check(output.stdout_quiet(),
+               "Stop hook must produce no stdout (transport changed to spool, hotfix-260517-6om); got: " +
+                   output.stdout_text());
+  const std::string body = suite::require(tool::spool_version_change_body(home, "test-vesk"),
+                                          "version-change message must be in spool");
+  suite::check(contains(body, "<tav-version-changelog>"), "got: " + body);
+  suite::check(contains(body, "<old>1.10.9</old>"), "got: " + body);
+  suite::check(contains(body, "<new>1.10.10</new>"), "got: " + body);
+  suite::check(contains(body, "<step_count>1</step_count>"), "got: " + body);
+  const std::string sentinel = suite::require(fixtures::read_sentinel(home), "sentinel must still exist");
+  suite::check(contains(sentinel, "1.10.10"), "sentinel must be rewritten to NEW version; got: " + sentinel);
+}
+
+void multi_step_mismatch_emits_block_with_step_count() {
+  suite::Sandbox box(kToolVersion);
+  const auto& home = box.home();
+  fixtures::make_perch(home, "test-vesk");
+  fixtures::write_changelog(home);
+  fixtures::write_sentinel(home, "1.10.5");
+
+  const tool::ToolOutput output = run_hook_idle(home, kSessionPayload);
+
+  suite::check(output.success(), "exit non-zero: " + output.status_text());
+  suite::check(output.stdout_quiet(),
+               "Stop hook must produce no stdout (hotfix-260517-6om); got: " + output.stdout_text());
+  const std::string body = suite::require(tool::spool_version_change_body(home, "test-vesk"),
+                                          "version-change message must be in spool");
+  suite::check(contains(body, "<step_count>5</step_count>"), "expected step_count=5; got: " + body);
+}
+
+void step_count_floors_to_one_when_changelog_missing_new_entry() {
+  suite::Sandbox box(kToolVersion);
+  const auto& home = box.home();
+  fixtures::make_perch(home, "test-vesk");
+  fixtures::write_changelog_text(home, fixtures::kOneEntryChangelog);
+  fixtures::write_sentinel(home, "1.10.9");
+
+  const tool::ToolOutput output = run_hook_idle(home, kSessionPayload);
+
+  suite::check(output.success(), "exit non-zero: " + output.status_text());
+  const std::string body = suite::require(tool::spool_version_change_body(home, "test-vesk"),
+                                          "version-change message must be in spool");
+  suite::check(contains(body, "<step_count>1</step_count>"), "step_count must floor to 1 (defect 1); got: " + body);
+  suite::check(!contains(body, "<step_count>0</step_count>"),
+               "step_count must NEVER render 0 for a real transition; got: " + body);
+  suite::check_eq(tool::count_version_change_rows(home, "test-vesk"), std::int64_t{1},
+                  "exactly one version-change row expected");
+}
+
+void stop_hook_produces_no_stdout_on_mismatch() {
+  suite::Sandbox box(kToolVersion);
+  const auto& home = box.home();
+  fixtures::make_perch(home, "test-vesk");
+  fixtures::write_changelog(home);
+  fixtures::write_sentinel(home, "1.10.9");
+
+  const tool::ToolOutput output = run_hook_idle(home, kSessionPayload);
+
+  suite::bare_check(output.success(), "output.status.success()");
+  suite::check(output.stdout_quiet(),
+               "Stop hook must produce empty stdout on mismatch (hotfix-260517-6om transport); got: " +
+                   output.stdout_text());
+  const std::string sentinel = suite::require(fixtures::read_sentinel(home));
+  suite::bare_check(contains(sentinel, "1.10.10"), "sentinel.contains(\"1.10.10\")");
+}
+
+}  // namespace scenarios

@@ -1,0 +1,20 @@
+#pragma once
+// The informational comparison of a live version-change block with the
+// product's reference rendering, kept at a path relative to the working
+// directory (CTest runs the suite from the project root). It never fails:
+// a reference that is missing, unreadable, not UTF-8 or different only gets
+// a NOTE line through the case's output capture.
+
+#include <string_view>
+
+namespace scenarios {
+
+inline constexpr std::string_view kReferencePath = "tests/fixtures/version_changelog_block_reference.txt";
+
+// The command line that regenerates the reference file, as the NOTE names it.
+inline constexpr std::string_view kRegenerateCommand =
+    "build/bin/print_canonical_block_reason_for_reference | tee tests/fixtures/version_changelog_block_reference.txt";
+
+void compare_with_reference(std::string_view body);
+
+}  // namespace scenarios

@@ -1,0 +1,72 @@
+// The version-change block against the invariants every consumer relies on,
+// then, for information only, against the product's reference rendering.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "fixtures/changelog.h"
+#include "fixtures/perch.h"
+#include "fixtures/sentinel.h"
+#include "scenarios/hook_run.h"
+#include "scenarios/reference_block.h"
+#include "scenarios/scenarios.h"
+#include "scenarios/text.h"
+#include "suite/check.h"
+#include "suite/quote.h"
+#include "suite/sandbox.h"
+#include "tool/spool.h"
+
+namespace scenarios {
+
+namespace {
+
+// In the order they are tested; the first missing one is reported.
+constexpr std::array<std::string_view, 10> kRequiredPieces = {
+    "<tav-version-changelog>",
+    "</tav-version-changelog>",
+    "<old>1.10.9</old>",
+    "<new>1.10.10</new>",
+    "<step_count>1</step_count>",
+    "<changelog_path>$CLAUDE_PLUGIN_ROOT/CHANGELOG.md</changelog_path>",
+    R"("Yes, full changelog")",
+    R"("Yes, highlights only")",
+    R"("Skip")",
+    "read $CLAUDE_PLUGIN_ROOT/CHANGELOG.md",
+};
+
+// Template placeholders that must never survive substitution.
+constexpr std::array<std::string_view, 5> kForbiddenPlaceholders = {
+    "{old}", "{new}", "{step_count}", "{old_date}", "{new_date}",
+};
+
+}  // namespace
+
+void block_reason_matches_reference_invariants() {
+  suite::Sandbox box(kToolVersion);
+  const auto& home = box.home();
+  fixtures::make_perch(home, "reference-perch");
+  fixtures::write_changelog(home);
+  fixtures::write_sentinel(home, "1.10.9");
+
+  const tool::ToolOutput output = run_hook_idle(home, kSessionPayload);
+
+  suite::check(output.success(), "vesk exited non-zero: " + output.status_text() + " stderr=" + output.stderr_text());
+  suite::check(output.stdout_quiet(),
+               "Stop hook must produce no stdout (hotfix-260517-6om); got: " + output.stdout_text());
+  const std::string body = suite::require(tool::spool_version_change_body(home, "reference-perch"),
+                                          "version-change body must be in spool");
+  for (const std::string_view piece : kRequiredPieces) {
+    suite::check(contains(body, piece),
+                 "reason missing required substring: " + suite::quoted(piece) + "\nfull reason:\n" + body);
+  }
+  for (const std::string_view placeholder : kForbiddenPlaceholders) {
+    suite::check(!contains(body, placeholder), "reason contains unsubstituted placeholder " +
+                                                   suite::quoted(placeholder) +
+                                                   " — the block's text template has regressed\nfull reason:\n" +
+                                                   body);
+  }
+  compare_with_reference(body);
+}
+
+}  // namespace scenarios

@@ -1,0 +1,79 @@
+// `vesk version-remind VERSION`: validates its one positional argument and
+// rewrites the sentinel to it. These runs set a smaller environment than the
+// Stop hook: CLAUDE_PLUGIN_ROOT and TAV_OVERRIDE_PKG_VERSION reach the tool
+// only through the sandbox's guard, and no VESK_ variable is removed.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fixtures/sentinel.h"
+#include "scenarios/fixture_values.h"
+#include "scenarios/scenarios.h"
+#include "scenarios/text.h"
+#include "suite/check.h"
+#include "suite/sandbox.h"
+#include "tool/decode.h"
+#include "tool/run.h"
+#include "tool/tool_command.h"
+
+namespace scenarios {
+
+namespace {
+
+tool::ToolCommand version_remind_command(const std::filesystem::path& home, std::optional<std::string_view> version) {
+  tool::ToolCommand command = tool::tool_command();
+  command.arg("version-remind");
+  if (version) command.arg(*version);
+  command.env("TAV_HOME", home)
+      .env("HOME", home)
+      .env("USERPROFILE", home)
+      .env("TAV_TRAMPOLINE_GUARD", std::string_view("1"));
+  return command;
+}
+
+constexpr std::string_view kRunFailure = "vesk version-remind subprocess";
+
+}  // namespace
+
+void version_remind_missing_arg_exits_nonzero() {
+  suite::Sandbox box(std::nullopt);
+  const auto& home = box.home();
+  const tool::ToolCommand command = version_remind_command(home, std::nullopt);
+  const tool::ToolOutput output = tool::run(command, kRunFailure);
+
+  suite::check(!output.success(),
+               "missing positional arg must make the command-line argument parser end the run with a non-zero "
+               "exit status; got: " +
+                   output.status_text());
+  suite::check(!output.stderr_text().empty(),
+               "the command-line argument parser must write usage or an error to stderr when the positional arg "
+               "is missing; stderr was empty");
+}
+
+void version_remind_non_semver_exits_1() {
+  suite::Sandbox box(std::nullopt);
+  const auto& home = box.home();
+  const tool::ToolCommand command = version_remind_command(home, "not-a-version");
+  const tool::ToolOutput output = tool::run(command, kRunFailure);
+  const std::string stderr_text = output.stderr_text();
+
+  suite::check_eq(output.exit_code().value_or(-1), 1, "non-semver arg must exit 1; stderr=" + stderr_text);
+  suite::check(contains(tool::to_lower_full(stderr_text), "semver"),
+               "stderr must mention `semver`; got: " + stderr_text);
+  suite::check(!fixtures::read_sentinel(home).has_value(), "sentinel must not be written on validation failure");
+}
+
+void version_remind_rollback_round_trip() {
+  suite::Sandbox box(kToolVersion);
+  const auto& home = box.home();
+  fixtures::write_sentinel(home, "1.10.10");
+  const tool::ToolCommand command = version_remind_command(home, "1.10.9");
+  const tool::ToolOutput output = tool::run(command, kRunFailure);
+
+  suite::check(output.success(), "exit non-zero: " + output.status_text());
+  const std::string sentinel = suite::require(fixtures::read_sentinel(home), "sentinel must exist");
+  suite::check(contains(sentinel, R"("version":"1.10.9")"), "sentinel rolled back to 1.10.9; got: " + sentinel);
+}
+
+}  // namespace scenarios

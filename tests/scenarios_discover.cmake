@@ -1,0 +1,40 @@
+# Build-time discovery of the suite's scenarios (cmake -P). Asks the suite
+# for its registered names and writes one CTest test per name, each running
+# `version_changelog --exact <name>`.
+#
+# Inputs (-D): SUITE_EXECUTABLE, WORKING_DIR, SUITE_ENVIRONMENT, CTEST_FILE.
+
+execute_process(
+  COMMAND "${SUITE_EXECUTABLE}" --list
+  WORKING_DIRECTORY "${WORKING_DIR}"
+  OUTPUT_VARIABLE listing
+  ERROR_VARIABLE listing_error
+  RESULT_VARIABLE listing_status
+  TIMEOUT 60)
+if(NOT listing_status EQUAL 0)
+  file(REMOVE "${CTEST_FILE}")
+  message(FATAL_ERROR "`${SUITE_EXECUTABLE} --list` failed (${listing_status}):\n${listing_error}")
+endif()
+
+set(script "")
+set(count 0)
+string(REPLACE "\n" ";" lines "${listing}")
+foreach(line IN LISTS lines)
+  # A registered name: lower case, digits and underscores, nothing else.
+  if(NOT line MATCHES "^[a-z0-9_]+$")
+    continue()
+  endif()
+  set(test_name "version_changelog.${line}")
+  string(APPEND script
+    "add_test([==[${test_name}]==] [==[${SUITE_EXECUTABLE}]==] --exact [==[${line}]==])\n"
+    "set_tests_properties([==[${test_name}]==] PROPERTIES"
+    " WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
+    " ENVIRONMENT [==[${SUITE_ENVIRONMENT}]==])\n")
+  math(EXPR count "${count} + 1")
+endforeach()
+if(count EQUAL 0)
+  file(REMOVE "${CTEST_FILE}")
+  message(FATAL_ERROR "`${SUITE_EXECUTABLE} --list` named no scenario")
+endif()
+
+file(WRITE "${CTEST_FILE}" "${script}")
