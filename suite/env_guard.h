@@ -21,6 +21,8 @@ class EnvGuard {
   EnvGuard& operator=(const EnvGuard&) = delete;
 
  private:
+  void restore_all() noexcept;
+
   std::optional<std::string> previous_home_;
   std::optional<std::string> previous_plugin_root_;
   std::optional<std::string> previous_version_;

@@ -14,11 +14,14 @@
 //   --junit FILE         write a JUnit XML report
 //   --keep-failed        keep the home directory of a failed case and print its path
 //   --color auto|always|never
-//   --ignored / --include-ignored
+//   --ignored            run only the cases marked ignored
+//   --include-ignored    run the ignored cases too
+//   --report-tool-time   after the summary: "tool time: X s of Y s" (tool runs vs wall time)
 //   -h, --help
 //
 // Exit status: 0 when every selected case passed (also when none was
-// selected), 101 when any failed, 2 on a bad command line.
+// selected), 101 when any failed (or the JUnit report could not be
+// written), 2 on a bad command line.
 
 #include <iosfwd>
 

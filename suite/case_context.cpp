@@ -1,0 +1,45 @@
+#include "suite/case_context.h"
+
+#include <iostream>
+
+#include "suite/case_capture.h"
+
+namespace suite {
+
+namespace {
+
+// The running case's record. Thread-local like libtest's output capture:
+// each worker sees only the case it is running, so nothing is shared.
+thread_local CaseCapture* current = nullptr;
+
+}  // namespace
+
+CaseScope::CaseScope(CaseCapture& capture) noexcept : previous_(current) { current = &capture; }
+
+CaseScope::~CaseScope() { current = previous_; }
+
+void case_write(std::string_view text) {
+  if (current == nullptr) {
+    std::cerr << text << std::flush;
+  } else if (current->passthrough) {
+    current->passthrough(text);
+  } else {
+    current->output += text;
+  }
+}
+
+bool keep_failed_homes() { return current != nullptr && current->keep_failed; }
+
+void note_kept_home(const std::filesystem::path& home) {
+  if (current == nullptr) {
+    std::cerr << "kept home directory: " << home.native() << '\n';
+    return;
+  }
+  current->kept_homes.push_back(home);
+}
+
+void note_tool_time(double seconds) {
+  if (current != nullptr) current->tool_seconds += seconds;
+}
+
+}  // namespace suite

@@ -1,0 +1,20 @@
+#pragma once
+// The harness's end of the case adapter: calls one trial's function with its
+// capture installed, catches whatever it throws, and judges the outcome
+// against what the trial expects.
+
+#include <string>
+
+#include "suite/case_capture.h"
+#include "suite/trial.h"
+
+namespace suite {
+
+struct CaseOutcome {
+  bool passed = false;
+  std::string message;  // empty for a pass
+};
+
+CaseOutcome run_case(const Trial& trial, CaseCapture& capture);
+
+}  // namespace suite

@@ -1,0 +1,21 @@
+#include "suite/env_lock.h"
+
+#include <exception>
+#include <type_traits>
+
+namespace suite {
+
+// Constant-initialised, so it is usable before any dynamic initialiser runs;
+// trivially destructible, so no exit-time destructor ever tears it down
+// while a detached thread might still hold it.
+constinit EnvLock ENV_LOCK;
+static_assert(std::is_trivially_destructible_v<EnvLock>);
+
+EnvLockGuard::EnvLockGuard() : exceptions_at_entry_(std::uncaught_exceptions()) { ENV_LOCK.mutex.lock(); }
+
+EnvLockGuard::~EnvLockGuard() {
+  if (std::uncaught_exceptions() > exceptions_at_entry_) ENV_LOCK.poisoned.store(true);
+  ENV_LOCK.mutex.unlock();
+}
+
+}  // namespace suite

@@ -1,0 +1,121 @@
+#include "suite/harness.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "suite/case_run.h"
+#include "suite/failure.h"
+#include "suite/harness_options.h"
+#include "suite/junit_report.h"
+#include "suite/reporter.h"
+#include "suite/selection.h"
+
+namespace suite {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+bool use_color(ColorChoice choice, const std::ostream& out) {
+  if (choice != ColorChoice::automatic) return choice == ColorChoice::always;
+  return &out == &std::cout && ::isatty(STDOUT_FILENO) == 1;
+}
+
+CaseReport run_one(const Trial& trial, const HarnessOptions& options, Reporter& reporter) {
+  CaseReport report;
+  report.trial = &trial;
+  if (!runs(trial, options)) return report;  // reported as ignored
+  report.capture.keep_failed = options.keep_failed;
+  if (options.nocapture) report.capture.passthrough = [&reporter](std::string_view text) { reporter.case_output(text); };
+  const auto start = Clock::now();
+  CaseOutcome outcome = run_case(trial, report.capture);
+  report.seconds = seconds_since(start);
+  report.status = outcome.passed ? CaseStatus::passed : CaseStatus::failed;
+  report.message = std::move(outcome.message);
+  return report;
+}
+
+// Workers take the trials in registry order from one shared index; each
+// report has its own slot, so workers never write the same memory.
+std::vector<CaseReport> run_all(const Selection& selection, const HarnessOptions& options, Reporter& reporter) {
+  const std::size_t count = selection.trials.size();
+  std::vector<CaseReport> reports(count);
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+      reports[i] = run_one(*selection.trials[i], options, reporter);
+      reporter.case_ended(reports[i]);
+    }
+  };
+  const std::size_t wanted = std::min<std::size_t>(options.test_threads, count);
+  std::vector<std::jthread> workers;
+  try {
+    while (workers.size() < wanted) workers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // The system gave fewer threads than asked for: those it gave do the work.
+  }
+  if (workers.empty() && count > 0) work();
+  return reports;
+}
+
+std::string suite_name(int argc, char** argv) {
+  if (argc < 1 || argv[0] == nullptr) return "version_changelog";
+  return std::filesystem::path(argv[0]).filename().string();
+}
+
+double total_tool_time(const std::vector<CaseReport>& reports) {
+  double total = 0;
+  for (const auto& r : reports) total += r.capture.tool_seconds;
+  return total;
+}
+
+}  // namespace
+
+int run_harness(int argc, char** argv, Registry registry) {
+  return run_harness(argc, argv, registry, std::cout, std::cerr);
+}
+
+int run_harness(int argc, char** argv, Registry registry, std::ostream& out, std::ostream& err) {
+  auto parsed = parse_options(argc, argv, out, err);
+  if (const int* status = std::get_if<int>(&parsed)) return *status;
+  const HarnessOptions& options = std::get<HarnessOptions>(parsed);
+  const Selection selection = select_trials(registry, options);
+  if (options.list) {
+    for (const Trial* trial : selection.trials) out << trial->name << '\n';
+    out << std::flush;
+    return 0;
+  }
+
+  Reporter reporter(out, err, use_color(options.color, out));
+  const auto start = Clock::now();
+  reporter.started(selection.trials.size());
+  const std::vector<CaseReport> reports = run_all(selection, options, reporter);
+  RunSummary summary{selection.filtered_out, seconds_since(start), std::nullopt, options.show_output};
+  if (options.report_tool_time) summary.tool_seconds = total_tool_time(reports);
+  bool ok = reporter.finished(reports, summary);
+
+  if (options.junit) {
+    try {
+      write_junit(*options.junit, suite_name(argc, argv), reports, summary.seconds);
+    } catch (const Failure& failure) {
+      reporter.error("error: cannot write the JUnit report " + *options.junit + ": " + failure.message() + "\n");
+      ok = false;
+    }
+  }
+  return ok ? 0 : 101;
+}
+
+}  // namespace suite

@@ -1,0 +1,23 @@
+#pragma once
+// The JUnit XML report (--junit FILE): one <testsuites> holding one
+// <testsuite> named after the suite, a <testcase> per selected case in
+// registry order with its time and source position, <failure> with the
+// message for a failed case, <skipped> for an ignored one, and the captured
+// output as <system-out>.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "suite/case_report.h"
+
+namespace suite {
+
+std::string render_junit(std::string_view suite_name, const std::vector<CaseReport>& reports, double seconds);
+
+// Renders and writes the report atomically; throws suite::Failure.
+void write_junit(const std::filesystem::path& path, std::string_view suite_name,
+                 const std::vector<CaseReport>& reports, double seconds);
+
+}  // namespace suite
