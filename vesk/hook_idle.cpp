@@ -1,0 +1,135 @@
+#include "vesk/hook_idle.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "vesk/block.h"
+#include "vesk/changelog.h"
+#include "vesk/diagnostics.h"
+#include "vesk/perch.h"
+#include "vesk/semver.h"
+#include "vesk/sentinel.h"
+#include "vesk/sentinel_lock.h"
+#include "vesk/spool.h"
+#include "vesk/tav_home.h"
+#include "vesk/version.h"
+
+namespace vesk {
+
+namespace {
+
+std::string own_version(const Environment& env, std::string_view builtin_version) {
+  if (!env.override_version) return std::string(builtin_version);
+  if (!is_valid_semver(*env.override_version)) {
+    throw std::runtime_error("TAV_OVERRIDE_PKG_VERSION " + display_escaped(*env.override_version) +
+                             " is not a valid semver version; nothing changed");
+  }
+  return *env.override_version;
+}
+
+// One hook run's view of the home directory; the perch listing is made at
+// most once, and only when a decision needs it.
+class HookRun {
+ public:
+  HookRun(const Environment& env, std::filesystem::path home, std::string own, StopPayload payload)
+      : env_(env), home_(std::move(home)), own_(std::move(own)), payload_(std::move(payload)) {}
+
+  HookOutcome run() {
+    const SentinelReading seen = read_sentinel(home_);
+    if (seen.kind == SentinelReading::Kind::version) {
+      if (seen.version == own_) return after_quiet(HookOutcome::equal);
+      if (!self_perch()) return HookOutcome::no_perch;
+    } else {
+      ensure_tav_home(home_);
+    }
+    return after_quiet(decide_locked());
+  }
+
+ private:
+  // The read-decide-write section: the sentinel is read again under the
+  // lock, since a concurrent hook may have moved it meanwhile.
+  HookOutcome decide_locked() {
+    SentinelLock lock(home_);
+    const SentinelReading seen = read_sentinel(home_);
+    if (seen.kind != SentinelReading::Kind::version) {
+      write_sentinel(home_, own_);
+      return HookOutcome::first_install;
+    }
+    if (seen.version == own_) return HookOutcome::equal;
+    const std::optional<std::string>& perch = self_perch();
+    if (!perch) return HookOutcome::no_perch;
+    deliver(seen.version, *perch);
+    return HookOutcome::emitted;
+  }
+
+  void deliver(const std::string& old_version, const std::string& perch) {
+    std::optional<std::filesystem::path> plugin_root;
+    if (env_.plugin_root) plugin_root = *env_.plugin_root;
+    const ChangelogSpan span = read_changelog_span(plugin_root, old_version, own_);
+    const std::string old_date = span.old_date.value_or(std::string(kUnknownDate));
+    const std::string new_date = span.new_date.value_or(std::string(kUnknownDate));
+    const std::string block = render_block({old_version, own_, span.step_count, old_date, new_date});
+    enqueue_message(home_ / kPerchesDirName / perch / kSpoolName, kVersionChangeSender, block);
+    write_sentinel(home_, own_);
+  }
+
+  // Nothing was emitted: a live session may start its echo commune.
+  HookOutcome after_quiet(HookOutcome outcome) {
+    if (outcome == HookOutcome::equal || outcome == HookOutcome::first_install) {
+      if (const PerchListing* perches = listing()) spawn_echo_commune_if_live(*perches, payload_.session_id);
+    }
+    return outcome;
+  }
+
+  const PerchListing* listing() {
+    if (!listed_) {
+      listing_ = PerchListing::open(home_);
+      listed_ = true;
+    }
+    return listing_ ? &*listing_ : nullptr;
+  }
+
+  const std::optional<std::string>& self_perch() {
+    if (!perch_resolved_) {
+      if (const PerchListing* perches = listing()) perch_ = find_self_perch(*perches, payload_.session_id);
+      perch_resolved_ = true;
+    }
+    return perch_;
+  }
+
+  const Environment& env_;
+  std::filesystem::path home_;
+  std::string own_;
+  StopPayload payload_;
+  std::optional<PerchListing> listing_;
+  bool listed_ = false;
+  std::optional<std::string> perch_;
+  bool perch_resolved_ = false;
+};
+
+}  // namespace
+
+HookOutcome run_hook_idle(const Environment& env, const std::function<StopPayload()>& read_payload,
+                          std::string_view builtin_version) {
+  if (env.echo_commune) return HookOutcome::echo_commune_guard;
+  StopPayload payload = read_payload();
+  if (payload.stop_hook_active) return HookOutcome::stop_hook_active;
+  std::string own = own_version(env, builtin_version);
+  const auto home = resolve_tav_home(env.tav_home, env.home);
+  if (!home) throw std::runtime_error("neither TAV_HOME nor HOME is set; nothing changed");
+  return HookRun(env, *home, std::move(own), std::move(payload)).run();
+}
+
+int hook_idle_main(const Environment& env) noexcept {
+  try {
+    run_hook_idle(env, read_payload_from_stdin, kBuiltinVersion);
+  } catch (const std::exception& e) {
+    report_problem("hook-idle", e.what());
+  } catch (...) {
+    report_problem("hook-idle", "unexpected failure");
+  }
+  return 0;
+}
+
+}  // namespace vesk

@@ -1,0 +1,69 @@
+#pragma once
+// The perches under TAV_HOME/veskery: one directory per running instance,
+// with an empty `ready` marker and a descriptor `info.json`.
+//
+// Perch names come from the directory listing only, never from the payload
+// or a descriptor, and each is one path component; so no input text ever
+// forms a path. Descriptors are opened relative to the listed directory.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vesk/unique_fd.h"
+
+namespace vesk {
+
+inline constexpr const char* kPerchesDirName = "veskery";
+inline constexpr std::size_t kDescriptorLimit = 64 * 1024;
+inline constexpr std::string_view kPsycheSuffix = "-psyche";
+inline constexpr const char* kEchoCommuneMarker = ".more-done";
+
+struct Descriptor {
+  std::string session_id;  // empty when absent or not a string
+  std::string mode;
+};
+
+// Absent when the bytes are not one JSON object.
+std::optional<Descriptor> parse_descriptor(std::string_view bytes);
+
+class PerchListing {
+ public:
+  // Lists TAV_HOME/veskery once. Absent when it does not exist or cannot be
+  // listed: then there is no perch.
+  static std::optional<PerchListing> open(const std::filesystem::path& home);
+
+  const std::filesystem::path& dir() const noexcept { return dir_; }
+  int dir_fd() const noexcept { return fd_.get(); }
+  // Sorted, so that the first match does not depend on the listing order.
+  const std::vector<std::string>& names() const noexcept { return names_; }
+  bool contains(std::string_view name) const;
+
+  // The descriptor of a perch that has its `ready` marker; absent when the
+  // marker is missing or the descriptor is unreadable or malformed.
+  std::optional<Descriptor> ready_descriptor(const std::string& name) const;
+
+ private:
+  UniqueFd fd_;
+  std::filesystem::path dir_;
+  std::vector<std::string> names_;
+};
+
+// The perch whose descriptor names this session: each descriptor read at
+// most once, the scan ending at the first match. No session id, no perch.
+std::optional<std::string> find_self_perch(const PerchListing& perches, std::string_view session_id);
+
+// Stand-in for starting the echo commune of a live session. The real
+// commune is another product's; ours does the least that can be observed:
+// when the session's perch N is live (mode "live") and its sibling
+// N-psyche is listed, it creates the empty marker N-psyche/.more-done.
+// Only perches whose psyche sibling is listed can be live, so only their
+// descriptors are read: with no live pair this reads nothing. Returns
+// whether it created (or found) the marker; a failure to create it is
+// thrown as std::system_error.
+bool spawn_echo_commune_if_live(const PerchListing& perches, std::string_view session_id);
+
+}  // namespace vesk

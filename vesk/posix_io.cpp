@@ -1,0 +1,96 @@
+#include "vesk/posix_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace vesk {
+
+namespace {
+
+ReadResult read_to_limit(int fd, std::size_t limit, std::size_t size_hint) {
+  ReadResult result;
+  std::string& bytes = result.bytes;
+  bytes.reserve(std::min(size_hint, limit) + 1);
+  char buffer[16384];
+  for (;;) {
+    const std::size_t room = limit + 1 - bytes.size();
+    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, room));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      result.error = errno;
+      result.bytes.clear();
+      return result;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > limit) {
+      result.status = ReadStatus::too_large;
+      result.bytes.clear();
+      return result;
+    }
+  }
+  result.status = ReadStatus::ok;
+  return result;
+}
+
+}  // namespace
+
+int open_retry(const char* path, int flags, unsigned mode) noexcept {
+  return openat_retry(AT_FDCWD, path, flags, mode);
+}
+
+int openat_retry(int dirfd, const char* path, int flags, unsigned mode) noexcept {
+  int fd;
+  do {
+    fd = ::openat(dirfd, path, flags, static_cast<mode_t>(mode));
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+ReadResult read_regular_file_at(int dirfd, const char* name, std::size_t limit) {
+  ReadResult result;
+  UniqueFd fd(openat_retry(dirfd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd) {
+    result.error = errno;
+    result.status = (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::missing : ReadStatus::failed;
+    return result;
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) {
+    result.error = errno;
+    return result;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    result.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return result;
+  }
+  if (static_cast<unsigned long long>(st.st_size) > limit) {
+    result.status = ReadStatus::too_large;
+    return result;
+  }
+  return read_to_limit(fd.get(), limit, static_cast<std::size_t>(st.st_size));
+}
+
+ReadResult read_regular_file(const std::string& path, std::size_t limit) {
+  return read_regular_file_at(AT_FDCWD, path.c_str(), limit);
+}
+
+ReadResult read_stream(int fd, std::size_t limit) { return read_to_limit(fd, limit, 4096); }
+
+bool write_all(int fd, std::string_view bytes) noexcept {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace vesk

@@ -1,0 +1,88 @@
+#include "vesk/sentinel.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+
+#include "vesk/json_members.h"
+#include "vesk/posix_io.h"
+#include "vesk/semver.h"
+#include "vesk/system_error.h"
+
+namespace vesk {
+
+namespace {
+
+// Removes the temporary file unless the rename went through.
+class TempFileGuard {
+ public:
+  explicit TempFileGuard(std::string path) : path_(std::move(path)) {}
+  TempFileGuard(const TempFileGuard&) = delete;
+  TempFileGuard& operator=(const TempFileGuard&) = delete;
+  ~TempFileGuard() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  void release() noexcept { path_.clear(); }
+
+ private:
+  std::string path_;
+};
+
+void fsync_or_throw(int fd, const std::string& what) {
+  while (::fsync(fd) != 0) {
+    if (errno != EINTR) throw_errno(what);
+  }
+}
+
+}  // namespace
+
+SentinelReading parse_sentinel(std::string_view bytes) {
+  static constexpr std::array<std::string_view, 1> kKeys{"version"};
+  SentinelReading reading{SentinelReading::Kind::unusable, {}};
+  const auto members = pick_top_level_members(bytes, kKeys);
+  if (!members || !(*members)[0].is_string() || !is_valid_semver((*members)[0].text)) return reading;
+  reading.kind = SentinelReading::Kind::version;
+  reading.version = (*members)[0].text;
+  return reading;
+}
+
+SentinelReading read_sentinel(const std::filesystem::path& home) {
+  const std::string path = (home / kSentinelName).string();
+  ReadResult read = read_regular_file(path, kSentinelLimit);
+  switch (read.status) {
+    case ReadStatus::ok: return parse_sentinel(read.bytes);
+    case ReadStatus::missing: return {SentinelReading::Kind::missing, {}};
+    case ReadStatus::too_large: return {SentinelReading::Kind::unusable, {}};
+    case ReadStatus::failed: break;
+  }
+  throw_errno("cannot read " + path, read.error);
+}
+
+std::string sentinel_text(std::string_view version) {
+  std::string text;
+  text.reserve(version.size() + 14);
+  text += "{\"version\":\"";
+  text += version;
+  text += "\"}";
+  return text;
+}
+
+void write_sentinel(const std::filesystem::path& home, std::string_view version) {
+  const std::string temp = (home / kSentinelTempName).string();
+  const std::string final_path = (home / kSentinelName).string();
+  UniqueFd fd(open_retry(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
+  if (!fd) throw_errno("cannot create " + temp);
+  TempFileGuard guard(temp);
+  if (!write_all(fd.get(), sentinel_text(version))) throw_errno("cannot write " + temp);
+  fsync_or_throw(fd.get(), "cannot flush " + temp);
+  fd.reset();
+  if (::rename(temp.c_str(), final_path.c_str()) != 0) throw_errno("cannot replace " + final_path);
+  guard.release();
+  // Make the rename itself durable; the sentinel is already whole either way.
+  UniqueFd dir(open_retry(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir) ::fsync(dir.get());
+}
+
+}  // namespace vesk

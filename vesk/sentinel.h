@@ -1,0 +1,45 @@
+#pragma once
+// The sentinel TAV_HOME/last-seen-version.json: the version the user last
+// saw, always written as the compact `{"version":"X"}`.
+//
+// Writes replace the file atomically (temporary file in the same
+// directory, fsync, rename, fsync of the directory), so a crash at any point
+// leaves either the old or the new sentinel, never a torn one. Every writer
+// holds the sentinel lock (sentinel_lock.h), which is why the temporary file
+// can have a fixed name: a crashed writer's leftover is simply reused.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace vesk {
+
+inline constexpr const char* kSentinelName = "last-seen-version.json";
+inline constexpr const char* kSentinelTempName = ".last-seen-version.json.tmp";
+inline constexpr std::size_t kSentinelLimit = 64 * 1024;
+
+struct SentinelReading {
+  enum class Kind {
+    missing,   // no sentinel: a first install
+    unusable,  // not JSON, not an object, no string `version`, not a semantic version, too large
+    version,   // a usable version
+  };
+  Kind kind = Kind::missing;
+  std::string version;  // for Kind::version
+};
+
+SentinelReading parse_sentinel(std::string_view bytes);
+
+// Throws std::system_error when the sentinel exists but cannot be read:
+// what we cannot read we must not overwrite.
+SentinelReading read_sentinel(const std::filesystem::path& home);
+
+// `{"version":"X"}`, no blank, no line end. `version` must be a valid
+// semantic version, whose characters need no JSON escaping.
+std::string sentinel_text(std::string_view version);
+
+// Throws std::system_error; the temporary file is removed on failure.
+void write_sentinel(const std::filesystem::path& home, std::string_view version);
+
+}  // namespace vesk

@@ -1,0 +1,85 @@
+#include "vesk/spool.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace vesk {
+
+namespace {
+
+struct ConnectionCloser {
+  void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
+};
+struct StatementFinalizer {
+  void operator()(sqlite3_stmt* st) const noexcept { sqlite3_finalize(st); }
+};
+using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS messages ("
+    "id INTEGER PRIMARY KEY, "
+    "from_id TEXT NOT NULL, "
+    "body TEXT NOT NULL, "
+    "created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')))";
+constexpr const char* kInsert = "INSERT INTO messages (from_id, body) VALUES (?1, ?2)";
+
+[[noreturn]] void fail(sqlite3* db, const std::filesystem::path& path, const char* step) {
+  throw std::runtime_error("cannot queue into " + path.string() + " (" + step + "): " +
+                           (db ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+// Rolls back unless committed, so a failed enqueue leaves no transaction open.
+class Transaction {
+ public:
+  explicit Transaction(sqlite3* db) : db_(db) {}
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  ~Transaction() {
+    if (db_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  void committed() noexcept { db_ = nullptr; }
+
+ private:
+  sqlite3* db_;
+};
+
+void exec(sqlite3* db, const char* sql, const std::filesystem::path& path, const char* step) {
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(db, path, step);
+}
+
+void bind_text(sqlite3* db, sqlite3_stmt* st, int index, std::string_view text,
+               const std::filesystem::path& path) {
+  if (sqlite3_bind_text64(st, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK) {
+    fail(db, path, "bind");
+  }
+}
+
+}  // namespace
+
+void enqueue_message(const std::filesystem::path& spool_path, std::string_view from_id, std::string_view body) {
+  sqlite3* raw = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE;
+  const int rc = sqlite3_open_v2(spool_path.c_str(), &raw, flags, nullptr);
+  Connection db(raw);
+  if (rc != SQLITE_OK) fail(db.get(), spool_path, "open");
+  sqlite3_busy_timeout(db.get(), kSpoolBusyTimeoutMs);
+
+  exec(db.get(), "BEGIN IMMEDIATE", spool_path, "begin");
+  Transaction transaction(db.get());
+  exec(db.get(), kSchema, spool_path, "schema");
+  sqlite3_stmt* raw_st = nullptr;
+  if (sqlite3_prepare_v2(db.get(), kInsert, -1, &raw_st, nullptr) != SQLITE_OK) fail(db.get(), spool_path, "prepare");
+  Statement insert(raw_st);
+  bind_text(db.get(), insert.get(), 1, from_id, spool_path);
+  bind_text(db.get(), insert.get(), 2, body, spool_path);
+  if (sqlite3_step(insert.get()) != SQLITE_DONE) fail(db.get(), spool_path, "insert");
+  insert.reset();
+  exec(db.get(), "COMMIT", spool_path, "commit");
+  transaction.committed();
+}
+
+}  // namespace vesk
