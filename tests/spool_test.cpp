@@ -1,0 +1,128 @@
+#include "tool/spool.h"
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "fixtures/file_io.h"
+#include "fixtures/perch.h"
+#include "suite/home_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CloseDb {
+  void operator()(sqlite3* db) const noexcept { sqlite3_close(db); }
+};
+
+// Builds a spool the way the tool would, straight through SQLite, so the
+// readers are never used to set up what they are tested on.
+void make_spool(const fs::path& perch, const std::string& sql) {
+  fs::create_directories(perch);
+  sqlite3* raw = nullptr;
+  const int opened = sqlite3_open_v2((perch / "spool.db").c_str(), &raw,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  std::unique_ptr<sqlite3, CloseDb> db(raw);
+  ASSERT_EQ(opened, SQLITE_OK);
+  char* error = nullptr;
+  const int executed = sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, &error);
+  std::unique_ptr<char, decltype(&sqlite3_free)> owned_error(error, sqlite3_free);
+  ASSERT_EQ(executed, SQLITE_OK) << (error ? error : "");
+}
+
+constexpr const char* kSchema =
+    "CREATE TABLE messages (id INTEGER PRIMARY KEY, from_id TEXT NOT NULL, body, created_at TEXT);";
+
+class Spool : public testing::Test {
+ protected:
+  fs::path perch() const { return fixtures::perch_dir(home_.path(), "test-vesk"); }
+  std::optional<std::string> body() const { return tool::spool_version_change_body(home_.path(), "test-vesk"); }
+  std::int64_t count() const { return tool::count_version_change_rows(home_.path(), "test-vesk"); }
+  void spool(const std::string& rows) { make_spool(perch(), std::string(kSchema) + rows); }
+
+  suite::HomeDir home_;
+};
+
+TEST_F(Spool, MissingSpoolGivesAbsentAndZeroAndCreatesNothing) {
+  EXPECT_EQ(body(), std::nullopt);  // no veskery
+  EXPECT_EQ(count(), 0);
+  EXPECT_TRUE(fs::is_empty(home_.path()));
+  fs::create_directories(home_.path() / "veskery");
+  EXPECT_EQ(body(), std::nullopt);  // no perch
+  EXPECT_EQ(count(), 0);
+  EXPECT_TRUE(fs::is_empty(home_.path() / "veskery"));
+  fixtures::make_perch(home_.path(), "test-vesk");
+  EXPECT_EQ(body(), std::nullopt);  // perch without spool.db
+  EXPECT_EQ(count(), 0);
+  EXPECT_FALSE(fs::exists(perch() / "spool.db"));
+}
+
+TEST_F(Spool, DanglingSymlinkIsNotFollowedIntoANewFile) {
+  fs::create_directories(perch());
+  fs::create_symlink(home_.path() / "target.db", perch() / "spool.db");
+  EXPECT_EQ(body(), std::nullopt);
+  EXPECT_EQ(count(), 0);
+  EXPECT_FALSE(fs::exists(home_.path() / "target.db"));
+}
+
+TEST_F(Spool, UnreadableSpoolGivesAbsentAndZero) {
+  fixtures::make_perch(home_.path(), "test-vesk");
+  fixtures::write_whole_file(perch() / "spool.db", "this is not an SQLite database, just text\n");
+  EXPECT_EQ(body(), std::nullopt);
+  EXPECT_EQ(count(), 0);
+  fs::remove(perch() / "spool.db");
+  make_spool(perch(), "CREATE TABLE other (id INTEGER, from_id TEXT, body TEXT);"
+                      "INSERT INTO other VALUES (1, 'version-change', 'x');");
+  EXPECT_EQ(body(), std::nullopt);
+  EXPECT_EQ(count(), 0);
+}
+
+TEST_F(Spool, NewestVersionChangeRowByIdWins) {
+  spool("INSERT INTO messages (id, from_id, body) VALUES"
+        " (4, 'version-change', 'four'), (9, 'peer', 'newer but not ours'),"
+        " (7, 'version-change', 'seven \xe2\x80\x94 newest'), (5, 'version-change', 'five'),"
+        " (8, 'Version-Change', 'wrong case'), (10, 'version-change ', 'trailing space');");
+  EXPECT_EQ(body(), "seven \xe2\x80\x94 newest");
+  EXPECT_EQ(count(), 3);
+}
+
+TEST_F(Spool, OnlyOtherSendersGiveAbsentAndZero) {
+  spool("INSERT INTO messages (id, from_id, body) VALUES (1, 'peer', 'hello');");
+  EXPECT_EQ(body(), std::nullopt);
+  EXPECT_EQ(count(), 0);
+}
+
+TEST_F(Spool, NewestBodyThatIsNotUtf8TextGivesAbsentButCounts) {
+  const std::string newest_bodies[] = {"NULL", "X'6869'", "42", "CAST(X'ff' AS TEXT)"};
+  for (const auto& newest : newest_bodies) {
+    fs::remove_all(home_.path() / "veskery");
+    spool("INSERT INTO messages (id, from_id, body) VALUES (1, 'version-change', 'older'),"
+          " (2, 'version-change', " + newest + ");");
+    EXPECT_EQ(body(), std::nullopt) << newest;
+    EXPECT_EQ(count(), 2) << newest;
+  }
+}
+
+TEST_F(Spool, EmptyTextBodyIsPresent) {
+  spool("INSERT INTO messages (id, from_id, body) VALUES (1, 'version-change', '');");
+  EXPECT_EQ(body(), "");
+}
+
+TEST_F(Spool, ReadingLeavesTheSpoolByteIdentical) {
+  spool("INSERT INTO messages (id, from_id, body) VALUES (3, 'version-change', 'block');");
+  const auto before = fixtures::read_whole_file(perch() / "spool.db");
+  for (int call = 0; call < 2; ++call) {
+    EXPECT_EQ(body(), "block");
+    EXPECT_EQ(count(), 1);
+  }
+  EXPECT_EQ(fixtures::read_whole_file(perch() / "spool.db"), before);
+  std::vector<fs::path> left;
+  for (const auto& entry : fs::directory_iterator(perch())) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<fs::path>{"spool.db"});  // no journal left behind either
+}
+
+}  // namespace
