@@ -93,7 +93,7 @@ TEST(Perch, LivePairFailsOnPsycheWithSelfComplete) {
     fixtures::make_live_perch_pair(home.path(), "test-live");
     FAIL() << "psyche perch created over a file";
   } catch (const suite::Failure& failure) {
-    EXPECT_STREQ(failure.message(), "File exists (os error 17)");
+    EXPECT_STREQ(failure.message(), "Not a directory (os error 20)");
   }
   expect_bare_perch(home.path() / "veskery" / "test-live");
 }
