@@ -91,6 +91,9 @@ class MemberPicker {
 
 std::optional<std::vector<JsonMember>> pick_top_level_members(std::string_view json_text,
                                                               std::span<const std::string_view> keys) {
+  // JSON text never holds a raw NUL, and nlohmann's lexer would take one for
+  // the end of input and ignore what follows it.
+  if (json_text.find('\0') != std::string_view::npos) return std::nullopt;
   std::vector<JsonMember> members(keys.size());
   MemberPicker picker(keys, members);
   const bool ok = json::sax_parse(json_text.begin(), json_text.end(), &picker, json::input_format_t::json,

@@ -1,0 +1,10 @@
+# Our own vesk: unit tests of its core and black-box tests of the binary.
+vc_unit_tests(vesk_tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/vesk_test_support.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/vesk_semver_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/vesk_changelog_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/vesk_json_members_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/vesk_block_test.cpp
+)
+target_link_libraries(vesk_tests PRIVATE vesk_core SQLite::SQLite3)
+add_dependencies(vesk_tests vesk)

@@ -1,0 +1,83 @@
+#include "vesk/json_members.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vesk/payload.h"
+#include "vesk/perch.h"
+#include "vesk/sentinel.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+using Kind = vesk::SentinelReading::Kind;
+
+TEST(VeskSentinelParse, KeepsOnlyAUsableVersion) {
+  const struct {
+    std::string_view bytes;
+    Kind kind;
+  } cases[] = {
+      {R"({"version":"1.10.10"})", Kind::version},
+      {" {\"version\" : \"1.10.9\", \"extra\": [1, {\"version\": 3}]}\n", Kind::version},
+      {R"j({"version":"$(echo pwned)"})j", Kind::unusable},
+      {"not-json-at-all-just-garbage", Kind::unusable},
+      {"", Kind::unusable},
+      {R"({"version":1})", Kind::unusable},
+      {R"({"version":null})", Kind::unusable},
+      {R"({"other":"1.10.9"})", Kind::unusable},
+      {R"({"nested":{"version":"1.10.9"}})", Kind::unusable},
+      {R"(["1.10.9"])", Kind::unusable},
+      {R"("1.10.9")", Kind::unusable},
+      {R"({"version":"1.10.9"} trailing)", Kind::unusable},
+      {R"({"version":"1.10.9")", Kind::unusable},
+      {R"({"version":"1.10.9","version":"1.10.10"})", Kind::unusable},  // ambiguous
+      {"{\"version\":\"1.10.9\xff\"}", Kind::unusable},
+      {"{\"version\":\"1.10.9\"}\0"sv, Kind::unusable},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(vesk::parse_sentinel(c.bytes).kind, c.kind) << c.bytes;
+  }
+  EXPECT_EQ(vesk::parse_sentinel(R"({"version":"1.10.9"})").version, "1.10.9");
+}
+
+TEST(VeskPayloadParse, ReadsSessionAndStopFlag) {
+  const auto full = vesk::parse_payload(R"({"session_id":"test-session","stop_hook_active":true})");
+  EXPECT_EQ(full.session_id, "test-session");
+  EXPECT_TRUE(full.stop_hook_active);
+  for (const char* not_active : {R"({"stop_hook_active":false})", R"({"stop_hook_active":"true"})",
+                                 R"({"stop_hook_active":1})", R"([{"stop_hook_active":true}])", "{}"}) {
+    EXPECT_FALSE(vesk::parse_payload(not_active).stop_hook_active) << not_active;
+  }
+  for (const char* no_session : {R"({"session_id":7})", R"({"x":{"session_id":"test-session"}})",
+                                 R"([{"session_id":"test-session"}])", R"({"session_id":"test-session")"}) {
+    EXPECT_EQ(vesk::parse_payload(no_session).session_id, "") << no_session;
+  }
+}
+
+TEST(VeskJsonMembers, DeepNestingNeitherCrashesNorHides) {
+  const std::size_t depth = 100000;
+  const std::string nested = std::string(depth, '[') + std::string(depth, ']');
+  const auto payload = vesk::parse_payload(R"({"session_id":"s","deep":)" + nested + "}");
+  EXPECT_EQ(payload.session_id, "s");
+  EXPECT_EQ(vesk::parse_payload(R"({"session_id":"s","deep":)" + std::string(depth, '[')).session_id, "");
+  const std::string objects = [&] {
+    std::string s;
+    for (std::size_t i = 0; i < depth; ++i) s += "{\"a\":";
+    return s + "1" + std::string(depth, '}');
+  }();
+  EXPECT_EQ(vesk::parse_sentinel(objects).kind, Kind::unusable);
+  EXPECT_FALSE(vesk::parse_descriptor(std::string(depth, '{')).has_value());
+}
+
+TEST(VeskDescriptorParse, GarbageIsSkippedNotGuessed) {
+  const auto d = vesk::parse_descriptor(R"({"vesk_id":"x","mode":"live","session_id":"test-session-live"})");
+  ASSERT_TRUE(d.has_value());
+  EXPECT_EQ(d->mode, "live");
+  EXPECT_EQ(d->session_id, "test-session-live");
+  for (const char* garbage : {"\x89PNG\r\n", R"({"session_id":"a")", R"({"session_id":"a","session_id":"b"})"}) {
+    EXPECT_FALSE(vesk::parse_descriptor(garbage).has_value()) << garbage;
+  }
+}
+
+}  // namespace
