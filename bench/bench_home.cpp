@@ -1,0 +1,100 @@
+#include "bench/bench_home.h"
+
+#include <system_error>
+
+#include "bench/perch_farm.h"
+#include "fixtures/changelog.h"
+#include "fixtures/perch.h"
+#include "fixtures/sentinel.h"
+#include "tool/run.h"
+#include "tool/spool.h"
+
+namespace bench {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void remove_if_present(const fs::path& file) {
+  std::error_code ec;
+  fs::remove(file, ec);
+  if (ec) throw std::system_error(ec, "remove " + file.native());
+}
+
+std::string own_version_entry() { return "\"version\":\"" + std::string(kOwnVersion) + "\""; }
+
+bool contains(const std::optional<std::string>& text, std::string_view piece) {
+  return text && text->find(piece) != std::string::npos;
+}
+
+}  // namespace
+
+std::string_view path_name(HookPath path) {
+  switch (path) {
+    case HookPath::quiet:
+      return "quiet (equal sentinel)";
+    case HookPath::first_install:
+      return "first install (no sentinel)";
+    case HookPath::mismatch:
+      return "mismatch (queues a block)";
+  }
+  return "?";
+}
+
+BenchHome::BenchHome(std::size_t perches) : perches_(perches) {
+  fixtures::write_changelog(path());
+  if (perches_ > 0) self_perch_ = make_perch_farm(path(), perches_);
+}
+
+tool::ToolCommand BenchHome::hook_idle() const {
+  tool::ToolCommand command = tool::hook_idle_command(path(), kOwnVersion);
+  command.payload(kPayload);
+  return command;
+}
+
+fs::path BenchHome::self_spool(std::string_view suffix) const {
+  return fixtures::perch_dir(path(), self_perch_) / ("spool.db" + std::string(suffix));
+}
+
+void BenchHome::prepare(HookPath hook_path) const {
+  switch (hook_path) {
+    case HookPath::quiet:
+      fixtures::write_sentinel(path(), kOwnVersion);
+      break;
+    case HookPath::first_install:
+      remove_if_present(path() / fixtures::kSentinelName);
+      break;
+    case HookPath::mismatch:
+      fixtures::write_sentinel(path(), kOldVersion);
+      break;
+  }
+  if (self_perch_.empty()) return;
+  for (std::string_view suffix : {"", "-journal", "-wal", "-shm"}) remove_if_present(self_spool(suffix));
+}
+
+std::string BenchHome::validate(HookPath hook_path) const {
+  prepare(hook_path);
+  std::optional<std::string> before = fixtures::read_sentinel(path());
+  tool::ToolOutput output = tool::run(hook_idle(), "vesk hook-idle subprocess");
+  if (!output.success()) return "hook-idle ended with " + output.status_text() + ": " + output.stderr_text();
+  if (!output.stdout_quiet()) return "hook-idle printed: " + output.stdout_text();
+  std::optional<std::string> after = fixtures::read_sentinel(path());
+  std::int64_t rows = self_perch_.empty() ? 0 : tool::count_version_change_rows(path(), self_perch_);
+  switch (hook_path) {
+    case HookPath::quiet:
+      if (after != before) return "the equal sentinel changed";
+      if (rows != 0) return "the quiet path queued a row";
+      break;
+    case HookPath::first_install:
+      if (!contains(after, own_version_entry())) return "the first install did not write the sentinel";
+      if (rows != 0) return "the first install queued a row";
+      break;
+    case HookPath::mismatch:
+      if (!contains(after, own_version_entry())) return "the mismatch did not rewrite the sentinel";
+      if (rows != 1) return "the mismatch queued " + std::to_string(rows) + " rows, not 1";
+      break;
+  }
+  return "";
+}
+
+}  // namespace bench

@@ -1,0 +1,56 @@
+#pragma once
+// A home directory laid out as the suite lays it for a hook-idle run: the
+// six-entry changelog, and `perches` perches under veskery of which exactly
+// one, the session's own, matches the payload. The session's perch is the
+// last entry in directory order, so a tool that scans the perches finds it
+// only after reading every other one.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "suite/home_dir.h"
+#include "tool/tool_command.h"
+
+namespace bench {
+
+inline constexpr std::string_view kOwnVersion = "1.10.10";
+inline constexpr std::string_view kOldVersion = "1.10.9";
+inline constexpr std::string_view kPayload = R"({"session_id":"test-session"})";
+
+enum class HookPath { quiet, first_install, mismatch };
+
+std::string_view path_name(HookPath path);
+
+class BenchHome {
+ public:
+  explicit BenchHome(std::size_t perches);
+
+  const std::filesystem::path& path() const noexcept { return home_.path(); }
+  std::size_t perches() const noexcept { return perches_; }
+  const std::string& self_perch() const noexcept { return self_perch_; }
+
+  // The suite's hook-idle command for this home, payload included.
+  tool::ToolCommand hook_idle() const;
+
+  // Untimed set-up before each run: the sentinel the path starts from
+  // (equal, missing, or the old version), and no spool in the session's
+  // perch, so that every mismatch run queues into a fresh spool as the
+  // suite's scenarios do.
+  void prepare(HookPath path) const;
+
+  // Runs the tool once with the suite's own runner and checks that it took
+  // the path: success, quiet output, and the sentinel and rows the path
+  // leaves. Gives what went wrong, or an empty text.
+  std::string validate(HookPath path) const;
+
+ private:
+  std::filesystem::path self_spool(std::string_view suffix) const;
+
+  suite::HomeDir home_;
+  std::size_t perches_;
+  std::string self_perch_;
+};
+
+}  // namespace bench

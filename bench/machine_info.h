@@ -1,0 +1,18 @@
+#pragma once
+// What the reader of a table needs to weigh it: when, on how many cores, on
+// which processor and kernel.
+
+#include <string>
+
+namespace bench {
+
+struct MachineInfo {
+  std::string date;       // local time, "2026-11-02 14:05 UTC"
+  long cores = 0;         // online processors
+  std::string cpu_model;  // from /proc/cpuinfo, or empty
+  std::string kernel;     // uname release
+};
+
+MachineInfo machine_info();
+
+}  // namespace bench

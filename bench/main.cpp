@@ -1,0 +1,153 @@
+// vesk_bench: vesk's latency against the floor of a bare process spawn, its
+// growth with the number of perches, and the suite's time against its tool
+// runs. Prints one markdown report on standard output; progress goes to
+// standard error. Run it from the project root (the suite reads a reference
+// file relative to it):
+//
+//   build/bin/vesk_bench [--budget SECONDS] [--suite-runs N] ...
+//
+// A driver of its own rather than Google Benchmark: every run needs an
+// untimed set-up (a fresh sentinel, no spool), and the figures must be
+// interleaved run by run so that their ratios hold on a busy machine.
+
+#include <chrono>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "bench/bench_home.h"
+#include "bench/figure.h"
+#include "bench/machine_info.h"
+#include "bench/report.h"
+#include "bench/schedule.h"
+#include "bench/suite_overhead.h"
+#include "fixtures/sentinel.h"
+#include "suite/failure.h"
+#include "tool/run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Options {
+  bench::ScheduleOptions schedule;
+  std::size_t suite_runs = 7;
+  std::vector<std::size_t> perch_counts{1, 100, 1000, 10000};
+  fs::path project_root = ".";
+};
+
+fs::path own_directory() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+tool::ToolCommand version_remind(const fs::path& home) {
+  tool::ToolCommand command = tool::tool_command();
+  command.arg("version-remind").arg(bench::kOldVersion);
+  command.env("TAV_HOME", home).env("HOME", home).env("USERPROFILE", home).env("TAV_TRAMPOLINE_GUARD", "1");
+  // What the suite's environment guard gives the rollback scenario.
+  command.env("CLAUDE_PLUGIN_ROOT", home).env("TAV_OVERRIDE_PKG_VERSION", bench::kOwnVersion);
+  return command;
+}
+
+std::string validate_version_remind(const fs::path& home) {
+  fixtures::write_sentinel(home, bench::kOwnVersion);
+  tool::ToolOutput output = tool::run(version_remind(home), "vesk version-remind subprocess");
+  if (!output.success()) return "version-remind ended with " + output.status_text() + ": " + output.stderr_text();
+  std::optional<std::string> sentinel = fixtures::read_sentinel(home);
+  if (!sentinel || sentinel->find("\"version\":\"1.10.9\"") == std::string::npos) {
+    return "version-remind did not record 1.10.9";
+  }
+  return "";
+}
+
+bench::Figure hook_figure(const bench::BenchHome& home, bench::HookPath path) {
+  bench::Figure figure{std::string(bench::path_name(path)), home.perches(), [&home, path] { home.prepare(path); },
+                       bench::PreparedSpawn(home.hook_idle()), "", {}};
+  figure.problem = home.validate(path);
+  return figure;
+}
+
+std::vector<std::unique_ptr<bench::BenchHome>> make_homes(const std::vector<std::size_t>& counts) {
+  std::vector<std::unique_ptr<bench::BenchHome>> homes;
+  for (std::size_t n : counts) {
+    std::cerr << "vesk_bench: writing " << n << " perches\n";
+    homes.push_back(std::make_unique<bench::BenchHome>(n));
+  }
+  return homes;
+}
+
+int run(const Options& options, const std::string& command_line) {
+  auto start = std::chrono::steady_clock::now();
+  bench::BenchResults results;
+  results.machine = bench::machine_info();
+  results.build_type = VC_BUILD_TYPE;
+  results.command = command_line;
+  results.perch_counts = options.perch_counts;
+
+  std::vector<std::unique_ptr<bench::BenchHome>> homes = make_homes(options.perch_counts);
+  bench::BenchHome remind_home(0);
+
+  std::cerr << "vesk_bench: checking each path once with the suite's runner\n";
+  const bench::BenchHome& first = *homes.front();
+  results.figures.push_back(bench::Figure{"floor: `bench_floor`", 0, {},
+                                          bench::PreparedSpawn(own_directory() / "bench_floor", first.hook_idle()),
+                                          "", {}});
+  results.figures.push_back(bench::Figure{"reference: `bench_cxx_runtime`", 0, {},
+                                          bench::PreparedSpawn(own_directory() / "bench_cxx_runtime",
+                                                               first.hook_idle()),
+                                          "", {}});
+  for (bench::HookPath path : {bench::HookPath::quiet, bench::HookPath::first_install, bench::HookPath::mismatch}) {
+    for (const auto& home : homes) results.figures.push_back(hook_figure(*home, path));
+  }
+  bench::Figure remind{"version-remind 1.10.9", 0,
+                       [&remind_home] { fixtures::write_sentinel(remind_home.path(), bench::kOwnVersion); },
+                       bench::PreparedSpawn(version_remind(remind_home.path())), "", {}};
+  remind.problem = validate_version_remind(remind_home.path());
+  results.figures.push_back(std::move(remind));
+
+  std::cerr << "vesk_bench: timing " << results.figures.size() << " figures, about "
+            << options.schedule.budget_seconds << " s\n";
+  bench::run_interleaved(results.figures, options.schedule);
+
+  std::cerr << "vesk_bench: running the suite " << options.suite_runs << " times\n";
+  results.suite = bench::measure_suite(own_directory() / "version_changelog", options.project_root,
+                                       options.suite_runs);
+
+  results.total_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  bench::print_report(std::cout, results);
+  return 0;
+}
+
+std::string joined(int argc, char** argv) {
+  std::string text = "vesk_bench";
+  for (int i = 1; i < argc; ++i) text += std::string(" ") + argv[i];
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  CLI::App app{"vesk's latency, its growth with the perch count, and the suite's overhead"};
+  app.add_option("--budget", options.schedule.budget_seconds, "seconds for all timed runs together")
+      ->capture_default_str();
+  app.add_option("--max-runs", options.schedule.max_runs, "most runs of one figure")->capture_default_str();
+  app.add_option("--min-runs", options.schedule.min_runs, "fewest runs of one figure")->capture_default_str();
+  app.add_option("--suite-runs", options.suite_runs, "runs of the whole suite")->capture_default_str();
+  app.add_option("--perches", options.perch_counts, "perch counts; the first is the base of the growth")
+      ->capture_default_str();
+  app.add_option("--project-root", options.project_root, "where the suite runs from")->capture_default_str();
+  CLI11_PARSE(app, argc, argv);
+
+  try {
+    return run(options, joined(argc, argv));
+  } catch (const suite::Failure& failure) {
+    std::cerr << "vesk_bench: " << failure.message() << '\n';
+  } catch (const std::exception& e) {
+    std::cerr << "vesk_bench: " << e.what() << '\n';
+  }
+  return 1;
+}

@@ -1,0 +1,182 @@
+#include "bench/report.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <ostream>
+
+#include "bench/bench_home.h"
+#include "bench/sample_stats.h"
+
+namespace bench {
+
+namespace {
+
+// Goals of the tool and the suite; nothing checks them but this table.
+constexpr double kQuietGoal = 1.3;
+constexpr double kMismatchGoal = 4.0;
+constexpr double kGrowthGoal = 10.0;
+constexpr double kSuiteGoal = 2.0;
+
+std::string format(const char* pattern, double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, pattern, value);
+  return buffer;
+}
+
+std::string ms(double seconds) { return format(seconds < 0.01 ? "%.3f" : "%.1f", seconds * 1000); }
+std::string times(double ratio) { return format(ratio < 10 ? "%.2f×" : "%.0f×", ratio); }
+
+std::string grouped(std::size_t n) {
+  std::string digits = std::to_string(n);
+  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
+  return digits;
+}
+
+std::optional<double> median_of(const Figure& figure) {
+  if (!figure.problem.empty() || figure.samples.empty()) return std::nullopt;
+  return summarise(figure.samples).median;
+}
+
+// Median of each hook-idle figure, by path name (in the order measured)
+// and perch count.
+using Growth = std::vector<std::pair<std::string, std::map<std::size_t, double>>>;
+
+Growth growth_of(const std::vector<Figure>& figures) {
+  Growth growth;
+  for (const Figure& f : figures) {
+    if (f.perches == 0) continue;
+    auto path = std::find_if(growth.begin(), growth.end(), [&](const auto& g) { return g.first == f.name; });
+    if (path == growth.end()) path = growth.insert(growth.end(), {f.name, {}});
+    if (auto m = median_of(f)) path->second[f.perches] = *m;
+  }
+  return growth;
+}
+
+void print_header(std::ostream& out, const BenchResults& r) {
+  out << "## vesk benchmark\n\n"
+      << r.machine.date << " · " << r.machine.cores << " cores";
+  if (!r.machine.cpu_model.empty()) out << " (" << r.machine.cpu_model << ")";
+  out << " · Linux " << r.machine.kernel << " · " << r.build_type << " · `" << r.command << "`\n\n"
+      << "Wall time from posix_spawn to waitpid, figures interleaved round by round; "
+         "× floor is the figure's median over the floor's median.\n\n";
+}
+
+void print_figures(std::ostream& out, const BenchResults& r, double floor) {
+  out << "| figure | perches | runs | median ms | p10–p90 ms | × floor |\n"
+      << "|---|---:|---:|---:|---:|---:|\n";
+  for (const Figure& f : r.figures) {
+    std::string perches = f.perches == 0 ? "–" : grouped(f.perches);
+    out << "| " << f.name << " | " << perches << " | ";
+    if (!median_of(f)) {
+      out << "– | – | – | failed |\n";
+      continue;
+    }
+    SampleStats s = summarise(f.samples);
+    out << s.runs << " | " << ms(s.median) << " | " << ms(s.p10) << "–" << ms(s.p90) << " | "
+        << (floor > 0 ? times(s.median / floor) : "–") << " |\n";
+  }
+  out << '\n';
+}
+
+void print_growth(std::ostream& out, const BenchResults& r, const Growth& growth) {
+  out << "Growth with the perch count (× the same path with 1 perch):\n\n| hook-idle path |";
+  for (std::size_t n : r.perch_counts) out << ' ' << grouped(n) << " |";
+  out << "\n|---|";
+  for (std::size_t i = 0; i < r.perch_counts.size(); ++i) out << "---:|";
+  out << '\n';
+  for (const auto& [name, by_count] : growth) {
+    out << "| " << name << " |";
+    auto one = by_count.find(1);
+    for (std::size_t n : r.perch_counts) {
+      auto it = by_count.find(n);
+      out << ' ' << (it != by_count.end() && one != by_count.end() ? times(it->second / one->second) : "–") << " |";
+    }
+    out << '\n';
+  }
+  out << '\n';
+}
+
+std::optional<double> suite_ratio(const SuiteOverhead& s) {
+  if (!s.problem.empty() || s.wall_seconds.empty()) return std::nullopt;
+  double tool = summarise(s.tool_seconds).median;
+  if (tool <= 0) return std::nullopt;
+  return summarise(s.wall_seconds).median / tool;
+}
+
+void print_suite(std::ostream& out, const SuiteOverhead& s) {
+  out << "| suite run | runs | wall median ms | tool runs median ms | wall ÷ tool runs |\n"
+      << "|---|---:|---:|---:|---:|\n| `version_changelog --report-tool-time` | ";
+  if (!s.problem.empty() || s.wall_seconds.empty()) {
+    out << "– | – | – | failed |\n\n";
+    return;
+  }
+  std::optional<double> ratio = suite_ratio(s);
+  out << s.wall_seconds.size() << " | " << ms(summarise(s.wall_seconds).median) << " | "
+      << ms(summarise(s.tool_seconds).median) << " | " << (ratio ? times(*ratio) : "–") << " |\n\n";
+  if (s.failing_runs > 0) {
+    out << "Note: " << s.failing_runs << " suite runs did not pass (" << s.last_status << ").\n\n";
+  }
+}
+
+void goal_row(std::ostream& out, const std::string& goal, std::optional<double> value, double limit) {
+  out << "| " << goal << " | " << (value ? times(*value) : "–") << " | "
+      << (!value ? "not measured" : *value <= limit ? "met" : "**missed**") << " |\n";
+}
+
+std::optional<double> ratio_at(const Growth& growth, const std::string& name, std::size_t perches, double floor) {
+  auto path = std::find_if(growth.begin(), growth.end(), [&](const auto& g) { return g.first == name; });
+  if (path == growth.end() || floor <= 0) return std::nullopt;
+  auto it = path->second.find(perches);
+  if (it == path->second.end()) return std::nullopt;
+  return it->second / floor;
+}
+
+void print_goals(std::ostream& out, const BenchResults& r, const Growth& growth, double floor) {
+  out << "| goal | measured | |\n|---|---:|---|\n";
+  goal_row(out, "quiet path, 1 perch, within " + times(kQuietGoal) + " the floor",
+           ratio_at(growth, std::string(path_name(HookPath::quiet)), 1, floor), kQuietGoal);
+  goal_row(out, "mismatch path, 1 perch, within " + times(kMismatchGoal) + " the floor",
+           ratio_at(growth, std::string(path_name(HookPath::mismatch)), 1, floor), kMismatchGoal);
+  std::size_t most = r.perch_counts.empty() ? 0 : r.perch_counts.back();
+  for (const auto& [name, by_count] : growth) {
+    auto one = by_count.find(1);
+    auto many = by_count.find(most);
+    std::optional<double> g;
+    if (one != by_count.end() && many != by_count.end()) g = many->second / one->second;
+    goal_row(out, name + ": " + grouped(most) + " perches within " + times(kGrowthGoal) + " of 1 perch", g,
+             kGrowthGoal);
+  }
+  goal_row(out, "suite within " + times(kSuiteGoal) + " its tool runs", suite_ratio(r.suite), kSuiteGoal);
+  out << '\n';
+}
+
+void print_problems(std::ostream& out, const BenchResults& r) {
+  bool any = !r.suite.problem.empty();
+  for (const Figure& f : r.figures) any = any || !f.problem.empty();
+  if (!any) return;
+  out << "Problems:\n\n";
+  for (const Figure& f : r.figures) {
+    if (!f.problem.empty()) out << "- " << f.name << (f.perches ? ", " + grouped(f.perches) + " perches" : "") << ": "
+                                << f.problem << '\n';
+  }
+  if (!r.suite.problem.empty()) out << "- suite: " << r.suite.problem << '\n';
+  out << '\n';
+}
+
+}  // namespace
+
+void print_report(std::ostream& out, const BenchResults& r) {
+  double floor = r.figures.empty() ? 0 : median_of(r.figures.front()).value_or(0);
+  Growth growth = growth_of(r.figures);
+  print_header(out, r);
+  print_figures(out, r, floor);
+  print_growth(out, r, growth);
+  print_suite(out, r.suite);
+  print_goals(out, r, growth, floor);
+  print_problems(out, r);
+  out << "Whole run: " << format("%.0f", r.total_seconds) << " s.\n";
+}
+
+}  // namespace bench
