@@ -21,6 +21,8 @@ class ToolCommand {
   // inherited from the suite's environment at the moment of the run.
   ToolCommand& env(std::string_view name, std::string_view value);
   ToolCommand& env(std::string_view name, const std::filesystem::path& value);
+  // A string literal would otherwise match both overloads above.
+  ToolCommand& env(std::string_view name, const char* value) { return env(name, std::string_view(value)); }
   ToolCommand& env_remove(std::string_view name);
   ToolCommand& payload(std::string_view bytes);  // replaces an earlier payload
 

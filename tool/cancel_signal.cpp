@@ -1,0 +1,27 @@
+#include "tool/cancel_signal.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <string>
+
+#include "suite/failure.h"
+#include "suite/system_error.h"
+
+namespace tool {
+
+CancelSignal::CancelSignal(std::string_view failure_message) : fd_(::eventfd(0, EFD_CLOEXEC)) {
+  if (!fd_) suite::fail(std::string(failure_message) + ": " + suite::system_error_text(errno));
+}
+
+void CancelSignal::fire() noexcept {
+  // Adding 1 can only be refused near a counter overflow, which a handful of
+  // fires never reaches; EINTR is retried.
+  const std::uint64_t one = 1;
+  while (::write(fd_.get(), &one, sizeof one) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace tool

@@ -1,0 +1,108 @@
+#include "tool/run.h"
+
+#include <charconv>
+#include <optional>
+#include <string>
+
+#include "suite/case_context.h"
+#include "suite/env_guard.h"
+#include "suite/failure.h"
+#include "suite/quote.h"
+#include "tool/cancel_signal.h"
+#include "tool/child_process.h"
+#include "tool/payload_writer.h"
+#include "tool/stream_reader.h"
+
+namespace tool {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::seconds kDefaultTimeLimit{60};
+// Far beyond any run, yet small enough that a deadline cannot overflow.
+constexpr std::chrono::seconds kLongestTimeLimit{1'000'000'000};
+// How long the readers may still take once the group is dead: a process that
+// left the group can hold a pipe open for ever.
+constexpr std::chrono::milliseconds kReaderGrace{500};
+
+// "1" for a second, "1.5" for 1500 ms.
+std::string seconds_text(std::chrono::milliseconds limit) {
+  std::string text = std::to_string(limit.count() / 1000);
+  if (const auto rest = limit.count() % 1000; rest != 0) {
+    std::string fraction = std::to_string(1000 + rest).substr(1);
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    text += "." + fraction;
+  }
+  return text;
+}
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Kills the group, lets the readers see end of stream for a moment, then
+// cuts them off; the run has failed either way.
+[[noreturn]] void time_out(ChildProcess& child, StreamReader& out, StreamReader& err, CancelSignal& cancel,
+                           std::string_view failure_message, std::chrono::milliseconds limit,
+                           Clock::time_point start) {
+  child.kill_group();
+  child.reap(failure_message);
+  const Clock::time_point grace_end = Clock::now() + kReaderGrace;
+  out.wait_until(grace_end);
+  err.wait_until(grace_end);
+  cancel.fire();
+  suite::note_tool_time(seconds_since(start));
+  suite::fail(std::string(failure_message) + ": timed out after " + seconds_text(limit) + " s");
+}
+
+}  // namespace
+
+std::chrono::seconds run_time_limit() {
+  const std::optional<std::string> value = suite::get_env(kTimeoutVariable);
+  if (!value) return kDefaultTimeLimit;
+  long long seconds = 0;
+  const char* end = value->data() + value->size();
+  const auto [stop, error] = std::from_chars(value->data(), end, seconds);
+  if (value->empty() || error != std::errc() || stop != end || seconds <= 0 || seconds > kLongestTimeLimit.count()) {
+    suite::fail(std::string(kTimeoutVariable) + " must be a whole number of seconds from 1 to " +
+                std::to_string(kLongestTimeLimit.count()) + ", got " + suite::quoted(*value));
+  }
+  return std::chrono::seconds(seconds);
+}
+
+ToolOutput run(const ToolCommand& command, std::string_view failure_message) {
+  return run(command, failure_message, run_time_limit());
+}
+
+ToolOutput run(const ToolCommand& command, std::string_view failure_message, std::chrono::milliseconds time_limit) {
+  const Clock::time_point start = Clock::now();
+  const Clock::time_point deadline = start + std::min<std::chrono::milliseconds>(time_limit, kLongestTimeLimit);
+
+  // Declared so that, on any way out, the threads are cancelled and joined
+  // and the tool's group is killed and reaped before the pipes go.
+  CancelSignal cancel(failure_message);
+  ChildProcess child(command, failure_message);
+  std::optional<PayloadWriter> writer;
+  if (const std::optional<std::string>& payload = command.payload_bytes(); payload && !payload->empty()) {
+    writer.emplace(child.take_stdin(), *payload, cancel);
+  } else {
+    child.take_stdin().reset();  // end of input at once
+  }
+  StreamReader out(child.take_stdout(), cancel);
+  StreamReader err(child.take_stderr(), cancel);
+
+  const std::optional<int> status = child.wait_until(deadline, failure_message);
+  if (!status || !out.wait_until(deadline) || !err.wait_until(deadline)) {
+    time_out(child, out, err, cancel, failure_message, time_limit, start);
+  }
+  ToolOutput output;
+  output.wait_status = *status;
+  output.stdout_bytes = out.take();
+  output.stderr_bytes = err.take();
+  output.seconds = seconds_since(start);
+  suite::note_tool_time(output.seconds);
+  return output;
+}
+
+}  // namespace tool

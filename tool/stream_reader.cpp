@@ -1,0 +1,80 @@
+#include "tool/stream_reader.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+namespace tool {
+
+namespace {
+
+enum class Drain { more, end, failed };
+
+// Reads what the pipe holds now.
+Drain read_available(int fd, std::string& bytes) {
+  std::array<char, 64 * 1024> buffer;
+  for (;;) {
+    const ssize_t count = ::read(fd, buffer.data(), buffer.size());
+    if (count > 0) {
+      bytes.append(buffer.data(), static_cast<std::size_t>(count));
+    } else if (count == 0) {
+      return Drain::end;
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      return Drain::more;
+    } else if (errno != EINTR) {
+      return Drain::failed;
+    }
+  }
+}
+
+// Cancellation is looked at first, so a stream that never ends cannot hold
+// the thread once the run has given up on it.
+std::string drain(const UniqueFd& fd, int cancel_fd) {
+  std::string bytes;
+  for (;;) {
+    pollfd fds[2] = {{cancel_fd, POLLIN, 0}, {fd.get(), POLLIN, 0}};
+    const int ready = ::poll(fds, 2, -1);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return {};
+    }
+    if (fds[0].revents != 0) return bytes;
+    if (fds[1].revents == 0) continue;
+    switch (read_available(fd.get(), bytes)) {
+      case Drain::more: break;
+      case Drain::end: return bytes;
+      case Drain::failed: return {};
+    }
+  }
+}
+
+}  // namespace
+
+StreamReader::StreamReader(UniqueFd fd, CancelSignal& cancel) : cancel_(cancel) {
+  std::promise<std::string> promise;
+  bytes_ = promise.get_future();
+  thread_ = std::thread([fd = std::move(fd), promise = std::move(promise), cancel_fd = cancel.fd()]() mutable {
+    try {
+      std::string bytes = drain(fd, cancel_fd);
+      fd.reset();  // the tool gets EPIPE rather than a full pipe if it writes on
+      promise.set_value(std::move(bytes));
+    } catch (...) {
+      promise.set_exception(std::current_exception());
+    }
+  });
+}
+
+StreamReader::~StreamReader() {
+  cancel_.fire();
+  if (thread_.joinable()) thread_.join();
+}
+
+bool StreamReader::wait_until(std::chrono::steady_clock::time_point deadline) const {
+  return bytes_.wait_until(deadline) == std::future_status::ready;
+}
+
+std::string StreamReader::take() { return bytes_.get(); }
+
+}  // namespace tool

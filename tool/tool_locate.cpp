@@ -1,0 +1,63 @@
+#include "tool/tool_locate.h"
+
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "suite/env_guard.h"
+#include "suite/failure.h"
+#include "suite/system_error.h"
+#include "tool/tool_command.h"
+
+namespace tool {
+
+namespace {
+
+constexpr const char* kBuiltPrefix = "vesk binary must be built: ";
+constexpr const char* kToolFileName = "vesk";
+
+std::filesystem::path own_executable() {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) {
+    suite::fail(std::string(kBuiltPrefix) + kToolPathVariable +
+                " is not set and the suite's own executable cannot be found: /proc/self/exe: " +
+                suite::system_error_text(error.value()));
+  }
+  return path;
+}
+
+}  // namespace
+
+std::filesystem::path tool_beside(const std::filesystem::path& own_executable) {
+  std::filesystem::path directory = own_executable.parent_path();
+  if (directory.filename() == "deps") directory = directory.parent_path();
+  const std::filesystem::path candidate = directory / kToolFileName;
+  std::error_code error;
+  // Any entry counts, a dangling link included; require_built_tool judges it.
+  if (std::filesystem::symlink_status(candidate, error).type() == std::filesystem::file_type::not_found) {
+    suite::fail(std::string(kBuiltPrefix) + kToolPathVariable + " is not set and no " + kToolFileName + " lies in " +
+                directory.native());
+  }
+  return candidate;
+}
+
+void require_built_tool(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (error) suite::fail(kBuiltPrefix + path.native() + ": " + suite::system_error_text(error.value()));
+  if (status.type() != std::filesystem::file_type::regular) {
+    suite::fail(kBuiltPrefix + path.native() + ": not a regular file");
+  }
+}
+
+// Looked up anew for every command: a rebuilt or re-pointed tool is picked up
+// by the next run.
+ToolCommand tool_command() {
+  const std::optional<std::string> variable = suite::get_env(kToolPathVariable);
+  std::filesystem::path path = variable ? std::filesystem::path(*variable) : tool_beside(own_executable());
+  require_built_tool(path);
+  return ToolCommand(std::move(path));
+}
+
+}  // namespace tool

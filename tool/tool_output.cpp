@@ -1,0 +1,45 @@
+#include "tool/tool_output.h"
+
+#include <sys/wait.h>
+
+#include <cstring>
+
+#include "tool/decode.h"
+
+namespace tool {
+
+namespace {
+
+// "SIGKILL" for 9; sigabbrev_np is thread-safe, unlike strsignal.
+std::string signal_name(int signal_number) {
+  const char* abbreviation = ::sigabbrev_np(signal_number);
+  if (abbreviation == nullptr) return {};
+  return std::string("SIG") + abbreviation;
+}
+
+}  // namespace
+
+bool ToolOutput::success() const noexcept { return exit_code() == 0; }
+
+std::optional<int> ToolOutput::exit_code() const noexcept {
+  if (!WIFEXITED(wait_status)) return std::nullopt;
+  return WEXITSTATUS(wait_status);
+}
+
+std::string ToolOutput::status_text() const {
+  if (const std::optional<int> code = exit_code()) return "exit status: " + std::to_string(*code);
+  if (!WIFSIGNALED(wait_status)) return "wait status: " + std::to_string(wait_status);
+  const int signal_number = WTERMSIG(wait_status);
+  std::string text = "signal: " + std::to_string(signal_number);
+  if (const std::string name = signal_name(signal_number); !name.empty()) text += " (" + name + ")";
+  if (WCOREDUMP(wait_status)) text += " (core dumped)";
+  return text;
+}
+
+std::string ToolOutput::stdout_text() const { return decode_utf8(stdout_bytes); }
+
+std::string ToolOutput::stderr_text() const { return decode_utf8(stderr_bytes); }
+
+bool ToolOutput::stdout_quiet() const { return trim_white_space(stdout_text()).empty(); }
+
+}  // namespace tool
