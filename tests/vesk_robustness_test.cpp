@@ -1,0 +1,174 @@
+// The hook under hostile input and rough handling: bad payloads and files,
+// concurrent hooks, and hooks killed at random points. Whatever happens it
+// exits 0, prints nothing on stdout, and loses nothing already stored.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "vesk/sentinel.h"
+#include "vesk_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vesk_test;
+
+constexpr std::string_view kOldSentinel = R"({"version":"1.10.9"})";
+
+// The mismatch setting of the hook tests, in a scratch of its own.
+struct Mismatch {
+  Mismatch() {
+    make_perch(home(), "test-vesk");
+    write_file(home() / "CHANGELOG.md", kSixEntryChangelog);
+    write_sentinel(home(), "1.10.9");
+  }
+  const fs::path& home() const { return scratch.home(); }
+  Outcome run_quiet(const Invocation& call) {
+    Outcome outcome = run(call, scratch.io());
+    EXPECT_TRUE(outcome.exited_with(0)) << outcome.describe();
+    EXPECT_EQ(outcome.out, "") << outcome.describe();
+    return outcome;
+  }
+  Scratch scratch;
+};
+
+std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+TEST(VeskRobustness, BadPayloadsCountAsEmpty) {
+  const struct {
+    std::string name, payload;
+    std::size_t rows;  // 1: the payload was a valid object naming the session
+  } cases[] = {
+      {"binary", std::string("\x00\xff\xfe{\"session_id\":\"test-session\"}\x80", 34), 0},
+      {"2 MiB", R"({"session_id":"test-session","pad":")" + std::string(2 << 20, 'x') + "\"}", 0},
+      {"array", R"([{"session_id":"test-session"}])", 0},
+      {"deeply nested, unterminated", R"({"session_id":"test-session","x":)" + std::string(100000, '['), 0},
+      {"deeply nested", R"({"session_id":"test-session","x":)" + nested(100000) + "}", 1},
+      {"invalid UTF-8 in a string", "{\"session_id\":\"test-session\xc3\"}", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mismatch m;
+    m.run_quiet(hook_idle(m.home(), c.payload));
+    EXPECT_EQ(version_change_bodies(m.home(), "test-vesk").size(), c.rows);
+    if (c.rows == 0) {
+      EXPECT_EQ(read_file(sentinel_path(m.home())), kOldSentinel);
+    }
+  }
+}
+
+TEST(VeskRobustness, GarbageDescriptorsAreSkipped) {
+  Mismatch m;
+  for (const char* id : {"a-garbage", "b-huge", "c-fifo"}) make_perch(m.home(), id);
+  write_file(m.home() / "veskery" / "a-garbage" / "info.json", "\x89PNG garbage {\"session_id\":\"test-session\"");
+  write_file(m.home() / "veskery" / "b-huge" / "info.json",
+             R"({"session_id":"test-session","pad":")" + std::string(100 * 1024, 'x') + "\"}");
+  const fs::path fifo = m.home() / "veskery" / "c-fifo" / "info.json";
+  fs::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  write_file(m.home() / "veskery" / "stray-file", "");
+  m.run_quiet(hook_idle(m.home()));
+  EXPECT_EQ(version_change_bodies(m.home(), "test-vesk").size(), 1u);
+  for (const char* id : {"a-garbage", "b-huge", "c-fifo"}) EXPECT_FALSE(fs::exists(spool_path(m.home(), id)));
+}
+
+TEST(VeskRobustness, SpoolThatIsNotSqliteIsLeftAlone) {
+  Mismatch m;
+  const std::string garbage(8192, 'g');
+  write_file(spool_path(m.home(), "test-vesk"), garbage);
+  const Outcome outcome = m.run_quiet(hook_idle(m.home()));
+  EXPECT_EQ(read_file(spool_path(m.home(), "test-vesk")), garbage);
+  EXPECT_EQ(read_file(sentinel_path(m.home())), kOldSentinel) << "the next turn must still deliver";
+  EXPECT_FALSE(fs::exists(spool_path(m.home(), "test-vesk").string() + "-journal"));
+  EXPECT_NE(outcome.err, "");
+  EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
+}
+
+TEST(VeskRobustness, GarbageChangelogStillGivesOneStep) {
+  Mismatch m;
+  write_file(m.home() / "CHANGELOG.md", "## [1.10.10] - yesterday\n## [1.10.10\n## []  - \n\xff\xfe\x00\n## [1.1");
+  m.run_quiet(hook_idle(m.home()));
+  const auto bodies = version_change_bodies(m.home(), "test-vesk");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_NE(bodies[0].find("<step_count>1</step_count>"), std::string::npos) << bodies[0];
+}
+
+TEST(VeskRobustness, UnreadableOrUnwritableStateIsOneLineOnStderr) {
+  {
+    Mismatch m;  // a FIFO must not hang the hook
+    fs::remove(sentinel_path(m.home()));
+    ASSERT_EQ(::mkfifo(sentinel_path(m.home()).c_str(), 0644), 0);
+    EXPECT_NE(m.run_quiet(hook_idle(m.home())).err, "");
+  }
+  {
+    Mismatch m;  // a home below a plain file cannot be created
+    write_file(m.home() / "file", "");
+    EXPECT_NE(m.run_quiet(hook_idle(m.home() / "file" / "tav")).err, "");
+  }
+}
+
+TEST(VeskRobustness, ConcurrentMismatchingHooksQueueOneBlock) {
+  Mismatch m;
+  std::vector<pid_t> pids;
+  for (int i = 0; i < 32; ++i) pids.push_back(start(hook_idle(m.home()), m.scratch.io(), "c" + std::to_string(i)));
+  for (const pid_t pid : pids) {
+    const int status = wait_for(pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(version_change_bodies(m.home(), "test-vesk").size(), 1u);
+  EXPECT_EQ(read_file(sentinel_path(m.home())), R"({"version":"1.10.10"})");
+}
+
+bool spool_intact(const fs::path& path) {
+  if (!fs::exists(path)) return true;
+  sqlite3* db = nullptr;
+  bool ok = false;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+      ok = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close_v2(db);
+  return ok;
+}
+
+// Kills hooks and reminders after random delays spread over a whole run:
+// the sentinel always parses, the spool stays a sound database.
+TEST(VeskRobustness, KilledRunsNeverLeaveATornSentinel) {
+  Mismatch m;
+  const auto t0 = std::chrono::steady_clock::now();
+  m.run_quiet(hook_idle(m.home()));
+  const auto full_run = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+  std::mt19937 random(20260516);
+  std::uniform_int_distribution<long> delay(0, std::max<long>(1000, full_run.count() * 3 / 2));
+  int killed = 0;
+  for (int i = 0; i < 200; ++i) {
+    write_sentinel(m.home(), "1.10.9");
+    const Invocation call = (i % 4 == 3) ? version_remind(m.home(), "1.10.8") : hook_idle(m.home());
+    const pid_t pid = start(call, m.scratch.io(), "k");
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    ::kill(pid, SIGKILL);
+    const int status = wait_for(pid);
+    killed += WIFSIGNALED(status) ? 1 : 0;
+    const auto text = read_file(sentinel_path(m.home()));
+    ASSERT_TRUE(text.has_value()) << "run " << i;
+    ASSERT_EQ(vesk::parse_sentinel(*text).kind, vesk::SentinelReading::Kind::version) << "run " << i << ": " << *text;
+  }
+  EXPECT_GT(killed, 20) << "the delays must hit runs in flight";
+  EXPECT_TRUE(spool_intact(spool_path(m.home(), "test-vesk")));
+}
+
+}  // namespace
