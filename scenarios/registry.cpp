@@ -1,7 +1,9 @@
 #include "scenarios/registry.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "scenarios/scenarios.h"
 
@@ -58,6 +60,14 @@ constexpr std::array<suite::Trial, 16> kRegistry = {
     entry("vesk_echo_commune_guard_skips_emission", 431, &case_function<&vesk_echo_commune_guard_skips_emission>),
     entry("vesk_message_lands_on_self_perch_spool", 963, &case_function<&vesk_message_lands_on_self_perch_spool>),
 };
+
+constexpr bool names_ascend(const std::array<suite::Trial, 16>& trials) {
+  for (std::size_t i = 1; i < trials.size(); ++i) {
+    if (std::string_view(trials[i - 1].name) >= std::string_view(trials[i].name)) return false;
+  }
+  return true;
+}
+static_assert(names_ascend(kRegistry), "registry order is ascending byte order of unique names");
 
 }  // namespace
 
