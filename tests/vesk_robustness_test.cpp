@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -149,9 +150,16 @@ bool spool_intact(const fs::path& path) {
 // the sentinel always parses, the spool stays a sound database.
 TEST(VeskRobustness, KilledRunsNeverLeaveATornSentinel) {
   Mismatch m;
-  const auto t0 = std::chrono::steady_clock::now();
-  m.run_quiet(hook_idle(m.home()));
-  const auto full_run = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0);
+  // The quickest of a few whole mismatch runs: a slow first run must not
+  // stretch the delays past the runs they are meant to cut short.
+  auto full_run = std::chrono::microseconds::max();
+  for (int i = 0; i < 5; ++i) {
+    write_sentinel(m.home(), "1.10.9");
+    const auto t0 = std::chrono::steady_clock::now();
+    m.run_quiet(hook_idle(m.home()));
+    full_run = std::min(full_run, std::chrono::duration_cast<std::chrono::microseconds>(
+                                      std::chrono::steady_clock::now() - t0));
+  }
   std::mt19937 random(20260516);
   std::uniform_int_distribution<long> delay(0, std::max<long>(1000, full_run.count() * 3 / 2));
   int killed = 0;
