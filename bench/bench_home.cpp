@@ -43,7 +43,10 @@ std::string_view path_name(HookPath path) {
 
 BenchHome::BenchHome(std::size_t perches) : perches_(perches) {
   fixtures::write_changelog(path());
-  if (perches_ > 0) self_perch_ = make_perch_farm(path(), perches_);
+  if (perches_ == 0) return;
+  PerchFarm farm = make_perch_farm(path(), perches_);
+  self_perch_ = farm.self_perch;
+  self_last_ = farm.last_in_directory_order;
 }
 
 tool::ToolCommand BenchHome::hook_idle() const {

@@ -30,6 +30,9 @@ class BenchHome {
   const std::filesystem::path& path() const noexcept { return home_.path(); }
   std::size_t perches() const noexcept { return perches_; }
   const std::string& self_perch() const noexcept { return self_perch_; }
+  // Whether the session's perch is the last entry readdir gives (it is
+  // always last in name order).
+  bool self_last_in_directory_order() const noexcept { return self_last_; }
 
   // The suite's hook-idle command for this home, payload included.
   tool::ToolCommand hook_idle() const;
@@ -51,6 +54,7 @@ class BenchHome {
   suite::HomeDir home_;
   std::size_t perches_;
   std::string self_perch_;
+  bool self_last_ = true;
 };
 
 }  // namespace bench

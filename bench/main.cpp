@@ -70,27 +70,48 @@ bench::Figure hook_figure(const bench::BenchHome& home, bench::HookPath path) {
   return figure;
 }
 
-std::vector<std::unique_ptr<bench::BenchHome>> make_homes(const std::vector<std::size_t>& counts) {
+// Progress on standard error, each step with the time since the start.
+class Progress {
+ public:
+  void step(const std::string& what) const {
+    std::cerr << "vesk_bench: [" << static_cast<int>(elapsed()) << " s] " << what << '\n';
+  }
+  double elapsed() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+std::vector<std::unique_ptr<bench::BenchHome>> make_homes(const std::vector<std::size_t>& counts,
+                                                          const Progress& progress) {
   std::vector<std::unique_ptr<bench::BenchHome>> homes;
   for (std::size_t n : counts) {
-    std::cerr << "vesk_bench: writing " << n << " perches\n";
+    progress.step("writing " + std::to_string(n) + " perches");
     homes.push_back(std::make_unique<bench::BenchHome>(n));
   }
   return homes;
 }
 
 int run(const Options& options, const std::string& command_line) {
-  auto start = std::chrono::steady_clock::now();
+  Progress progress;
   bench::BenchResults results;
   results.machine = bench::machine_info();
   results.build_type = VC_BUILD_TYPE;
   results.command = command_line;
   results.perch_counts = options.perch_counts;
 
-  std::vector<std::unique_ptr<bench::BenchHome>> homes = make_homes(options.perch_counts);
+  std::vector<std::unique_ptr<bench::BenchHome>> homes = make_homes(options.perch_counts, progress);
+  for (const auto& home : homes) {
+    if (!home->self_last_in_directory_order()) {
+      results.notes.push_back("with " + std::to_string(home->perches()) +
+                              " perches the session's perch is last in name order but not in directory order");
+    }
+  }
   bench::BenchHome remind_home(0);
 
-  std::cerr << "vesk_bench: checking each path once with the suite's runner\n";
+  progress.step("checking each path once with the suite's runner");
   const bench::BenchHome& first = *homes.front();
   results.figures.push_back(bench::Figure{"floor: `bench_floor`", 0, {},
                                           bench::PreparedSpawn(own_directory() / "bench_floor", first.hook_idle()),
@@ -108,15 +129,16 @@ int run(const Options& options, const std::string& command_line) {
   remind.problem = validate_version_remind(remind_home.path());
   results.figures.push_back(std::move(remind));
 
-  std::cerr << "vesk_bench: timing " << results.figures.size() << " figures, about "
-            << options.schedule.budget_seconds << " s\n";
+  progress.step("timing " + std::to_string(results.figures.size()) + " figures, about " +
+                std::to_string(static_cast<int>(options.schedule.budget_seconds)) + " s");
   bench::run_interleaved(results.figures, options.schedule);
 
-  std::cerr << "vesk_bench: running the suite " << options.suite_runs << " times\n";
+  progress.step("running the suite " + std::to_string(options.suite_runs) + " times");
   results.suite = bench::measure_suite(own_directory() / "version_changelog", options.project_root,
                                        options.suite_runs);
 
-  results.total_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  results.total_seconds = progress.elapsed();
+  progress.step("done");
   bench::print_report(std::cout, results);
   return 0;
 }

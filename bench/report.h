@@ -21,6 +21,7 @@ struct BenchResults {
   std::vector<Figure> figures;  // the floor first
   std::vector<std::size_t> perch_counts;
   SuiteOverhead suite;
+  std::vector<std::string> notes;  // printed under the tables
   double total_seconds = 0;
 };
 
