@@ -13,6 +13,8 @@ struct DecodeCase {
   std::string bytes;
   std::string expected;
 };
+// Parameters print as their name, so test listings stay readable.
+inline void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 
 class DecodeTest : public testing::TestWithParam<DecodeCase> {};
 
@@ -40,6 +42,8 @@ struct TrimCase {
   std::string text;
   std::string expected;
 };
+// Parameters print as their name, so test listings stay readable.
+inline void PrintTo(const TrimCase& c, std::ostream* os) { *os << c.name; }
 
 class TrimTest : public testing::TestWithParam<TrimCase> {};
 

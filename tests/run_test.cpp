@@ -127,6 +127,8 @@ struct EnvCase {
   void (*change)(tool::ToolCommand&);
   std::string seen;
 };
+// Parameters print as their name, so test listings stay readable.
+inline void PrintTo(const EnvCase& c, std::ostream* os) { *os << c.name; }
 
 class RunEnvironment : public testing::TestWithParam<EnvCase> {};
 
@@ -200,6 +202,8 @@ struct LimitCase {
   std::optional<std::string> value;
   std::optional<std::chrono::seconds> limit;  // absent: fails
 };
+// Parameters print as their name, so test listings stay readable.
+inline void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 class RunTimeLimitVariable : public testing::TestWithParam<LimitCase> {};
 

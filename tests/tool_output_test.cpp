@@ -28,6 +28,8 @@ struct StatusCase {
   std::optional<int> exit_code;
   std::string text;
 };
+// Parameters print as their name, so test listings stay readable.
+inline void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
 
 class StatusTest : public testing::TestWithParam<StatusCase> {};
 
@@ -54,6 +56,8 @@ struct QuietCase {
   std::string bytes;
   bool quiet;
 };
+// Parameters print as their name, so test listings stay readable.
+inline void PrintTo(const QuietCase& c, std::ostream* os) { *os << c.name; }
 
 class QuietTest : public testing::TestWithParam<QuietCase> {};
 
