@@ -1,0 +1,28 @@
+# The broken-tool matrix: the suite run against each broken tool of
+# tests/broken_tools/ (shell wrappers around our vesk), each run held both
+# ways against its row in tests/matrix/broken_tool_table.cpp. The wrappers
+# use the sqlite3 shell to look into and change spools.
+find_program(VC_SQLITE3_SHELL sqlite3 REQUIRED)
+
+add_library(vc_matrix STATIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/matrix/broken_tool_table.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/matrix/coverage_markdown.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/matrix/row_run.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/matrix/row_verdict.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/matrix/suite_report.cpp)
+target_link_libraries(vc_matrix PUBLIC vc_tool vc_suite PRIVATE vc_warnings)
+
+add_executable(broken_tool_matrix ${CMAKE_CURRENT_SOURCE_DIR}/matrix/main.cpp)
+target_link_libraries(broken_tool_matrix PRIVATE vc_matrix CLI11::CLI11 vc_warnings)
+
+# Four rows at once; each row is a whole suite run of its own.
+add_test(NAME broken_tool_matrix
+  COMMAND broken_tool_matrix --jobs 4
+          --suite $<TARGET_FILE:version_changelog>
+          --vesk $<TARGET_FILE:vesk>
+          --tools ${CMAKE_CURRENT_SOURCE_DIR}/broken_tools
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+set_tests_properties(broken_tool_matrix PROPERTIES PROCESSORS 4 TIMEOUT 600)
+
+vc_unit_tests(matrix_tests ${CMAKE_CURRENT_SOURCE_DIR}/matrix_verdict_test.cpp)
+target_link_libraries(matrix_tests PRIVATE vc_matrix)

@@ -1,0 +1,37 @@
+#include "tests/matrix/coverage_markdown.h"
+
+namespace matrix {
+
+namespace {
+
+// Inside a table cell a bar would end the cell.
+std::string cell(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '|') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::string caught_by(const BrokenTool& row) {
+  if (row.benign()) return "none: passes all sixteen";
+  std::string names;
+  for (const ExpectedFailure& failure : row.failures) {
+    if (!names.empty()) names += ", ";
+    names += "`" + std::string(failure.scenario) + "`";
+  }
+  return names;
+}
+
+}  // namespace
+
+std::string coverage_markdown(const std::vector<BrokenTool>& rows) {
+  std::string table = "| fault | broken tool | caught by |\n|---|---|---|\n";
+  for (const BrokenTool& row : rows) {
+    table += "| " + cell(row.fault) + " | `" + std::string(row.name) + "` | " + caught_by(row) + " |\n";
+  }
+  return table;
+}
+
+}  // namespace matrix

@@ -1,0 +1,51 @@
+#include "tests/matrix/row_run.h"
+
+#include <chrono>
+
+#include "suite/failure.h"
+#include "tool/run.h"
+#include "tool/tool_command.h"
+
+namespace matrix {
+
+namespace {
+
+// A whole suite run, the never-ending tool's 2 s included, takes seconds;
+// this only stops a hung suite from holding the matrix.
+constexpr std::chrono::minutes kSuiteTimeLimit{5};
+
+tool::ToolCommand suite_command(const MatrixPaths& paths) {
+  tool::ToolCommand command(paths.suite);
+  command.arg("--color").arg("never");
+  return command;
+}
+
+}  // namespace
+
+SuiteRun run_suite(const MatrixPaths& paths, const BrokenTool& row) {
+  tool::ToolCommand command = suite_command(paths);
+  command.env(tool::kToolPathVariable, paths.tools / (std::string(row.script) + ".sh"));
+  command.env("VESK_REAL", paths.vesk);
+  for (const auto& [name, value] : row.environment) command.env(name, value);
+  const tool::ToolOutput output = tool::run(command, "suite run for " + std::string(row.name), kSuiteTimeLimit);
+  return {output.exit_code(), parse_suite_report(output.stdout_bytes)};
+}
+
+std::vector<std::string> list_scenarios(const MatrixPaths& paths) {
+  tool::ToolCommand command = suite_command(paths);
+  command.arg("--list");
+  const tool::ToolOutput output = tool::run(command, "suite --list", kSuiteTimeLimit);
+  if (!output.success()) suite::fail("suite --list ended with " + output.status_text() + ": " + output.stderr_text());
+  std::vector<std::string> names;
+  std::string_view rest = output.stdout_bytes;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    if (const std::string_view line = rest.substr(0, end); !line.empty()) names.emplace_back(line);
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  if (names.empty()) suite::fail("suite --list named no scenario");
+  return names;
+}
+
+}  // namespace matrix

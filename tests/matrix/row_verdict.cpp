@@ -1,0 +1,67 @@
+#include "tests/matrix/row_verdict.h"
+
+#include <algorithm>
+
+#include "suite/quote.h"
+
+namespace matrix {
+
+namespace {
+
+// Enough of a message to see what it said instead.
+constexpr std::size_t kShownMessage = 300;
+
+std::string shown(std::string_view message) {
+  if (message.size() <= kShownMessage) return suite::quoted(message);
+  return suite::quoted(message.substr(0, kShownMessage)) + "...";
+}
+
+const ExpectedFailure* expected_failure(const BrokenTool& row, std::string_view scenario) {
+  const auto found = std::find_if(row.failures.begin(), row.failures.end(),
+                                  [&](const ExpectedFailure& f) { return f.scenario == scenario; });
+  return found == row.failures.end() ? nullptr : &*found;
+}
+
+std::optional<std::string> scenario_difference(const BrokenTool& row, const std::string& scenario,
+                                               const SuiteRun& run) {
+  const auto outcome = run.outcomes.find(scenario);
+  if (outcome == run.outcomes.end()) return scenario + " was not reported";
+  const ExpectedFailure* expected = expected_failure(row, scenario);
+  if (expected == nullptr) {
+    if (outcome->second.passed) return std::nullopt;
+    return scenario + " failed but should pass: " + shown(outcome->second.message);
+  }
+  if (outcome->second.passed) {
+    return scenario + " passed but should fail with " + suite::quoted(expected->text);
+  }
+  if (outcome->second.message.find(expected->text) == std::string::npos) {
+    return scenario + " failed without " + suite::quoted(expected->text) + "; it said " +
+           shown(outcome->second.message);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<std::string> row_differences(const BrokenTool& row, const std::vector<std::string>& scenarios,
+                                         const SuiteRun& run) {
+  std::vector<std::string> differences;
+  for (const ExpectedFailure& failure : row.failures) {
+    if (std::find(scenarios.begin(), scenarios.end(), failure.scenario) == scenarios.end()) {
+      differences.push_back("the row names " + std::string(failure.scenario) + ", which is no scenario");
+    }
+  }
+  for (const std::string& scenario : scenarios) {
+    if (auto difference = scenario_difference(row, scenario, run)) differences.push_back(std::move(*difference));
+  }
+  // The suite's status must agree with its report.
+  const bool status_right = row.benign() ? run.exit_code == 0 : run.exit_code && *run.exit_code != 0;
+  if (!status_right) {
+    differences.push_back("the suite ended with " +
+                          (run.exit_code ? "exit code " + std::to_string(*run.exit_code) : std::string("a signal")) +
+                          (row.benign() ? ", expected 0" : ", expected a failure status"));
+  }
+  return differences;
+}
+
+}  // namespace matrix

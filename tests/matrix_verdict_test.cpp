@@ -1,0 +1,99 @@
+// The matrix's own judgement: reading the suite's report and holding it
+// against a row. A verdict that let a wrong run through would make every row
+// pass, so each way a run can differ from its row is shown to be caught.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/matrix/row_verdict.h"
+#include "tests/matrix/suite_report.h"
+
+namespace {
+
+using matrix::BrokenTool;
+using matrix::SuiteRun;
+
+constexpr std::string_view kReport =
+    "\nrunning 3 tests\n"
+    "test alpha ... ok\n"
+    "test beta ... FAILED\n"
+    "test gamma ... FAILED\n"
+    "\nfailures:\n\n"
+    "---- beta stdout ----\n"
+    "NOTE: captured\n"
+    "got: <block>\n"
+    "test alpha ... FAILED\n"
+    "---- alpha stdout ----\n"
+    "\n"
+    "---- gamma stdout ----\n"
+    "exit non-zero: exit status: 1\n"
+    "\nfailures:\n    beta\n    gamma\n"
+    "\ntest result: FAILED. 1 passed; 2 failed; 0 ignored; 0 measured; 0 filtered out; finished in 0.10s\n";
+
+TEST(SuiteReport, ReadsStatusLinesAndEachFailureBlock) {
+  const auto outcomes = matrix::parse_suite_report(kReport);
+  ASSERT_EQ(outcomes.size(), 3u);
+  EXPECT_TRUE(outcomes.at("alpha").passed);
+  EXPECT_FALSE(outcomes.at("beta").passed);
+  // Lines in a message that look like a status line or like the header of a
+  // passed scenario belong to the message.
+  EXPECT_EQ(outcomes.at("beta").message, "NOTE: captured\ngot: <block>\ntest alpha ... FAILED\n---- alpha stdout ----\n\n");
+  EXPECT_EQ(outcomes.at("gamma").message, "exit non-zero: exit status: 1\n\n");
+}
+
+const std::vector<std::string> kScenarios{"alpha", "beta", "gamma"};
+
+SuiteRun run_of(std::string_view report, int exit_code) { return {exit_code, matrix::parse_suite_report(report)}; }
+
+BrokenTool row_expecting(std::vector<matrix::ExpectedFailure> failures) {
+  return {"row", "row", "a fault", {}, std::move(failures)};
+}
+
+TEST(RowVerdict, HoldsWhenExactlyTheExpectedScenariosFailWithTheirTexts) {
+  const BrokenTool row = row_expecting({{"beta", "got: <block>"}, {"gamma", "exit non-zero: "}});
+  EXPECT_EQ(matrix::row_differences(row, kScenarios, run_of(kReport, 101)), std::vector<std::string>{});
+}
+
+struct Case {
+  const char* what;
+  std::vector<matrix::ExpectedFailure> failures;
+  int exit_code;
+  std::vector<std::string> scenarios;
+  std::string difference_start;
+};
+
+class RowVerdictDifference : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RowVerdictDifference, IsReported) {
+  const Case& c = GetParam();
+  const auto differences = matrix::row_differences(row_expecting(c.failures), c.scenarios, run_of(kReport, c.exit_code));
+  ASSERT_EQ(differences.size(), 1u) << c.what;
+  EXPECT_EQ(differences[0].substr(0, c.difference_start.size()), c.difference_start) << differences[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachWay, RowVerdictDifference,
+    ::testing::Values(
+        Case{"expected failure passed", {{"alpha", "x"}, {"beta", "got"}, {"gamma", "exit"}}, 101, kScenarios,
+             "alpha passed but should fail with \"x\""},
+        Case{"wrong text", {{"beta", "sentinel"}, {"gamma", "exit"}}, 101, kScenarios,
+             "beta failed without \"sentinel\"; it said \"NOTE: captured\\ngot: <block>"},
+        Case{"unexpected failure", {{"beta", "got"}}, 101, kScenarios, "gamma failed but should pass: \"exit non-zero"},
+        Case{"scenario missing from the report", {{"beta", "got"}, {"gamma", "exit"}}, 101,
+             {"alpha", "beta", "gamma", "delta"}, "delta was not reported"},
+        Case{"row names no scenario", {{"beta", "got"}, {"gamma", "exit"}, {"omega", "x"}}, 101, kScenarios,
+             "the row names omega, which is no scenario"},
+        Case{"suite status disagrees", {{"beta", "got"}, {"gamma", "exit"}}, 0, kScenarios,
+             "the suite ended with exit code 0, expected a failure status"}));
+
+TEST(RowVerdict, BenignRowNeedsEveryScenarioToPassAndStatusZero) {
+  constexpr std::string_view kAllPassed = "test alpha ... ok\ntest beta ... ok\ntest gamma ... ok\n";
+  const BrokenTool benign = row_expecting({});
+  EXPECT_TRUE(matrix::row_differences(benign, kScenarios, run_of(kAllPassed, 0)).empty());
+  EXPECT_EQ(matrix::row_differences(benign, kScenarios, run_of(kAllPassed, 101)),
+            std::vector<std::string>{"the suite ended with exit code 101, expected 0"});
+}
+
+}  // namespace
