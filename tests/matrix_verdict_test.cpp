@@ -56,37 +56,37 @@ TEST(RowVerdict, HoldsWhenExactlyTheExpectedScenariosFailWithTheirTexts) {
   EXPECT_EQ(matrix::row_differences(row, kScenarios, run_of(kReport, 101)), std::vector<std::string>{});
 }
 
+// Each way a run can differ from its row, alone, and the difference's start.
 struct Case {
-  const char* what;
+  const char* name;
   std::vector<matrix::ExpectedFailure> failures;
   int exit_code;
   std::vector<std::string> scenarios;
   std::string difference_start;
 };
 
-class RowVerdictDifference : public ::testing::TestWithParam<Case> {};
-
-TEST_P(RowVerdictDifference, IsReported) {
-  const Case& c = GetParam();
-  const auto differences = matrix::row_differences(row_expecting(c.failures), c.scenarios, run_of(kReport, c.exit_code));
-  ASSERT_EQ(differences.size(), 1u) << c.what;
-  EXPECT_EQ(differences[0].substr(0, c.difference_start.size()), c.difference_start) << differences[0];
+TEST(RowVerdict, ReportsEachWayARunDiffersFromItsRow) {
+  const std::vector<Case> cases{
+      {"expected failure passed", {{"alpha", "x"}, {"beta", "got"}, {"gamma", "exit"}}, 101, kScenarios,
+       "alpha passed but should fail with \"x\""},
+      {"wrong text", {{"beta", "sentinel"}, {"gamma", "exit"}}, 101, kScenarios,
+       "beta failed without \"sentinel\"; it said \"NOTE: captured\\ngot: <block>"},
+      {"unexpected failure", {{"beta", "got"}}, 101, kScenarios, "gamma failed but should pass: \"exit non-zero"},
+      {"scenario not reported", {{"beta", "got"}, {"gamma", "exit"}}, 101, {"alpha", "beta", "gamma", "delta"},
+       "delta was not reported"},
+      {"row names no scenario", {{"beta", "got"}, {"gamma", "exit"}, {"omega", "x"}}, 101, kScenarios,
+       "the row names omega, which is no scenario"},
+      {"suite status disagrees", {{"beta", "got"}, {"gamma", "exit"}}, 0, kScenarios,
+       "the suite ended with exit code 0, expected a failure status"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto differences =
+        matrix::row_differences(row_expecting(c.failures), c.scenarios, run_of(kReport, c.exit_code));
+    ASSERT_EQ(differences.size(), 1u);
+    EXPECT_EQ(differences[0].substr(0, c.difference_start.size()), c.difference_start) << differences[0];
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    EachWay, RowVerdictDifference,
-    ::testing::Values(
-        Case{"expected failure passed", {{"alpha", "x"}, {"beta", "got"}, {"gamma", "exit"}}, 101, kScenarios,
-             "alpha passed but should fail with \"x\""},
-        Case{"wrong text", {{"beta", "sentinel"}, {"gamma", "exit"}}, 101, kScenarios,
-             "beta failed without \"sentinel\"; it said \"NOTE: captured\\ngot: <block>"},
-        Case{"unexpected failure", {{"beta", "got"}}, 101, kScenarios, "gamma failed but should pass: \"exit non-zero"},
-        Case{"scenario missing from the report", {{"beta", "got"}, {"gamma", "exit"}}, 101,
-             {"alpha", "beta", "gamma", "delta"}, "delta was not reported"},
-        Case{"row names no scenario", {{"beta", "got"}, {"gamma", "exit"}, {"omega", "x"}}, 101, kScenarios,
-             "the row names omega, which is no scenario"},
-        Case{"suite status disagrees", {{"beta", "got"}, {"gamma", "exit"}}, 0, kScenarios,
-             "the suite ended with exit code 0, expected a failure status"}));
 
 TEST(RowVerdict, BenignRowNeedsEveryScenarioToPassAndStatusZero) {
   constexpr std::string_view kAllPassed = "test alpha ... ok\ntest beta ... ok\ntest gamma ... ok\n";

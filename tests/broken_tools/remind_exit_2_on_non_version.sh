@@ -1,6 +1,7 @@
 #!/bin/sh
-# Fault: version-remind exits 2 instead of 1 when it refuses a version.
+# Fault: version-remind exits 2 wherever it fails, a non-version included
+# (a missing argument then still fails, as it must).
 . "$(dirname "$0")/lib.sh"
 run_vesk "$@"
-version_remind && [ "$status" -eq 1 ] && status=2
+version_remind && [ "$status" -ne 0 ] && status=2
 finish

@@ -203,7 +203,7 @@ std::vector<BrokenTool> make_table() {
               {{kEchoCommune, "/veskery/test-live/.more-done — early-return on Emitted is broken"}}),
 
       // version-remind.
-      wrapper("remind_exit_2_on_non_version", "`version-remind` exits 2 on a non-version",
+      wrapper("remind_exit_2_on_non_version", "`version-remind` exits 2 on a non-version (and on any failure)",
               {{kNonSemver, "non-semver arg must exit 1; stderr="}}),
       wrapper("remind_killed_by_signal", "`version-remind` is killed by a signal on a non-version",
               {{kNonSemver, "non-semver arg must exit 1; stderr="}}),
