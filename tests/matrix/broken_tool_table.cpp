@@ -125,11 +125,12 @@ std::vector<BrokenTool> make_table() {
                  "<step_count>1</step_count>", {{kMultiStep, "expected step_count=5; got: "}}),
 
       // The ten required pieces of the block.
-      block_edit("block_without_opening_tag", "block without its opening tag", "<tav-version-changelog>", "",
-                 {{kSingleStep, "got: \n<old>1.10.9</old>"},
+      block_edit("block_opening_tag_misspelt", "block whose opening tag is misspelt (underscores)",
+                 "<tav-version-changelog>", "<tav_version_changelog>",
+                 {{kSingleStep, "got: <tav_version_changelog>"},
                   {kBlockReason, R"(reason missing required substring: "<tav-version-changelog>")"},
-                  {kSelfPerch, "got: \n<old>1.10.9</old>"},
-                  {kEchoCommune, "got: \n<old>1.10.9</old>"}}),
+                  {kSelfPerch, "got: <tav_version_changelog>"},
+                  {kEchoCommune, "got: <tav_version_changelog>"}}),
       block_edit("block_without_closing_tag", "block without its closing tag", "</tav-version-changelog>", "",
                  {{kBlockReason, R"(reason missing required substring: "</tav-version-changelog>")"}}),
       block_edit("block_without_old_version", "block with an empty old version", "<old>1.10.9</old>", "<old></old>",
