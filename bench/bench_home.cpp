@@ -37,6 +37,8 @@ std::string_view path_name(HookPath path) {
       return "first install (no sentinel)";
     case HookPath::mismatch:
       return "mismatch (queues a block)";
+    case HookPath::mismatch_warm:
+      return "mismatch, spool already there";
   }
   return "?";
 }
@@ -68,21 +70,24 @@ void BenchHome::prepare(HookPath hook_path) const {
       remove_if_present(path() / fixtures::kSentinelName);
       break;
     case HookPath::mismatch:
+    case HookPath::mismatch_warm:
       fixtures::write_sentinel(path(), kOldVersion);
       break;
   }
-  if (self_perch_.empty()) return;
+  if (self_perch_.empty() || hook_path == HookPath::mismatch_warm) return;
   for (std::string_view suffix : {"", "-journal", "-wal", "-shm"}) remove_if_present(self_spool(suffix));
 }
 
 std::string BenchHome::validate(HookPath hook_path) const {
   prepare(hook_path);
   std::optional<std::string> before = fixtures::read_sentinel(path());
+  std::int64_t rows_before = self_perch_.empty() ? 0 : tool::count_version_change_rows(path(), self_perch_);
   tool::ToolOutput output = tool::run(hook_idle(), "vesk hook-idle subprocess");
   if (!output.success()) return "hook-idle ended with " + output.status_text() + ": " + output.stderr_text();
   if (!output.stdout_quiet()) return "hook-idle printed: " + output.stdout_text();
   std::optional<std::string> after = fixtures::read_sentinel(path());
-  std::int64_t rows = self_perch_.empty() ? 0 : tool::count_version_change_rows(path(), self_perch_);
+  std::int64_t rows =
+      (self_perch_.empty() ? 0 : tool::count_version_change_rows(path(), self_perch_)) - rows_before;
   switch (hook_path) {
     case HookPath::quiet:
       if (after != before) return "the equal sentinel changed";
@@ -93,6 +98,7 @@ std::string BenchHome::validate(HookPath hook_path) const {
       if (rows != 0) return "the first install queued a row";
       break;
     case HookPath::mismatch:
+    case HookPath::mismatch_warm:
       if (!contains(after, own_version_entry())) return "the mismatch did not rewrite the sentinel";
       if (rows != 1) return "the mismatch queued " + std::to_string(rows) + " rows, not 1";
       break;

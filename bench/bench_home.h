@@ -19,7 +19,9 @@ inline constexpr std::string_view kOwnVersion = "1.10.10";
 inline constexpr std::string_view kOldVersion = "1.10.9";
 inline constexpr std::string_view kPayload = R"({"session_id":"test-session"})";
 
-enum class HookPath { quiet, first_install, mismatch };
+// `mismatch` queues into a new spool, as in the suite; `mismatch_warm`
+// into a spool that is already there, as with a listening instance.
+enum class HookPath { quiet, first_install, mismatch, mismatch_warm };
 
 std::string_view path_name(HookPath path);
 
@@ -38,9 +40,9 @@ class BenchHome {
   tool::ToolCommand hook_idle() const;
 
   // Untimed set-up before each run: the sentinel the path starts from
-  // (equal, missing, or the old version), and no spool in the session's
-  // perch, so that every mismatch run queues into a fresh spool as the
-  // suite's scenarios do.
+  // (equal, missing, or the old version) and, but for `mismatch_warm`, no
+  // spool in the session's perch, so that a mismatch queues into a fresh
+  // spool as the suite's scenarios do.
   void prepare(HookPath path) const;
 
   // Runs the tool once with the suite's own runner and checks that it took

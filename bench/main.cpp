@@ -123,6 +123,7 @@ int run(const Options& options, const std::string& command_line) {
   for (bench::HookPath path : {bench::HookPath::quiet, bench::HookPath::first_install, bench::HookPath::mismatch}) {
     for (const auto& home : homes) results.figures.push_back(hook_figure(*home, path));
   }
+  results.figures.push_back(hook_figure(first, bench::HookPath::mismatch_warm));
   bench::Figure remind{"version-remind 1.10.9", 0,
                        [&remind_home] { fixtures::write_sentinel(remind_home.path(), bench::kOwnVersion); },
                        bench::PreparedSpawn(version_remind(remind_home.path())), "", {}};

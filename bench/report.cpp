@@ -87,6 +87,7 @@ void print_growth(std::ostream& out, const BenchResults& r, const Growth& growth
   for (std::size_t i = 0; i < r.perch_counts.size(); ++i) out << "---:|";
   out << '\n';
   for (const auto& [name, by_count] : growth) {
+    if (by_count.size() < 2) continue;  // measured at one count only
     out << "| " << name << " |";
     auto one = by_count.find(1);
     for (std::size_t n : r.perch_counts) {
@@ -106,15 +107,18 @@ std::optional<double> suite_ratio(const SuiteOverhead& s) {
 }
 
 void print_suite(std::ostream& out, const SuiteOverhead& s) {
-  out << "| suite run | runs | wall median ms | tool runs median ms | wall ÷ tool runs |\n"
-      << "|---|---:|---:|---:|---:|\n| `version_changelog --report-tool-time` | ";
+  out << "The suite, from the project root; wall time measured here from spawn to exit, the suite's own "
+         "wall time and the time of its tool runs as it reports them (to 10 ms).\n\n"
+      << "| suite run | runs | wall median ms | suite's own wall ms | tool runs median ms | wall ÷ tool runs |\n"
+      << "|---|---:|---:|---:|---:|---:|\n| `version_changelog --report-tool-time` | ";
   if (!s.problem.empty() || s.wall_seconds.empty()) {
-    out << "– | – | – | failed |\n\n";
+    out << "– | – | – | – | failed |\n\n";
     return;
   }
   std::optional<double> ratio = suite_ratio(s);
   out << s.wall_seconds.size() << " | " << ms(summarise(s.wall_seconds).median) << " | "
-      << ms(summarise(s.tool_seconds).median) << " | " << (ratio ? times(*ratio) : "–") << " |\n\n";
+      << ms(summarise(s.reported_wall_seconds).median) << " | " << ms(summarise(s.tool_seconds).median) << " | "
+      << (ratio ? times(*ratio) : "–") << " |\n\n";
   if (s.failing_runs > 0) {
     out << "Note: " << s.failing_runs << " suite runs did not pass (" << s.last_status << ").\n\n";
   }
@@ -141,6 +145,7 @@ void print_goals(std::ostream& out, const BenchResults& r, const Growth& growth,
            ratio_at(growth, std::string(path_name(HookPath::mismatch)), 1, floor), kMismatchGoal);
   std::size_t most = r.perch_counts.empty() ? 0 : r.perch_counts.back();
   for (const auto& [name, by_count] : growth) {
+    if (by_count.size() < 2) continue;
     auto one = by_count.find(1);
     auto many = by_count.find(most);
     std::optional<double> g;

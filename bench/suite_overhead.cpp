@@ -74,6 +74,7 @@ SuiteOverhead measure_suite(const std::filesystem::path& suite, const std::files
       SuiteRun run = run_suite_once(suite, project_root);
       overhead.wall_seconds.push_back(run.wall_seconds);
       overhead.tool_seconds.push_back(run.reported.tool_seconds);
+      overhead.reported_wall_seconds.push_back(run.reported.wall_seconds);
       if (!WIFEXITED(run.wait_status) || WEXITSTATUS(run.wait_status) != 0) {
         ++overhead.failing_runs;
         overhead.last_status = describe_status(run.wait_status);

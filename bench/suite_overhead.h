@@ -33,6 +33,7 @@ SuiteRun run_suite_once(const std::filesystem::path& suite, const std::filesyste
 struct SuiteOverhead {
   std::vector<double> wall_seconds;
   std::vector<double> tool_seconds;
+  std::vector<double> reported_wall_seconds;  // the suite's own wall time
   std::size_t failing_runs = 0;  // runs whose exit status was not success
   std::string last_status;       // of a failing run
   std::string problem;           // why there are no figures, when there are none
