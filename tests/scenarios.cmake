@@ -35,3 +35,31 @@ file(WRITE ${vc_scenario_include_file}
   "  add_test(version_changelog_scenarios_NOT_BUILT version_changelog_scenarios_NOT_BUILT)\n"
   "endif()\n")
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${vc_scenario_include_file})
+
+# The reference comparison only ever writes a NOTE and passes. Shown with
+# --show-output: none against our vesk from the project root; "missing" from
+# a directory without the reference file; "differs" from one whose copy of it
+# was changed.
+set(vc_block_case --exact block_reason_matches_reference_invariants --show-output)
+set(vc_regenerate "Regenerate via `build/bin/print_canonical_block_reason_for_reference \\| tee tests/fixtures/version_changelog_block_reference\\.txt`\\.")
+set(vc_reference_note "NOTE: reference file at tests/fixtures/version_changelog_block_reference\\.txt")
+
+add_test(NAME version_changelog.reference_note_absent COMMAND version_changelog ${vc_block_case}
+  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+set_tests_properties(version_changelog.reference_note_absent PROPERTIES ENVIRONMENT "${vc_suite_env}"
+  FAIL_REGULAR_EXPRESSION "NOTE:")
+
+set(vc_no_reference_dir ${CMAKE_CURRENT_BINARY_DIR}/reference_missing)
+file(MAKE_DIRECTORY ${vc_no_reference_dir})
+add_test(NAME version_changelog.reference_note_missing COMMAND version_changelog ${vc_block_case}
+  WORKING_DIRECTORY ${vc_no_reference_dir})
+set_tests_properties(version_changelog.reference_note_missing PROPERTIES ENVIRONMENT "${vc_suite_env}"
+  PASS_REGULAR_EXPRESSION "${vc_reference_note} missing\\. ${vc_regenerate}\n.*test result: ok\\. 1 passed")
+
+set(vc_differing_reference_dir ${CMAKE_CURRENT_BINARY_DIR}/reference_differs)
+file(WRITE ${vc_differing_reference_dir}/tests/fixtures/version_changelog_block_reference.txt
+  "<tav-version-changelog>an older block</tav-version-changelog>\n")
+add_test(NAME version_changelog.reference_note_differs COMMAND version_changelog ${vc_block_case}
+  WORKING_DIRECTORY ${vc_differing_reference_dir})
+set_tests_properties(version_changelog.reference_note_differs PROPERTIES ENVIRONMENT "${vc_suite_env}"
+  PASS_REGULAR_EXPRESSION "${vc_reference_note} differs from live output\\. ${vc_regenerate}\n.*test result: ok\\. 1 passed")
