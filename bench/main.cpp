@@ -103,12 +103,16 @@ int run(const Options& options, const std::string& command_line) {
   results.perch_counts = options.perch_counts;
 
   std::vector<std::unique_ptr<bench::BenchHome>> homes = make_homes(options.perch_counts, progress);
+  bool all_last = true;
   for (const auto& home : homes) {
     if (!home->self_last_in_directory_order()) {
+      all_last = false;
       results.notes.push_back("with " + std::to_string(home->perches()) +
                               " perches the session's perch is last in name order but not in directory order");
     }
   }
+  if (all_last) results.notes.push_back("in every home the session's perch is the last entry in directory order "
+                                        "and in name order");
   bench::BenchHome remind_home(0);
 
   progress.step("checking each path once with the suite's runner");

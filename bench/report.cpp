@@ -180,7 +180,7 @@ void print_report(std::ostream& out, const BenchResults& r) {
   print_growth(out, r, growth);
   print_suite(out, r.suite);
   print_goals(out, r, growth, floor);
-  for (const std::string& note : r.notes) out << "Note: " << note << "\n\n";
+  for (const std::string& note : r.notes) out << "Note: " << note << ".\n\n";
   print_problems(out, r);
   out << "Whole run: " << format("%.0f", r.total_seconds) << " s.\n";
 }
