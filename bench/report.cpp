@@ -108,7 +108,7 @@ std::optional<double> suite_ratio(const SuiteOverhead& s) {
 
 void print_suite(std::ostream& out, const SuiteOverhead& s) {
   out << "The suite, from the project root; wall time measured here from spawn to exit, the suite's own "
-         "wall time and the time of its tool runs as it reports them (to 10 ms).\n\n"
+         "wall time and the time of its tool runs as it reports them (to 1 ms).\n\n"
       << "| suite run | runs | wall median ms | suite's own wall ms | tool runs median ms | wall ÷ tool runs |\n"
       << "|---|---:|---:|---:|---:|---:|\n| `version_changelog --report-tool-time` | ";
   if (!s.problem.empty() || s.wall_seconds.empty()) {

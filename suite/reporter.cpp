@@ -12,9 +12,9 @@ constexpr std::string_view kGreen = "\x1b[32m";
 constexpr std::string_view kRed = "\x1b[31m";
 constexpr std::string_view kYellow = "\x1b[33m";
 
-std::string fixed2(double value) {
+std::string fixed(double value, int decimals) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2f", value);
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
   return buffer;
 }
 
@@ -95,9 +95,10 @@ bool Reporter::finished(const std::vector<CaseReport>& reports, const RunSummary
   write_section(out_, "failures", reports, CaseStatus::failed, true);
   out_ << "\ntest result: " << (failed == 0 ? paint("ok", kGreen) : paint("FAILED", kRed)) << ". " << passed
        << " passed; " << failed << " failed; " << ignored << " ignored; 0 measured; " << summary.filtered_out
-       << " filtered out; finished in " << fixed2(summary.seconds) << "s\n";
+       << " filtered out; finished in " << fixed(summary.seconds, 2) << "s\n";
   if (summary.tool_seconds)
-    out_ << "tool time: " << fixed2(*summary.tool_seconds) << " s of " << fixed2(summary.seconds) << " s\n";
+    // Milliseconds: a whole suite run takes about a tenth of a second.
+    out_ << "tool time: " << fixed(*summary.tool_seconds, 3) << " s of " << fixed(summary.seconds, 3) << " s\n";
   out_ << '\n' << std::flush;
   return failed == 0;
 }

@@ -306,7 +306,7 @@ void uses_the_tool_once() { suite::note_tool_time(1.0); }
 TEST(Harness, ReportToolTimeSumsOverAllCases) {
   const Trial registry[] = {trial("twice", uses_the_tool_twice), trial("once", uses_the_tool_once)};
   Outcome r = run(registry, {"--report-tool-time"});
-  EXPECT_TRUE(std::regex_search(r.out, std::regex("finished in [0-9.]+s\ntool time: 2\\.75 s of [0-9]+\\.[0-9]{2} s\n")))
+  EXPECT_TRUE(std::regex_search(r.out, std::regex("finished in [0-9.]+s\ntool time: 2\\.750 s of [0-9]+\\.[0-9]{3} s\n")))
       << r.out;
   EXPECT_FALSE(contains(run(registry, {}).out, "tool time"));
 }
