@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "bench/unique_fd.h"
+#include "tool/unique_fd.h"
 
 namespace bench {
+
+using tool::UniqueFd;
 
 struct Pipe {
   UniqueFd read_end;
