@@ -80,9 +80,10 @@ void write_sentinel(const std::filesystem::path& home, std::string_view version)
   fd.reset();
   if (::rename(temp.c_str(), final_path.c_str()) != 0) throw_errno("cannot replace " + final_path);
   guard.release();
-  // Make the rename itself durable; the sentinel is already whole either way.
-  UniqueFd dir(open_retry(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir) ::fsync(dir.get());
+  // The directory is not flushed after the rename: the file's own fsync
+  // above is what keeps a torn or empty sentinel out. A power cut before the
+  // rename reaches the disk brings back the old sentinel, so at worst a
+  // notice is shown once more; not worth a second fsync on every write.
 }
 
 }  // namespace vesk

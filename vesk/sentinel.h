@@ -3,8 +3,8 @@
 // saw, always written as the compact `{"version":"X"}`.
 //
 // Writes replace the file atomically (temporary file in the same
-// directory, fsync, rename, fsync of the directory), so a crash at any point
-// leaves either the old or the new sentinel, never a torn one. Every writer
+// directory, fsync, rename), so a crash at any point leaves either the old or
+// the new sentinel, never a torn or empty one. Every writer
 // holds the sentinel lock (sentinel_lock.h), which is why the temporary file
 // can have a fixed name: a crashed writer's leftover is simply reused.
 
