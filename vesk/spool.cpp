@@ -66,6 +66,10 @@ void enqueue_message(const std::filesystem::path& spool_path, std::string_view f
   const int rc = sqlite3_open_v2(spool_path.c_str(), &raw, flags, nullptr);
   Connection db(raw);
   if (rc != SQLITE_OK) fail(db.get(), spool_path, "open");
+  // SQLite's default synchronous setting stays, costly as its syncs are on
+  // the mismatch path: the spool belongs to the session's instance, which
+  // relies on a committed row being on disk, and a block comes once per
+  // version change. Durability first.
   sqlite3_busy_timeout(db.get(), kSpoolBusyTimeoutMs);
 
   exec(db.get(), "BEGIN IMMEDIATE", spool_path, "begin");
