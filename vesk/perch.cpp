@@ -11,6 +11,7 @@
 
 #include "vesk/json_members.h"
 #include "vesk/posix_io.h"
+#include "vesk/session_match.h"
 #include "vesk/system_error.h"
 
 namespace vesk {
@@ -20,6 +21,25 @@ namespace {
 // Owns a DIR stream; closedir also closes its descriptor.
 struct DirCloser {
   void operator()(DIR* d) const noexcept { ::closedir(d); }
+};
+
+// Reads descriptors into one buffer, allocated once for many reads.
+class DescriptorReader {
+ public:
+  DescriptorReader() : buffer_(std::make_unique_for_overwrite<char[]>(kDescriptorLimit + 1)) {}
+
+  // The bytes of <name>/info.json; absent when it cannot be read or holds
+  // more than the limit. The view lasts until the next read.
+  std::optional<std::string_view> read(int dir_fd, const std::string& name) {
+    path_.assign(name).append("/info.json");
+    const ssize_t n = read_once_at(dir_fd, path_.c_str(), {buffer_.get(), kDescriptorLimit + 1});
+    if (n < 0 || static_cast<std::size_t>(n) > kDescriptorLimit) return std::nullopt;
+    return std::string_view(buffer_.get(), static_cast<std::size_t>(n));
+  }
+
+ private:
+  std::unique_ptr<char[]> buffer_;
+  std::string path_;
 };
 
 }  // namespace
@@ -69,19 +89,26 @@ bool PerchListing::contains(std::string_view name) const {
 }
 
 std::optional<Descriptor> PerchListing::ready_descriptor(const std::string& name) const {
+  if (!is_ready(name)) return std::nullopt;
+  DescriptorReader reader;
+  const auto bytes = reader.read(fd_.get(), name);
+  if (!bytes) return std::nullopt;
+  return parse_descriptor(*bytes);
+}
+
+bool PerchListing::is_ready(const std::string& name) const {
   const std::string ready = name + "/ready";
-  if (::faccessat(fd_.get(), ready.c_str(), F_OK, 0) != 0) return std::nullopt;
-  const std::string info = name + "/info.json";
-  const ReadResult read = read_regular_file_at(fd_.get(), info.c_str(), kDescriptorLimit);
-  if (read.status != ReadStatus::ok) return std::nullopt;
-  return parse_descriptor(read.bytes);
+  return ::faccessat(fd_.get(), ready.c_str(), F_OK, 0) == 0;
 }
 
 std::optional<std::string> find_self_perch(const PerchListing& perches, std::string_view session_id) {
   if (session_id.empty()) return std::nullopt;
+  const SessionMatcher matcher(session_id);
+  DescriptorReader reader;
   for (const std::string& name : perches.names()) {
-    const auto descriptor = perches.ready_descriptor(name);
-    if (descriptor && descriptor->session_id == session_id) return name;
+    // The marker is looked at only for the one descriptor that matches.
+    const auto bytes = reader.read(perches.dir_fd(), name);
+    if (bytes && matcher.matches(*bytes) && perches.is_ready(name)) return name;
   }
   return std::nullopt;
 }

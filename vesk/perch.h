@@ -45,6 +45,7 @@ class PerchListing {
   // The descriptor of a perch that has its `ready` marker; absent when the
   // marker is missing or the descriptor is unreadable or malformed.
   std::optional<Descriptor> ready_descriptor(const std::string& name) const;
+  bool is_ready(const std::string& name) const;
 
  private:
   UniqueFd fd_;
@@ -52,8 +53,10 @@ class PerchListing {
   std::vector<std::string> names_;
 };
 
-// The perch whose descriptor names this session: each descriptor read at
-// most once, the scan ending at the first match. No session id, no perch.
+// The ready perch whose descriptor names this session, the first in name
+// order: each descriptor read at most once, with one read of at most the
+// limit (a larger, unreadable or malformed one is skipped), and the scan
+// ending at the first match. No session id, no perch.
 std::optional<std::string> find_self_perch(const PerchListing& perches, std::string_view session_id);
 
 // Stand-in for starting the echo commune of a live session. The real

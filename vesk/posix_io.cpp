@@ -79,6 +79,16 @@ ReadResult read_regular_file(const std::string& path, std::size_t limit) {
   return read_regular_file_at(AT_FDCWD, path.c_str(), limit);
 }
 
+ssize_t read_once_at(int dirfd, const char* name, std::span<char> buffer) noexcept {
+  const UniqueFd fd(openat_retry(dirfd, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+  if (!fd) return -1;
+  ssize_t n;
+  do {
+    n = ::read(fd.get(), buffer.data(), buffer.size());
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
 ReadResult read_stream(int fd, std::size_t limit) { return read_to_limit(fd, limit, 4096); }
 
 bool write_all(int fd, std::string_view bytes) noexcept {

@@ -2,7 +2,10 @@
 // Thin wrappers over the system calls the tool uses, each retried on EINTR.
 // Every read is bounded: inputs come from files anyone may have written.
 
+#include <sys/types.h>
+
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,6 +31,14 @@ struct ReadResult {
 // but a regular file counts as failed.
 ReadResult read_regular_file_at(int dirfd, const char* name, std::size_t limit);
 ReadResult read_regular_file(const std::string& path, std::size_t limit);
+
+// One open and one read into `buffer`, for small files read by the
+// thousand (descriptors): no fstat and no second read. Whatever is odd about
+// the file shows in the bytes or as an error: a file larger than the buffer
+// fills it, and a FIFO or socket reads as empty or fails, for the open is
+// non-blocking and a last component that is a symbolic link is refused.
+// Returns the number of bytes read, or -1 on failure.
+ssize_t read_once_at(int dirfd, const char* name, std::span<char> buffer) noexcept;
 
 // Reads a stream (standard input) to its end, or until it proves longer
 // than the limit.

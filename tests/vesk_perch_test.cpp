@@ -1,0 +1,89 @@
+// The perch scan on real directories: which perch is the session's own.
+
+#include "vesk/perch.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "vesk/unique_fd.h"
+#include "vesk_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vesk_test;
+
+class PerchScan : public ::testing::Test {
+ protected:
+  const fs::path& home() const { return scratch_.home(); }
+  fs::path descriptor(std::string_view id) const { return home() / "veskery" / std::string(id) / "info.json"; }
+  std::optional<std::string> self_perch(std::string_view session_id = "test-session") const {
+    const auto listing = vesk::PerchListing::open(home());
+    if (!listing) return std::nullopt;
+    return vesk::find_self_perch(*listing, session_id);
+  }
+
+  Scratch scratch_;
+};
+
+// A descriptor naming the session, padded to `size` bytes.
+std::string padded_descriptor(std::size_t size) {
+  const std::string head = R"({"session_id":"test-session","pad":")";
+  return head + std::string(size - head.size() - 2, 'x') + "\"}";
+}
+
+TEST_F(PerchScan, FirstReadyMatchInNameOrderWins) {
+  make_perch(home(), "c-self");
+  make_perch(home(), "b-self");
+  make_perch(home(), "a-not-ready");
+  fs::remove(home() / "veskery" / "a-not-ready" / "ready");
+  make_perch(home(), "0-other", "test-session-live");
+  EXPECT_EQ(self_perch(), "b-self");
+  EXPECT_EQ(self_perch(""), std::nullopt);
+  EXPECT_EQ(self_perch("nobody"), std::nullopt);
+}
+
+TEST_F(PerchScan, DescriptorOverTheLimitIsSkipped) {
+  make_perch(home(), "a-huge");
+  make_perch(home(), "b-full");
+  write_file(descriptor("a-huge"), padded_descriptor(vesk::kDescriptorLimit + 1));
+  write_file(descriptor("b-full"), padded_descriptor(vesk::kDescriptorLimit));
+  EXPECT_EQ(self_perch(), "b-full");
+}
+
+TEST_F(PerchScan, FifoDescriptorDoesNotBlock) {
+  make_perch(home(), "a-fifo");
+  make_perch(home(), "b-self");
+  fs::remove(descriptor("a-fifo"));
+  ASSERT_EQ(::mkfifo(descriptor("a-fifo").c_str(), 0644), 0);
+  EXPECT_EQ(self_perch(), "b-self") << "no writer";
+  // A writer that never writes: a blocking read would wait for it forever.
+  const vesk::UniqueFd writer(::open(descriptor("a-fifo").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+  ASSERT_TRUE(writer);
+  EXPECT_EQ(self_perch(), "b-self") << "an idle writer";
+}
+
+TEST_F(PerchScan, UnreadableDescriptorsAreSkipped) {
+  for (const char* id : {"a-dir", "b-link", "c-garbage", "d-empty", "e-self"}) make_perch(home(), id);
+  fs::remove(descriptor("a-dir"));
+  fs::create_directory(descriptor("a-dir"));
+  fs::remove(descriptor("b-link"));
+  fs::create_symlink(descriptor("e-self"), descriptor("b-link"));
+  write_file(descriptor("c-garbage"), "\x89PNG {\"session_id\":\"test-session\"}");
+  write_file(descriptor("d-empty"), "");
+  EXPECT_EQ(self_perch(), "e-self");
+}
+
+TEST_F(PerchScan, EscapedSessionIdInADescriptorMatches) {
+  make_perch(home(), "a-other", "test-session-live");
+  make_perch(home(), "b-escaped");
+  write_file(descriptor("b-escaped"), R"({"mode":"listen","session_id":"test\u002Dsession"})");
+  EXPECT_EQ(self_perch(), "b-escaped");
+}
+
+}  // namespace
