@@ -30,7 +30,7 @@ class DescriptorReader {
 
   // The bytes of <name>/info.json; absent when it cannot be read or holds
   // more than the limit. The view lasts until the next read.
-  std::optional<std::string_view> read(int dir_fd, const std::string& name) {
+  std::optional<std::string_view> read(int dir_fd, std::string_view name) {
     path_.assign(name).append("/info.json");
     const ssize_t n = read_once_at(dir_fd, path_.c_str(), {buffer_.get(), kDescriptorLimit + 1});
     if (n < 0 || static_cast<std::size_t>(n) > kDescriptorLimit) return std::nullopt;
@@ -80,15 +80,16 @@ std::optional<PerchListing> PerchListing::open(const std::filesystem::path& home
     if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK) continue;
     listing.names_.emplace_back(name);
   }
-  std::sort(listing.names_.begin(), listing.names_.end());
   return listing;
 }
 
-bool PerchListing::contains(std::string_view name) const {
-  return std::binary_search(names_.begin(), names_.end(), name);
+std::vector<std::string_view> PerchListing::sorted_names() const {
+  std::vector<std::string_view> sorted(names_.begin(), names_.end());
+  std::sort(sorted.begin(), sorted.end());
+  return sorted;
 }
 
-std::optional<Descriptor> PerchListing::ready_descriptor(const std::string& name) const {
+std::optional<Descriptor> PerchListing::ready_descriptor(std::string_view name) const {
   if (!is_ready(name)) return std::nullopt;
   DescriptorReader reader;
   const auto bytes = reader.read(fd_.get(), name);
@@ -96,8 +97,8 @@ std::optional<Descriptor> PerchListing::ready_descriptor(const std::string& name
   return parse_descriptor(*bytes);
 }
 
-bool PerchListing::is_ready(const std::string& name) const {
-  const std::string ready = name + "/ready";
+bool PerchListing::is_ready(std::string_view name) const {
+  const std::string ready = std::string(name) + "/ready";
   return ::faccessat(fd_.get(), ready.c_str(), F_OK, 0) == 0;
 }
 
@@ -105,22 +106,24 @@ std::optional<std::string> find_self_perch(const PerchListing& perches, std::str
   if (session_id.empty()) return std::nullopt;
   const SessionMatcher matcher(session_id);
   DescriptorReader reader;
-  for (const std::string& name : perches.names()) {
+  for (const std::string_view name : perches.sorted_names()) {
     // The marker is looked at only for the one descriptor that matches.
     const auto bytes = reader.read(perches.dir_fd(), name);
-    if (bytes && matcher.matches(*bytes) && perches.is_ready(name)) return name;
+    if (bytes && matcher.matches(*bytes) && perches.is_ready(name)) return std::string(name);
   }
   return std::nullopt;
 }
 
 bool spawn_echo_commune_if_live(const PerchListing& perches, std::string_view session_id) {
   if (session_id.empty()) return false;
-  for (const std::string& name : perches.names()) {
-    if (!perches.contains(name + std::string(kPsycheSuffix))) continue;
-    const auto descriptor = perches.ready_descriptor(name);
+  for (const std::string& psyche : perches.names()) {
+    // A psyche perch is rare, so its base perch is looked up only for one.
+    if (!psyche.ends_with(kPsycheSuffix) || psyche.size() == kPsycheSuffix.size()) continue;
+    const std::string_view name = std::string_view(psyche).substr(0, psyche.size() - kPsycheSuffix.size());
+    const auto descriptor = perches.ready_descriptor(name);  // absent when the base is no perch
     if (!descriptor || descriptor->session_id != session_id) continue;
     if (descriptor->mode != "live") return false;
-    const std::string marker = name + std::string(kPsycheSuffix) + "/" + kEchoCommuneMarker;
+    const std::string marker = psyche + "/" + kEchoCommuneMarker;
     UniqueFd fd(openat_retry(perches.dir_fd(), marker.c_str(),
                              O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644));
     if (!fd) throw_errno("cannot start echo commune: " + (perches.dir() / marker).string());

@@ -38,14 +38,16 @@ class PerchListing {
 
   const std::filesystem::path& dir() const noexcept { return dir_; }
   int dir_fd() const noexcept { return fd_.get(); }
-  // Sorted, so that the first match does not depend on the listing order.
+  // In directory order: sorting 10,000 names costs more than a quiet hook
+  // may, so only the scan that needs name order sorts.
   const std::vector<std::string>& names() const noexcept { return names_; }
-  bool contains(std::string_view name) const;
+  // Views into names(), in byte order.
+  std::vector<std::string_view> sorted_names() const;
 
   // The descriptor of a perch that has its `ready` marker; absent when the
   // marker is missing or the descriptor is unreadable or malformed.
-  std::optional<Descriptor> ready_descriptor(const std::string& name) const;
-  bool is_ready(const std::string& name) const;
+  std::optional<Descriptor> ready_descriptor(std::string_view name) const;
+  bool is_ready(std::string_view name) const;
 
  private:
   UniqueFd fd_;
@@ -64,7 +66,8 @@ std::optional<std::string> find_self_perch(const PerchListing& perches, std::str
 // when the session's perch N is live (mode "live") and its sibling
 // N-psyche is listed, it creates the empty marker N-psyche/.more-done.
 // Only perches whose psyche sibling is listed can be live, so only their
-// descriptors are read: with no live pair this reads nothing. Returns
+// descriptors are read: with no live pair this reads nothing. Should two
+// live pairs name the session, the first in directory order counts. Returns
 // whether it created (or found) the marker; a failure to create it is
 // thrown as std::system_error.
 bool spawn_echo_commune_if_live(const PerchListing& perches, std::string_view session_id);
