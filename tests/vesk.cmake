@@ -6,6 +6,7 @@ vc_unit_tests(vesk_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/vesk_json_members_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/vesk_session_match_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/vesk_perch_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/vesk_perch_scan_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/vesk_block_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/vesk_hook_idle_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/vesk_version_remind_test.cpp

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -84,6 +85,25 @@ TEST_F(PerchScan, EscapedSessionIdInADescriptorMatches) {
   make_perch(home(), "b-escaped");
   write_file(descriptor("b-escaped"), R"({"mode":"listen","session_id":"test\u002Dsession"})");
   EXPECT_EQ(self_perch(), "b-escaped");
+}
+
+TEST_F(PerchScan, AmongManyPerchesTheFirstInNameOrderWins) {
+  // Enough perches for the scan to spread over threads; the later of the two
+  // matches is made first, so creation order does not decide.
+  constexpr int kPerches = 2000;
+  const auto id = [](int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "perch-%04d", i);
+    return std::string(name);
+  };
+  make_perch(home(), id(1999));
+  make_perch(home(), id(1200));
+  make_perch(home(), id(700));  // matches, but is not ready
+  fs::remove(home() / "veskery" / id(700) / "ready");
+  for (int i = 0; i < kPerches; ++i) {
+    if (i != 1999 && i != 1200 && i != 700) make_perch(home(), id(i), "other-session-" + std::to_string(i));
+  }
+  for (int round = 0; round < 5; ++round) EXPECT_EQ(self_perch(), id(1200));
 }
 
 }  // namespace

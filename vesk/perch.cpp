@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "vesk/json_members.h"
+#include "vesk/perch_scan.h"
 #include "vesk/posix_io.h"
 #include "vesk/session_match.h"
 #include "vesk/system_error.h"
@@ -105,13 +106,17 @@ bool PerchListing::is_ready(std::string_view name) const {
 std::optional<std::string> find_self_perch(const PerchListing& perches, std::string_view session_id) {
   if (session_id.empty()) return std::nullopt;
   const SessionMatcher matcher(session_id);
-  DescriptorReader reader;
-  for (const std::string_view name : perches.sorted_names()) {
-    // The marker is looked at only for the one descriptor that matches.
-    const auto bytes = reader.read(perches.dir_fd(), name);
-    if (bytes && matcher.matches(*bytes) && perches.is_ready(name)) return std::string(name);
-  }
-  return std::nullopt;
+  const std::vector<std::string_view> names = perches.sorted_names();
+  const auto make_test = [&perches, &names, &matcher]() -> IndexTest {
+    return [&perches, &names, &matcher, reader = std::make_shared<DescriptorReader>()](std::size_t i) {
+      // The marker is looked at only for the one descriptor that matches.
+      const auto bytes = reader->read(perches.dir_fd(), names[i]);
+      return bytes && matcher.matches(*bytes) && perches.is_ready(names[i]);
+    };
+  };
+  const auto found = first_passing_index(names.size(), make_test);
+  if (!found) return std::nullopt;
+  return std::string(names[*found]);
 }
 
 bool spawn_echo_commune_if_live(const PerchListing& perches, std::string_view session_id) {

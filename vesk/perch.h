@@ -58,7 +58,8 @@ class PerchListing {
 // The ready perch whose descriptor names this session, the first in name
 // order: each descriptor read at most once, with one read of at most the
 // limit (a larger, unreadable or malformed one is skipped), and the scan
-// ending at the first match. No session id, no perch.
+// ending at the first match; many perches are scanned on several threads
+// (perch_scan.h). No session id, no perch.
 std::optional<std::string> find_self_perch(const PerchListing& perches, std::string_view session_id);
 
 // Stand-in for starting the echo commune of a live session. The real
