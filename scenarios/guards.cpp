@@ -69,7 +69,7 @@ void vesk_echo_commune_guard_skips_emission() {
   // Set after hook_idle_command removed it: the later change wins, so the
   // tool sees "1". The command is handed over and dies with the run.
   tool::ToolCommand command = tool::hook_idle_command(home, kToolVersion);
-  command.env("VESK_ECHO_COMMUNE", std::string_view("1"));
+  command.env("VESK_ECHO_COMMUNE", "1");
   const tool::ToolOutput output = run_hook(std::move(command), kSessionPayload);
 
   suite::bare_check(output.success(), "output.status.success()");
