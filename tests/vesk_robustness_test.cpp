@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -115,6 +116,42 @@ TEST(VeskRobustness, UnreadableOrUnwritableStateIsOneLineOnStderr) {
     Mismatch m;  // a home below a plain file cannot be created
     write_file(m.home() / "file", "");
     EXPECT_NE(m.run_quiet(hook_idle(m.home() / "file" / "tav")).err, "");
+  }
+}
+
+// The exit status of a run that must end on its own; a run still going
+// after a generous while is killed, so a hang fails the test, not the suite.
+std::optional<int> status_within(pid_t pid, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid, SIGKILL);
+  wait_for(pid);
+  return std::nullopt;
+}
+
+TEST(VeskRobustness, WhateverHoldsTheTemporaryNameIsNotWrittenThrough) {
+  {
+    Mismatch m;  // a FIFO there must not block the rewrite
+    const fs::path temp = m.home() / vesk::kSentinelTempName;
+    ASSERT_EQ(::mkfifo(temp.c_str(), 0644), 0);
+    const auto status = status_within(start(hook_idle(m.home()), m.scratch.io(), "fifo"), std::chrono::seconds(20));
+    ASSERT_TRUE(status.has_value()) << "hung on a FIFO in the temporary's place";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_EQ(read_file(sentinel_path(m.home())), R"({"version":"1.10.10"})");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+  }
+  {
+    Mismatch m;  // a hard link there must not have its other name truncated
+    const fs::path keep = m.home() / "keep";
+    write_file(keep, "precious");
+    fs::create_hard_link(keep, m.home() / vesk::kSentinelTempName);
+    m.run_quiet(hook_idle(m.home()));
+    EXPECT_EQ(read_file(keep), "precious");
+    EXPECT_EQ(read_file(sentinel_path(m.home())), R"({"version":"1.10.10"})");
   }
 }
 

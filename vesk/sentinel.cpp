@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 
 #include "vesk/json_members.h"
@@ -72,7 +73,12 @@ std::string sentinel_text(std::string_view version) {
 void write_sentinel(const std::filesystem::path& home, std::string_view version) {
   const std::string temp = (home / kSentinelTempName).string();
   const std::string final_path = (home / kSentinelName).string();
-  UniqueFd fd(open_retry(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
+  // A leftover in the temporary's place may be a crashed writer's file, or
+  // anything else: a FIFO would block the open, a hard link would have
+  // another file truncated. Under the sentinel lock it is no one's, so it
+  // goes, and the temporary is always a file of our own making.
+  if (::unlink(temp.c_str()) != 0 && errno != ENOENT) throw_errno("cannot remove " + temp);
+  UniqueFd fd(open_retry(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
   if (!fd) throw_errno("cannot create " + temp);
   TempFileGuard guard(temp);
   if (!write_all(fd.get(), sentinel_text(version))) throw_errno("cannot write " + temp);

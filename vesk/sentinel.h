@@ -6,7 +6,7 @@
 // directory, fsync, rename), so a crash at any point leaves either the old or
 // the new sentinel, never a torn or empty one. Every writer
 // holds the sentinel lock (sentinel_lock.h), which is why the temporary file
-// can have a fixed name: a crashed writer's leftover is simply reused.
+// can have a fixed name: a leftover in its place is removed first.
 
 #include <cstddef>
 #include <filesystem>
