@@ -2,9 +2,11 @@
 // concurrent hooks, and hooks killed at random points. Whatever happens it
 // exits 0, prints nothing on stdout, and loses nothing already stored.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -14,10 +16,13 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "vesk/sentinel.h"
+#include "vesk/sentinel_lock.h"
+#include "vesk/unique_fd.h"
 #include "vesk_test_support.h"
 
 namespace {
@@ -153,6 +158,28 @@ TEST(VeskRobustness, WhateverHoldsTheTemporaryNameIsNotWrittenThrough) {
     EXPECT_EQ(read_file(keep), "precious");
     EXPECT_EQ(read_file(sentinel_path(m.home())), R"({"version":"1.10.10"})");
   }
+}
+
+// A lock holder that never lets go (stopped, stuck on a dead disk) must not
+// hang every later hook; one that lets go soon is waited for.
+TEST(VeskRobustness, SentinelLockWaitIsBounded) {
+  Scratch scratch;
+  const fs::path lock_path = scratch.home() / vesk::kSentinelLockName;
+  write_file(lock_path, "");
+  vesk::UniqueFd holder(::open(lock_path.c_str(), O_RDWR | O_CLOEXEC));
+  ASSERT_TRUE(holder);
+  ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+  try {
+    vesk::SentinelLock lock(scratch.home(), std::chrono::milliseconds(100));
+    ADD_FAILURE() << "took a lock that is held";
+  } catch (const std::system_error& e) {
+    EXPECT_EQ(e.code().value(), ETIMEDOUT) << e.what();
+  }
+  std::jthread release([&holder] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    holder.reset();
+  });
+  EXPECT_NO_THROW(vesk::SentinelLock(scratch.home(), std::chrono::seconds(20)));
 }
 
 TEST(VeskRobustness, ConcurrentMismatchingHooksQueueOneBlock) {
