@@ -31,7 +31,7 @@ std::string current_exception_text() {
   try {
     throw;
   } catch (const Failure& failure) {
-    return failure.message();
+    return failure.text();
   } catch (const std::exception& error) {
     return "panicked with " + type_name(typeid(error)) + ": " + error.what();
   } catch (...) {

@@ -1,7 +1,8 @@
 #pragma once
 // The suite's own failure type. A scenario fails by throwing it (directly or
-// through a check); the harness catches it and reports `message()` verbatim.
+// through a check); the harness catches it and reports `text()` verbatim.
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -9,8 +10,16 @@ namespace suite {
 
 class Failure : public std::runtime_error {
  public:
-  explicit Failure(std::string message) : std::runtime_error(std::move(message)) {}
+  explicit Failure(std::string message)
+      : std::runtime_error(message), text_(std::make_shared<const std::string>(std::move(message))) {}
+  // As a C string: cut short at the first NUL, which tool output may hold.
   const char* message() const noexcept { return what(); }
+  // The whole message, NUL bytes included.
+  const std::string& text() const noexcept { return *text_; }
+
+ private:
+  // Shared, so copying the exception cannot throw.
+  std::shared_ptr<const std::string> text_;
 };
 
 // Ends the scenario with exactly `message`.

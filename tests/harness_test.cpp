@@ -109,6 +109,15 @@ TEST(Harness, FailuresAreReportedAndDoNotStopTheOthers) {
   }
 }
 
+// Tool output may hold NUL bytes; the report must show the message whole.
+void fails_with_nul() { suite::fail(std::string("got: A\0B", 8)); }
+constexpr Trial kNul[] = {trial("nul", fails_with_nul)};
+
+TEST(Harness, FailureMessageKeepsNulBytes) {
+  Outcome r = run(kNul, {});
+  EXPECT_TRUE(contains(r.out, std::string("---- nul stdout ----\ngot: A\0B\n", 30))) << r.out;
+}
+
 TEST(Harness, AllPassingExitsZero) {
   Outcome r = run(kMixed, {"passes"});
   EXPECT_EQ(r.status, 0);
