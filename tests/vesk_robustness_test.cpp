@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "vesk/posix_io.h"
 #include "vesk/sentinel.h"
 #include "vesk/sentinel_lock.h"
 #include "vesk/unique_fd.h"
@@ -158,6 +159,27 @@ TEST(VeskRobustness, WhateverHoldsTheTemporaryNameIsNotWrittenThrough) {
     EXPECT_EQ(read_file(keep), "precious");
     EXPECT_EQ(read_file(sentinel_path(m.home())), R"({"version":"1.10.10"})");
   }
+}
+
+// A host that keeps the payload's pipe open must not hang the hook; one
+// that ends it a little late is still heard.
+TEST(VeskRobustness, PayloadReadWaitIsBounded) {
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  const vesk::UniqueFd reader(ends[0]);
+  vesk::UniqueFd writer(ends[1]);
+  ASSERT_TRUE(vesk::write_all(writer.get(), kPayload));
+  const vesk::ReadResult stalled = vesk::read_stream(reader.get(), 1024, std::chrono::milliseconds(100));
+  EXPECT_EQ(stalled.status, vesk::ReadStatus::failed);
+  EXPECT_EQ(stalled.error, ETIMEDOUT);
+  std::jthread close_late([&writer] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    (void)vesk::write_all(writer.get(), "tail");
+    writer.reset();
+  });
+  const vesk::ReadResult late = vesk::read_stream(reader.get(), 1024, std::chrono::seconds(20));
+  EXPECT_EQ(late.status, vesk::ReadStatus::ok);
+  EXPECT_EQ(late.bytes, "tail");
 }
 
 // A lock holder that never lets go (stopped, stuck on a dead disk) must not

@@ -1,22 +1,46 @@
 #include "vesk/posix_io.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <optional>
 
 namespace vesk {
 
 namespace {
 
-ReadResult read_to_limit(int fd, std::size_t limit, std::size_t size_hint) {
+using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+
+// Waits until fd has something to read (or has ended or failed: the read
+// tells which); false when the deadline passed first.
+bool readable_before(int fd, const Deadline& deadline) noexcept {
+  if (!deadline) return true;
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLIN, 0};
+    const int n = ::poll(&p, 1, static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+    if (n > 0) return true;
+    if (n == 0) return false;
+    if (errno != EINTR) return true;  // let the read report it
+  }
+}
+
+ReadResult read_to_limit(int fd, std::size_t limit, std::size_t size_hint, const Deadline& deadline = {}) {
   ReadResult result;
   std::string& bytes = result.bytes;
   bytes.reserve(std::min(size_hint, limit) + 1);
   char buffer[16384];
   for (;;) {
+    if (!readable_before(fd, deadline)) {
+      result.error = ETIMEDOUT;
+      result.bytes.clear();
+      return result;
+    }
     const std::size_t room = limit + 1 - bytes.size();
     const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, room));
     if (n < 0) {
@@ -89,7 +113,9 @@ ssize_t read_once_at(int dirfd, const char* name, std::span<char> buffer) noexce
   return n;
 }
 
-ReadResult read_stream(int fd, std::size_t limit) { return read_to_limit(fd, limit, 4096); }
+ReadResult read_stream(int fd, std::size_t limit, std::chrono::milliseconds wait) {
+  return read_to_limit(fd, limit, 4096, std::chrono::steady_clock::now() + wait);
+}
 
 bool write_all(int fd, std::string_view bytes) noexcept {
   while (!bytes.empty()) {

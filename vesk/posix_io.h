@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -41,8 +42,9 @@ ReadResult read_regular_file(const std::string& path, std::size_t limit);
 ssize_t read_once_at(int dirfd, const char* name, std::span<char> buffer) noexcept;
 
 // Reads a stream (standard input) to its end, or until it proves longer
-// than the limit.
-ReadResult read_stream(int fd, std::size_t limit);
+// than the limit; a writer that has not ended it within `wait` counts as
+// failed (ETIMEDOUT), so a pipe held open cannot hang the reader.
+ReadResult read_stream(int fd, std::size_t limit, std::chrono::milliseconds wait);
 
 // Writes everything; false with errno set on failure.
 bool write_all(int fd, std::string_view bytes) noexcept;
