@@ -1,6 +1,7 @@
 #include "tool/run.h"
 
 #include <gtest/gtest.h>
+
 #include <pthread.h>
 #include <signal.h>
 
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <thread>
 
+#include "failure_of.h"
 #include "scoped_env.h"
 #include "suite/failure.h"
 #include "suite/home_dir.h"
@@ -33,14 +35,7 @@ tool::ToolCommand helper(std::initializer_list<std::string_view> arguments) {
 // Every run here is bounded, so a fault shows as a failure, not a hang.
 tool::ToolOutput run(const tool::ToolCommand& command) { return tool::run(command, kMessage, 20s); }
 
-std::string failure_of(auto&& action) {
-  try {
-    action();
-  } catch (const suite::Failure& failure) {
-    return failure.message();
-  }
-  return "no failure";
-}
+using test_support::failure_of;
 
 std::string pattern(char first, std::size_t size) {
   std::string bytes(size, '\0');

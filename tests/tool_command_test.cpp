@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "failure_of.h"
 #include "scoped_env.h"
 #include "suite/failure.h"
 #include "suite/home_dir.h"
@@ -20,14 +21,7 @@ namespace fs = std::filesystem;
 
 const fs::path kHelper = fs::path(VC_TEST_BIN_DIR) / "vc_helper_tool";
 
-std::string failure_of(auto&& action) {
-  try {
-    action();
-  } catch (const suite::Failure& failure) {
-    return failure.message();
-  }
-  return "no failure";
-}
+using test_support::failure_of;
 
 void touch(const fs::path& path) {
   fs::create_directories(path.parent_path());

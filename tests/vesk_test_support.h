@@ -12,13 +12,16 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/changelog.h"
+
 namespace vesk_test {
 
 inline constexpr std::string_view kOwnVersion = "1.10.10";
 inline constexpr std::string_view kPayload = R"({"session_id":"test-session"})";
 
-extern const std::string_view kSixEntryChangelog;
-extern const std::string_view kOneEntryChangelog;
+// The suite's own changelog fixtures, so vesk is tested on the same bytes.
+using fixtures::kOneEntryChangelog;
+using fixtures::kSixEntryChangelog;
 
 // A fresh directory under the system's temporary directory, removed with
 // its contents at the end. home() is the tool's TAV_HOME and plug-in root;

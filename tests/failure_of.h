@@ -1,0 +1,19 @@
+#pragma once
+// The message a scenario-side action fails with, or "no failure".
+
+#include <string>
+
+#include "suite/failure.h"
+
+namespace test_support {
+
+std::string failure_of(auto&& action) {
+  try {
+    action();
+  } catch (const suite::Failure& failure) {
+    return failure.message();
+  }
+  return "no failure";
+}
+
+}  // namespace test_support
