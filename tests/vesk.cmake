@@ -11,6 +11,7 @@ vc_unit_tests(vesk_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/vesk_hook_idle_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/vesk_version_remind_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/vesk_robustness_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/vesk_links_test.cpp
 )
 target_link_libraries(vesk_tests PRIVATE vesk_core vc_fixtures SQLite::SQLite3)
 add_dependencies(vesk_tests vesk)

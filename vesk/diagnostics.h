@@ -13,6 +13,9 @@ namespace vesk {
 // nowhere left to report them.
 void report_problem(std::string_view command, std::string_view message) noexcept;
 
+// Paths are shown whole up to this: their tail names what went wrong.
+inline constexpr std::size_t kShownPathLimit = 4096;
+
 // The text in double quotes with quotes, backslashes, control bytes and
 // non-ASCII bytes escaped, so hidden characters show; cut after max_bytes.
 std::string display_escaped(std::string_view text, std::size_t max_bytes = 200);

@@ -12,6 +12,7 @@
 #include "vesk/sentinel.h"
 #include "vesk/sentinel_lock.h"
 #include "vesk/spool.h"
+#include "vesk/spool_path.h"
 #include "vesk/tav_home.h"
 #include "vesk/version.h"
 
@@ -70,7 +71,7 @@ class HookRun {
     const std::string old_date = span.old_date.value_or(std::string(kUnknownDate));
     const std::string new_date = span.new_date.value_or(std::string(kUnknownDate));
     const std::string block = render_block({old_version, own_, span.step_count, old_date, new_date});
-    enqueue_message(home_ / kPerchesDirName / perch / kSpoolName, kVersionChangeSender, block);
+    enqueue_message(resolve_spool_path(home_, perch), kVersionChangeSender, block);
     write_sentinel(home_, own_);
   }
 

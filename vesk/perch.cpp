@@ -2,13 +2,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <memory>
+#include <stdexcept>
 
+#include "vesk/diagnostics.h"
 #include "vesk/json_members.h"
 #include "vesk/perch_scan.h"
 #include "vesk/posix_io.h"
@@ -42,6 +45,29 @@ class DescriptorReader {
   std::unique_ptr<char[]> buffer_;
   std::string path_;
 };
+
+[[noreturn]] void refuse_link(const std::filesystem::path& link) {
+  throw std::runtime_error(display_escaped(link.string(), kShownPathLimit) +
+                           " is a symbolic link; left alone, echo commune not started");
+}
+
+// psyche/.more-done, made as the spool is: never through a link, for a
+// `veskery` or psyche perch that is one may lead out of the home.
+void create_marker(const PerchListing& perches, const std::string& psyche) {
+  if (perches.is_link()) refuse_link(perches.dir());
+  const std::filesystem::path shown = perches.dir() / psyche / kEchoCommuneMarker;
+  const UniqueFd dir(openat_retry(perches.dir_fd(), psyche.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!dir) {
+    if (is_symlink_at(perches.dir_fd(), psyche.c_str())) refuse_link(perches.dir() / psyche);
+    throw_errno("cannot start echo commune: " + display_escaped(shown.string(), kShownPathLimit));
+  }
+  const UniqueFd fd(openat_retry(dir.get(), kEchoCommuneMarker,
+                                 O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644));
+  if (!fd) {
+    if (is_symlink_at(dir.get(), kEchoCommuneMarker)) refuse_link(shown);
+    throw_errno("cannot start echo commune: " + display_escaped(shown.string(), kShownPathLimit));
+  }
+}
 
 }  // namespace
 
@@ -98,6 +124,12 @@ std::optional<Descriptor> PerchListing::ready_descriptor(std::string_view name) 
   return parse_descriptor(*bytes);
 }
 
+bool PerchListing::is_link() const {
+  struct stat now {}, listed {};
+  if (::lstat(dir_.c_str(), &now) != 0 || ::fstat(fd_.get(), &listed) != 0) return true;
+  return S_ISLNK(now.st_mode) || now.st_dev != listed.st_dev || now.st_ino != listed.st_ino;
+}
+
 bool PerchListing::is_ready(std::string_view name) const {
   const std::string ready = std::string(name) + "/ready";
   return ::faccessat(fd_.get(), ready.c_str(), F_OK, 0) == 0;
@@ -128,10 +160,7 @@ bool spawn_echo_commune_if_live(const PerchListing& perches, std::string_view se
     const auto descriptor = perches.ready_descriptor(name);  // absent when the base is no perch
     if (!descriptor || descriptor->session_id != session_id) continue;
     if (descriptor->mode != "live") return false;
-    const std::string marker = psyche + "/" + kEchoCommuneMarker;
-    UniqueFd fd(openat_retry(perches.dir_fd(), marker.c_str(),
-                             O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644));
-    if (!fd) throw_errno("cannot start echo commune: " + (perches.dir() / marker).string());
+    create_marker(perches, psyche);
     return true;
   }
   return false;

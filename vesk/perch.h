@@ -48,6 +48,10 @@ class PerchListing {
   // marker is missing or the descriptor is unreadable or malformed.
   std::optional<Descriptor> ready_descriptor(std::string_view name) const;
   bool is_ready(std::string_view name) const;
+  // Whether dir() is a symbolic link (or no longer the directory listed):
+  // nothing is then made through it. Costs two system calls, so it is asked
+  // only before a write.
+  bool is_link() const;
 
  private:
   UniqueFd fd_;
@@ -69,8 +73,10 @@ std::optional<std::string> find_self_perch(const PerchListing& perches, std::str
 // Only perches whose psyche sibling is listed can be live, so only their
 // descriptors are read: with no live pair this reads nothing. Should two
 // live pairs name the session, the first in directory order counts. Returns
-// whether it created (or found) the marker; a failure to create it is
-// thrown as std::system_error.
+// whether it created (or found) the marker. Like the spool, the marker is
+// never made through a link: a `veskery`, psyche perch or marker that is one
+// is left alone and reported as std::runtime_error; a failure to create it
+// is thrown as std::system_error.
 bool spawn_echo_commune_if_live(const PerchListing& perches, std::string_view session_id);
 
 }  // namespace vesk

@@ -117,6 +117,11 @@ ReadResult read_stream(int fd, std::size_t limit, std::chrono::milliseconds wait
   return read_to_limit(fd, limit, 4096, std::chrono::steady_clock::now() + wait);
 }
 
+bool is_symlink_at(int dirfd, const char* name) noexcept {
+  struct stat st {};
+  return ::fstatat(dirfd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool write_all(int fd, std::string_view bytes) noexcept {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());

@@ -46,6 +46,9 @@ ssize_t read_once_at(int dirfd, const char* name, std::span<char> buffer) noexce
 // failed (ETIMEDOUT), so a pipe held open cannot hang the reader.
 ReadResult read_stream(int fd, std::size_t limit, std::chrono::milliseconds wait);
 
+// Whether `name` relative to `dirfd` is a symbolic link itself.
+bool is_symlink_at(int dirfd, const char* name) noexcept;
+
 // Writes everything; false with errno set on failure.
 bool write_all(int fd, std::string_view bytes) noexcept;
 
