@@ -14,6 +14,7 @@
 #include "scenarios/scenarios.h"
 #include "suite/check.h"
 #include "suite/sandbox.h"
+#include "tool/decode.h"
 #include "tool/spool.h"
 #include "tool/tool_command.h"
 
@@ -30,11 +31,12 @@ void no_perch_skips_emission() {
 
   suite::bare_check(output.success(), "output.status.success()");
   suite::check(output.stdout_quiet(), "no-perch must produce no stdout; got: " + output.stdout_text());
-  // Whatever perches the tool made for itself must hold no block either.
-  for_each_perch_directory(home, [&](const std::filesystem::path& perch) {
-    suite::check_eq(tool::count_version_change_rows(home, perch_id_of(perch)), std::int64_t{0},
-                    "no-perch case must not create any version-change spool row (found one at " + perch.string() +
-                        ")");
+  // Whatever perches the tool made for itself must hold no block either,
+  // whatever their names: each is counted through the path the listing gave.
+  for_each_perch_directory(home, [](const std::filesystem::path& perch) {
+    suite::check_eq(tool::count_version_change_rows_at(perch), std::int64_t{0},
+                    "no-perch case must not create any version-change spool row (found one at " +
+                        tool::display_form(perch) + ")");
   });
   const std::string after = suite::require(fixtures::read_sentinel(home));
   suite::check_eq(before, after, "sentinel must be unchanged when perch absent");

@@ -9,6 +9,7 @@
 #include "fixtures/perch.h"
 #include "fixtures/sentinel.h"
 #include "scenarios/hook_run.h"
+#include "scenarios/path_presence.h"
 #include "scenarios/perch_scan.h"
 #include "scenarios/scenarios.h"
 #include "scenarios/text.h"
@@ -31,7 +32,7 @@ void vesk_message_lands_on_self_perch_spool() {
   suite::bare_check(output.success(), "output.status.success()");
   const std::filesystem::path spool = home / "veskery" / "test-vesk" / "spool.db";
   suite::check(exists_at(spool),
-               "spool DB must exist at " + spool.string() + " (transport regression — hotfix-260517-6om)");
+               "spool DB must exist at " + tool::display_form(spool) + " (transport regression — hotfix-260517-6om)");
   const std::string body = suite::require(tool::spool_version_change_body(home, "test-vesk"),
                                           "version-change message must be in spool");
   suite::check(contains(body, "<tav-version-changelog>"), "got: " + body);
@@ -58,13 +59,15 @@ void echo_commune_does_not_spawn_when_version_block_fires() {
                      "expected version-change message in spool (mismatch present + perch resolved + sentinel mismatched)");
   suite::check(contains(body, "<tav-version-changelog>"), "got: " + body);
   const std::filesystem::path psyche_marker = home / "veskery" / "test-live-psyche" / ".more-done";
-  suite::check(!exists_at(psyche_marker),
-               ".more-done was created at " + psyche_marker.string() +
+  // A marker counts whatever it is, a link that leads nowhere included.
+  suite::check(!anything_at(psyche_marker),
+               ".more-done was created at " + tool::display_form(psyche_marker) +
                    " — version-block emission should have early-returned BEFORE spawn_echo_commune_if_live "
                    "(REVIEW-FIX #2 broken)");
   for_each_perch_directory(home, [](const std::filesystem::path& perch) {
     const std::filesystem::path marker = perch / ".more-done";
-    suite::check(!exists_at(marker), ".more-done found at " + marker.string() + " — early-return on Emitted is broken");
+    suite::check(!anything_at(marker),
+                 ".more-done found at " + tool::display_form(marker) + " — early-return on Emitted is broken");
   });
   const std::string sentinel = suite::require(fixtures::read_sentinel(home), "sentinel must exist");
   suite::check(contains(sentinel, "1.10.10"),

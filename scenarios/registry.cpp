@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -36,8 +37,8 @@ constexpr suite::Trial entry(const char* name, unsigned line, suite::CaseFunctio
   };
 }
 
-// Ascending byte order of the names.
-constexpr std::array<suite::Trial, 16> kRegistry = {
+// Ascending byte order of the names. The size follows from the entries.
+constexpr std::array kRegistry{
     entry("block_reason_matches_reference_invariants", 765,
           &case_function<&block_reason_matches_reference_invariants>),
     entry("echo_commune_does_not_spawn_when_version_block_fires", 863,
@@ -61,7 +62,7 @@ constexpr std::array<suite::Trial, 16> kRegistry = {
     entry("vesk_message_lands_on_self_perch_spool", 963, &case_function<&vesk_message_lands_on_self_perch_spool>),
 };
 
-constexpr bool names_ascend(const std::array<suite::Trial, 16>& trials) {
+constexpr bool names_ascend(std::span<const suite::Trial> trials) {
   for (std::size_t i = 1; i < trials.size(); ++i) {
     if (std::string_view(trials[i - 1].name) >= std::string_view(trials[i].name)) return false;
   }

@@ -9,6 +9,7 @@
 
 #include "fixtures/sentinel.h"
 #include "scenarios/fixture_values.h"
+#include "scenarios/path_presence.h"
 #include "scenarios/scenarios.h"
 #include "scenarios/text.h"
 #include "suite/check.h"
@@ -61,7 +62,8 @@ void version_remind_non_semver_exits_1() {
   suite::check_eq(output.exit_code().value_or(-1), 1, "non-semver arg must exit 1; stderr=" + stderr_text);
   suite::check(contains(tool::to_lower_full(stderr_text), "semver"),
                "stderr must mention `semver`; got: " + stderr_text);
-  suite::check(!fixtures::read_sentinel(home).has_value(), "sentinel must not be written on validation failure");
+  // Nothing at all may stand there: a file of any bytes, or a link.
+  suite::check(!anything_at(home / fixtures::kSentinelName), "sentinel must not be written on validation failure");
 }
 
 void version_remind_rollback_round_trip() {

@@ -55,8 +55,8 @@ void check_eq(const L& left, const R& right, std::string_view message) {
   fail(std::move(text));
 }
 
-// Presence check. An empty message means the Part names none: the failure
-// then only says that the value was absent.
+// Presence check. An empty message means the check has no words of its own:
+// the failure then only says that the value was absent.
 template <class T>
 T require(std::optional<T> value, std::string_view message = {}) {
   if (!value) fail(message.empty() ? std::string("value was absent") : std::string(message));

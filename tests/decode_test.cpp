@@ -63,6 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TrimCase{"empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(DisplayForm, ShowsAPathThatIsNotUtf8WithReplacementCharacters) {
+  EXPECT_EQ(tool::display_form("/home/veskery/orphan\xff"), "/home/veskery/orphan" + kFffd);
+  EXPECT_EQ(tool::display_form("/home/veskery/caf\xC3\xA9"), "/home/veskery/caf\xC3\xA9");
+}
+
 TEST(LowerCase, FullMappingUsesTheRootLocale) {
   EXPECT_EQ(tool::to_lower_full("SemVer"), "semver");
   EXPECT_EQ(tool::to_lower_full("SEMVER"), "semver");

@@ -56,6 +56,15 @@ TEST(RowVerdict, HoldsWhenExactlyTheExpectedScenariosFailWithTheirTexts) {
   EXPECT_EQ(matrix::row_differences(row, kScenarios, run_of(kReport, 101)), std::vector<std::string>{});
 }
 
+TEST(RowVerdict, AScenarioNamedTwiceNeedsBothTexts) {
+  const BrokenTool both = row_expecting({{"beta", "NOTE: "}, {"beta", "<block>"}, {"gamma", "exit"}});
+  EXPECT_EQ(matrix::row_differences(both, kScenarios, run_of(kReport, 101)), std::vector<std::string>{});
+  const BrokenTool second_missing = row_expecting({{"beta", "NOTE: "}, {"beta", "<other>"}, {"gamma", "exit"}});
+  const auto differences = matrix::row_differences(second_missing, kScenarios, run_of(kReport, 101));
+  ASSERT_EQ(differences.size(), 1u);
+  EXPECT_EQ(differences[0].rfind("beta failed without \"<other>\"", 0), 0u) << differences[0];
+}
+
 // Each way a run can differ from its row, alone, and the difference's start.
 struct Case {
   const char* name;

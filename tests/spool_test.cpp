@@ -107,6 +107,14 @@ TEST_F(Spool, NewestBodyThatIsNotUtf8TextGivesAbsentButCounts) {
   }
 }
 
+TEST_F(Spool, CountsThroughAPerchDirectoryWhoseNameIsNotUtf8) {
+  const fs::path odd = home_.path() / "veskery" / "orphan\xff";
+  make_spool(odd, std::string(kSchema) + "INSERT INTO messages (from_id, body) VALUES ('version-change', 'b');");
+  EXPECT_EQ(tool::count_version_change_rows_at(odd), 1);
+  EXPECT_EQ(tool::count_version_change_rows(home_.path(), "orphan\xEF\xBF\xBD"), 0);  // the decoded name is another perch
+  EXPECT_EQ(tool::count_version_change_rows_at(home_.path() / "veskery" / "absent"), 0);
+}
+
 TEST_F(Spool, EmptyTextBodyIsPresent) {
   spool("INSERT INTO messages (id, from_id, body) VALUES (1, 'version-change', '');");
   EXPECT_EQ(body(), "");

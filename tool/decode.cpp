@@ -44,6 +44,8 @@ std::string decode_utf8(std::string_view bytes) {
   return out;
 }
 
+std::string display_form(const std::filesystem::path& path) { return decode_utf8(path.native()); }
+
 bool is_valid_utf8(std::string_view bytes) {
   const std::uint8_t* s = bytes_of(bytes);
   for (std::size_t i = 0; i < bytes.size();) {

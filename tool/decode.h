@@ -1,6 +1,7 @@
 #pragma once
 // Decoding of captured output, shared by every check.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ bool is_valid_utf8(std::string_view bytes);
 // Removes leading and trailing characters with the Unicode White_Space
 // property. Input must be valid UTF-8 (decode first).
 std::string_view trim_white_space(std::string_view text);
+
+// A path as messages show it: its bytes decoded as above, so a name that is
+// not UTF-8 shows U+FFFD where its ill-formed bytes were.
+std::string display_form(const std::filesystem::path& path);
 
 // Full Unicode lower-casing (root locale).
 std::string to_lower_full(std::string_view text);

@@ -78,7 +78,11 @@ std::optional<std::string> spool_version_change_body(const std::filesystem::path
 }
 
 std::int64_t count_version_change_rows(const std::filesystem::path& home, std::string_view vesk_id) {
-  const std::optional<FirstRow> row = first_row(spool_path(home, vesk_id), kCountSql);
+  return count_version_change_rows_at(home / "veskery" / std::filesystem::path(vesk_id));
+}
+
+std::int64_t count_version_change_rows_at(const std::filesystem::path& perch_directory) {
+  const std::optional<FirstRow> row = first_row(perch_directory / "spool.db", kCountSql);
   if (!row) return 0;
   return sqlite3_column_int64(row->statement.get(), 0);
 }

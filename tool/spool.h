@@ -18,4 +18,8 @@ std::optional<std::string> spool_version_change_body(const std::filesystem::path
 // Number of version-change rows, or 0.
 std::int64_t count_version_change_rows(const std::filesystem::path& home, std::string_view vesk_id);
 
+// The same for the spool of a perch directory as a listing names it, byte
+// for byte: a name that is not UTF-8 has no id text that would reach it.
+std::int64_t count_version_change_rows_at(const std::filesystem::path& perch_directory);
+
 }  // namespace tool

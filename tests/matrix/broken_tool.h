@@ -2,8 +2,8 @@
 // One row of the broken-tool matrix: a broken tool (a wrapper script around
 // our vesk in tests/broken_tools/, with its variant in environment variables)
 // and the scenarios it must make fail, each with a text its failure message
-// must contain. Every scenario not listed must pass; a benign variant lists
-// none.
+// must contain (a scenario listed twice must say both texts). Every scenario
+// not listed must pass; a benign variant lists none.
 
 #include <string_view>
 #include <utility>

@@ -188,6 +188,9 @@ std::vector<BrokenTool> make_table() {
               {{kStopHookActive, "stop_hook_active must short-circuit before spool enqueue (Pitfall 4)"}}),
       wrapper("ignore_missing_perch", "makes a perch of its own when there is none and queues the block there",
               {{kNoPerch, "no-perch case must not create any version-change spool row (found one at "}}),
+      wrapper("block_in_non_utf8_perch", "with no perch, queues the block into one whose name is not UTF-8",
+              {{kNoPerch, "no-perch case must not create any version-change spool row (found one at "},
+               {kNoPerch, "/veskery/orphan\uFFFD)"}}),
       wrapper("sentinel_rewritten_under_guard", "honours each guard but still rewrites the sentinel",
               {{kNoPerch, "sentinel must be unchanged when perch absent"},
                {kStopHookActive, "sentinel must be unchanged"},
@@ -202,6 +205,12 @@ std::vector<BrokenTool> make_table() {
               {{kEchoCommune, "/veskery/test-live/.more-done — early-return on Emitted is broken"}}),
       wrapper("more_done_dir_in_self_perch", "`.more-done` as a directory in the self perch after a block",
               {{kEchoCommune, "/veskery/test-live/.more-done — early-return on Emitted is broken"}}),
+      wrapper("more_done_link_in_psyche_perch", "`.more-done` as a dangling link in the psyche perch after a block",
+              {{kEchoCommune,
+                "/veskery/test-live-psyche/.more-done — version-block emission should have early-returned "
+                "BEFORE spawn_echo_commune_if_live (REVIEW-FIX #2 broken)"}}),
+      wrapper("more_done_link_in_self_perch", "`.more-done` as a dangling link in the self perch after a block",
+              {{kEchoCommune, "/veskery/test-live/.more-done — early-return on Emitted is broken"}}),
 
       // version-remind.
       wrapper("remind_exit_2_on_non_version", "`version-remind` exits 2 on a non-version (and on any failure)",
@@ -212,6 +221,8 @@ std::vector<BrokenTool> make_table() {
               {{kNonSemver, "stderr must mention `semver`; got: vesk version-remind: not-a-version is not a semantic "
                             "version"}}),
       wrapper("remind_sentinel_before_validation", "`version-remind` writes the sentinel before failing",
+              {{kNonSemver, "sentinel must not be written on validation failure"}}),
+      wrapper("remind_non_utf8_sentinel_on_failure", "`version-remind` fails but leaves a sentinel that is not UTF-8",
               {{kNonSemver, "sentinel must not be written on validation failure"}}),
       wrapper("remind_refuses_rollback", "`version-remind` refuses a rollback (silently, exit 0)",
               {{kRollback, R"(sentinel rolled back to 1.10.9; got: {"version":"1.10.10"})"}}),

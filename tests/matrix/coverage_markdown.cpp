@@ -18,8 +18,10 @@ std::string caught_by(const BrokenTool& row) {
   if (row.benign()) return "none: passes all sixteen";
   std::string names;
   for (const ExpectedFailure& failure : row.failures) {
+    const std::string name = "`" + std::string(failure.scenario) + "`";
+    if (names.find(name) != std::string::npos) continue;  // a scenario with several texts
     if (!names.empty()) names += ", ";
-    names += "`" + std::string(failure.scenario) + "`";
+    names += name;
   }
   return names;
 }

@@ -16,27 +16,33 @@ std::string shown(std::string_view message) {
   return suite::quoted(message.substr(0, kShownMessage)) + "...";
 }
 
-const ExpectedFailure* expected_failure(const BrokenTool& row, std::string_view scenario) {
-  const auto found = std::find_if(row.failures.begin(), row.failures.end(),
-                                  [&](const ExpectedFailure& f) { return f.scenario == scenario; });
-  return found == row.failures.end() ? nullptr : &*found;
+// A row may name a scenario more than once: its message must hold every
+// text given for it.
+std::vector<const ExpectedFailure*> expected_failures(const BrokenTool& row, std::string_view scenario) {
+  std::vector<const ExpectedFailure*> expected;
+  for (const ExpectedFailure& failure : row.failures) {
+    if (failure.scenario == scenario) expected.push_back(&failure);
+  }
+  return expected;
 }
 
 std::optional<std::string> scenario_difference(const BrokenTool& row, const std::string& scenario,
                                                const SuiteRun& run) {
   const auto outcome = run.outcomes.find(scenario);
   if (outcome == run.outcomes.end()) return scenario + " was not reported";
-  const ExpectedFailure* expected = expected_failure(row, scenario);
-  if (expected == nullptr) {
+  const std::vector<const ExpectedFailure*> expected = expected_failures(row, scenario);
+  if (expected.empty()) {
     if (outcome->second.passed) return std::nullopt;
     return scenario + " failed but should pass: " + shown(outcome->second.message);
   }
   if (outcome->second.passed) {
-    return scenario + " passed but should fail with " + suite::quoted(expected->text);
+    return scenario + " passed but should fail with " + suite::quoted(expected.front()->text);
   }
-  if (outcome->second.message.find(expected->text) == std::string::npos) {
-    return scenario + " failed without " + suite::quoted(expected->text) + "; it said " +
-           shown(outcome->second.message);
+  for (const ExpectedFailure* failure : expected) {
+    if (outcome->second.message.find(failure->text) == std::string::npos) {
+      return scenario + " failed without " + suite::quoted(failure->text) + "; it said " +
+             shown(outcome->second.message);
+    }
   }
   return std::nullopt;
 }
