@@ -12,8 +12,12 @@ namespace scenarios {
 inline constexpr std::string_view kReferencePath = "tests/fixtures/version_changelog_block_reference.txt";
 
 // The command line that regenerates the reference file, as the NOTE names it.
+// The printer replaces the file itself, atomically, and prints the text: a
+// printer that is missing (say after a sanitizer build, whose printer is in
+// another build folder) or fails leaves the file as it was, where a pipe
+// into `tee` would have emptied it.
 inline constexpr std::string_view kRegenerateCommand =
-    "build/bin/print_canonical_block_reason_for_reference | tee tests/fixtures/version_changelog_block_reference.txt";
+    "build/bin/print_canonical_block_reason_for_reference --write tests/fixtures/version_changelog_block_reference.txt";
 
 void compare_with_reference(std::string_view body);
 

@@ -41,7 +41,7 @@ set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${vc_scenario_include_
 # a directory without the reference file; "differs" from one whose copy of it
 # was changed.
 set(vc_block_case --exact block_reason_matches_reference_invariants --show-output)
-set(vc_regenerate "Regenerate via `build/bin/print_canonical_block_reason_for_reference \\| tee tests/fixtures/version_changelog_block_reference\\.txt`\\.")
+set(vc_regenerate "Regenerate via `build/bin/print_canonical_block_reason_for_reference --write tests/fixtures/version_changelog_block_reference\\.txt`\\.")
 set(vc_reference_note "NOTE: reference file at tests/fixtures/version_changelog_block_reference\\.txt")
 
 add_test(NAME version_changelog.reference_note_absent COMMAND version_changelog ${vc_block_case}
@@ -63,3 +63,14 @@ add_test(NAME version_changelog.reference_note_differs COMMAND version_changelog
   WORKING_DIRECTORY ${vc_differing_reference_dir})
 set_tests_properties(version_changelog.reference_note_differs PROPERTIES ENVIRONMENT "${vc_suite_env}"
   PASS_REGULAR_EXPRESSION "${vc_reference_note} differs from live output\\. ${vc_regenerate}\n.*test result: ok\\. 1 passed")
+
+# The NOTE's regenerate command, run in a scratch copy of the root: a printer
+# that is absent or fails leaves the reference file byte-identical.
+add_test(NAME version_changelog.regenerate_command
+  COMMAND ${CMAKE_COMMAND}
+          -D "SUITE=$<TARGET_FILE:version_changelog>"
+          -D "PRINTER=$<TARGET_FILE:print_canonical_block_reason_for_reference>"
+          -D "REFERENCE=${PROJECT_SOURCE_DIR}/tests/fixtures/version_changelog_block_reference.txt"
+          -D "SCRATCH=${CMAKE_CURRENT_BINARY_DIR}/regenerate_command"
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/regenerate_command_test.cmake)
+set_tests_properties(version_changelog.regenerate_command PROPERTIES ENVIRONMENT "${vc_suite_env}")

@@ -1,6 +1,7 @@
 # Our own vesk: unit tests of its core and black-box tests of the binary.
 vc_unit_tests(vesk_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/vesk_test_support.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/vesk_atomic_file_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/vesk_semver_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/vesk_changelog_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/vesk_json_members_test.cpp

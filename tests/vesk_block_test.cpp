@@ -43,7 +43,7 @@ TEST(VeskBlock, CommittedReferenceMatchesThePrinter) {
   vesk::print_canonical_block_reason_for_reference(printed);
   const auto reference = vesk_test::read_file(std::filesystem::path(VC_SOURCE_DIR) / "tests" / "fixtures" /
                                               "version_changelog_block_reference.txt");
-  ASSERT_TRUE(reference.has_value()) << "regenerate: build/bin/print_canonical_block_reason_for_reference | tee "
+  ASSERT_TRUE(reference.has_value()) << "regenerate: build/bin/print_canonical_block_reason_for_reference --write "
                                         "tests/fixtures/version_changelog_block_reference.txt";
   EXPECT_EQ(*reference, printed.str());
 }
