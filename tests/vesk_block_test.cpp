@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "vesk_test_support.h"
 
@@ -36,6 +37,22 @@ TEST(VeskBlock, SubstitutesInOnePass) {
   EXPECT_NE(block.find("<old>{new}</old>"), std::string::npos) << block;
   EXPECT_NE(block.find("<new>{old}</new>"), std::string::npos) << block;
   EXPECT_NE(block.find("<new_date>{step_count}</new_date>"), std::string::npos) << block;
+}
+
+// Delivery finds a queued block by these marks: every block for the
+// transition holds both, whatever its counts, and no other block does.
+TEST(VeskBlock, TransitionMarksSingleOutOneTransition) {
+  const auto contains_marks = [](const std::string& block, std::string_view old_v, std::string_view new_v) {
+    const auto marks = vesk::transition_marks(old_v, new_v);
+    return block.find(marks[0]) != std::string::npos && block.find(marks[1]) != std::string::npos;
+  };
+  const std::string block = vesk::render_block({"1.10.9", "1.10.10", 3, "2026-05-15", "unknown"});
+  EXPECT_TRUE(contains_marks(block, "1.10.9", "1.10.10"));
+  EXPECT_TRUE(contains_marks(vesk::render_block({"1.10.9", "1.10.10"}), "1.10.9", "1.10.10"));
+  for (const auto& [old_v, new_v] : {std::pair{"1.10.9", "1.10.1"}, std::pair{"1.10.1", "1.10.10"},
+                                     std::pair{"1.10.10", "1.10.9"}, std::pair{"1.10.9", "1.10.10-rc.1"}}) {
+    EXPECT_FALSE(contains_marks(block, old_v, new_v)) << old_v << " -> " << new_v;
+  }
 }
 
 TEST(VeskBlock, CommittedReferenceMatchesThePrinter) {

@@ -4,11 +4,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +21,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "vesk/posix_io.h"
@@ -123,6 +127,78 @@ TEST(VeskRobustness, UnreadableOrUnwritableStateIsOneLineOnStderr) {
     write_file(m.home() / "file", "");
     EXPECT_NE(m.run_quiet(hook_idle(m.home() / "file" / "tav")).err, "");
   }
+}
+
+// Makes a directory read-only for everyone until the end of the scope: by
+// its mode, or where we are root (whom modes do not bind) by the immutable
+// flag. active() tells whether it took.
+class ReadOnlyDir {
+ public:
+  explicit ReadOnlyDir(fs::path dir) : dir_(std::move(dir)), fd_(::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (::geteuid() != 0) {
+      fs::permissions(dir_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+    } else if (::ioctl(fd_.get(), FS_IOC_GETFLAGS, &flags_) == 0) {
+      int immutable = flags_ | FS_IMMUTABLE_FL;
+      immutable_ = ::ioctl(fd_.get(), FS_IOC_SETFLAGS, &immutable) == 0;
+    }
+  }
+  ReadOnlyDir(const ReadOnlyDir&) = delete;
+  ReadOnlyDir& operator=(const ReadOnlyDir&) = delete;
+  ~ReadOnlyDir() {
+    if (immutable_) (void)::ioctl(fd_.get(), FS_IOC_SETFLAGS, &flags_);
+    std::error_code ignored;
+    fs::permissions(dir_, fs::perms::owner_write, fs::perm_options::add, ignored);
+  }
+  bool active() const {
+    const fs::path probe = dir_ / "probe";
+    const vesk::UniqueFd fd(::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (fd) ::unlink(probe.c_str());
+    return !fd;
+  }
+
+ private:
+  fs::path dir_;
+  vesk::UniqueFd fd_;
+  int flags_ = 0;
+  bool immutable_ = false;
+};
+
+// The row went in but the sentinel cannot be rewritten: the turns that
+// follow find the row and only retry the sentinel; once it can be written,
+// the next turn does so and still queues nothing.
+TEST(VeskRobustness, SentinelThatCannotBeRewrittenQueuesTheBlockOnce) {
+  enum class Obstacle { directory_at_the_temporary_name, read_only_home };
+  bool read_only_tried = false;
+  for (const Obstacle obstacle : {Obstacle::directory_at_the_temporary_name, Obstacle::read_only_home}) {
+    SCOPED_TRACE(static_cast<int>(obstacle));
+    Mismatch m;
+    write_file(m.home() / vesk::kSentinelLockName, "");  // a read-only home can still be locked
+    const fs::path temp = m.home() / vesk::kSentinelTempName;
+    {
+      std::optional<ReadOnlyDir> read_only;
+      if (obstacle == Obstacle::read_only_home) {
+        read_only.emplace(m.home());
+        if (!read_only->active()) continue;
+        read_only_tried = true;
+      } else {
+        fs::create_directories(temp / "not-empty");
+      }
+      for (int turn = 0; turn < 3; ++turn) {
+        const Outcome outcome = m.run_quiet(hook_idle(m.home()));
+        EXPECT_NE(outcome.err, "") << "turn " << turn;
+        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
+        EXPECT_EQ(version_change_bodies(m.home(), "test-vesk").size(), 1u) << "turn " << turn;
+        EXPECT_EQ(read_file(sentinel_path(m.home())), kOldSentinel);
+      }
+    }
+    fs::remove_all(temp);
+    const Outcome outcome = m.run_quiet(hook_idle(m.home()));
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(read_file(sentinel_path(m.home())), R"({"version":"1.10.10"})");
+    EXPECT_EQ(version_change_bodies(m.home(), "test-vesk").size(), 1u) << "nothing new once the sentinel moved";
+  }
+  if (!read_only_tried) GTEST_SKIP() << "cannot make a directory read-only here";
 }
 
 // The exit status of a run that must end on its own; a run still going

@@ -58,6 +58,10 @@ std::string render_block(const BlockValues& values) {
   return out;
 }
 
+std::array<std::string, 2> transition_marks(std::string_view old_version, std::string_view new_version) {
+  return {"<old>" + std::string(old_version) + "</old>", "<new>" + std::string(new_version) + "</new>"};
+}
+
 void print_canonical_block_reason_for_reference(std::ostream& out) {
   // The six-entry changelog the suite writes, so that the printer goes
   // through the same step counting and date lookup as hook-idle.

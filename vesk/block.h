@@ -10,6 +10,7 @@
 // $CLAUDE_PLUGIN_ROOT stands unexpanded on purpose: the block names the
 // changelog for the assistant, whose own environment resolves it.
 
+#include <array>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -30,6 +31,11 @@ struct BlockValues {
 };
 
 std::string render_block(const BlockValues& values);
+
+// The pieces that mark a block as the one for this transition whatever its
+// step count and dates: `<old>X</old>` and `<new>Y</new>`. A semantic
+// version holds no '<', so no block for other versions contains both.
+std::array<std::string, 2> transition_marks(std::string_view old_version, std::string_view new_version);
 
 // The block exactly as hook-idle queues it for 1.10.9 -> 1.10.10 with the
 // six-entry changelog (one step, dated 2026-05-15 and 2026-05-16): the

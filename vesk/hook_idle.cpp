@@ -71,7 +71,11 @@ class HookRun {
     const std::string old_date = span.old_date.value_or(std::string(kUnknownDate));
     const std::string new_date = span.new_date.value_or(std::string(kUnknownDate));
     const std::string block = render_block({old_version, own_, span.step_count, old_date, new_date});
-    enqueue_message(resolve_spool_path(home_, perch), kVersionChangeSender, block);
+    // Row first, sentinel after: a crash between them shows the notice
+    // again rather than never. A sentinel that could not be rewritten finds
+    // this transition's row on the next turn, which then only retries it.
+    enqueue_message_once(resolve_spool_path(home_, perch), kVersionChangeSender, block,
+                         transition_marks(old_version, own_));
     write_sentinel(home_, own_);
   }
 

@@ -17,7 +17,9 @@
 //     made anew, so that of concurrent hooks only one queues the block:
 //     count the steps in the changelog, render the block, queue it into the
 //     perch's spool, then rewrite the sentinel. A failed enqueue leaves the
-//     sentinel alone, so the next turn delivers.
+//     sentinel alone, so the next turn delivers. A block for the same old
+//     and new version already queued is not queued again: a sentinel whose
+//     rewrite failed is only retried.
 //  8. Emitted: return. Only on the equal and first-install paths may the
 //     echo commune start (spawn_echo_commune_if_live).
 // SQLite and the changelog are touched only when a block is queued.

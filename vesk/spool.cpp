@@ -27,6 +27,13 @@ constexpr const char* kSchema =
     "created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')))";
 constexpr const char* kInsert = "INSERT INTO messages (from_id, body) VALUES (?1, ?2)";
 
+// ?1 the sender, ?2... the marks; only the count of marks shapes the text.
+std::string queued_query(std::size_t marks) {
+  std::string sql = "SELECT EXISTS (SELECT 1 FROM messages WHERE from_id = ?1";
+  for (std::size_t i = 0; i < marks; ++i) sql += " AND instr(body, ?" + std::to_string(i + 2) + ") > 0";
+  return sql + ")";
+}
+
 [[noreturn]] void fail(sqlite3* db, const std::filesystem::path& path, const char* step) {
   throw std::runtime_error("cannot queue into " + path.string() + " (" + step + "): " +
                            (db ? sqlite3_errmsg(db) : "out of memory"));
@@ -58,9 +65,25 @@ void bind_text(sqlite3* db, sqlite3_stmt* st, int index, std::string_view text,
   }
 }
 
+Statement prepare(sqlite3* db, const std::string& sql, const std::filesystem::path& path) {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) fail(db, path, "prepare");
+  return Statement(raw);
+}
+
+bool already_queued(sqlite3* db, std::string_view from_id, std::span<const std::string> marks,
+                    const std::filesystem::path& path) {
+  const Statement query = prepare(db, queued_query(marks.size()), path);
+  bind_text(db, query.get(), 1, from_id, path);
+  for (std::size_t i = 0; i < marks.size(); ++i) bind_text(db, query.get(), static_cast<int>(i + 2), marks[i], path);
+  if (sqlite3_step(query.get()) != SQLITE_ROW) fail(db, path, "look up");
+  return sqlite3_column_int(query.get(), 0) != 0;
+}
+
 }  // namespace
 
-void enqueue_message(const std::filesystem::path& spool_path, std::string_view from_id, std::string_view body) {
+bool enqueue_message_once(const std::filesystem::path& spool_path, std::string_view from_id, std::string_view body,
+                          std::span<const std::string> marks) {
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE;
   const int rc = sqlite3_open_v2(spool_path.c_str(), &raw, flags, nullptr);
@@ -75,15 +98,16 @@ void enqueue_message(const std::filesystem::path& spool_path, std::string_view f
   exec(db.get(), "BEGIN IMMEDIATE", spool_path, "begin");
   Transaction transaction(db.get());
   exec(db.get(), kSchema, spool_path, "schema");
-  sqlite3_stmt* raw_st = nullptr;
-  if (sqlite3_prepare_v2(db.get(), kInsert, -1, &raw_st, nullptr) != SQLITE_OK) fail(db.get(), spool_path, "prepare");
-  Statement insert(raw_st);
-  bind_text(db.get(), insert.get(), 1, from_id, spool_path);
-  bind_text(db.get(), insert.get(), 2, body, spool_path);
-  if (sqlite3_step(insert.get()) != SQLITE_DONE) fail(db.get(), spool_path, "insert");
-  insert.reset();
+  if (already_queued(db.get(), from_id, marks, spool_path)) return false;  // rolled back: nothing written
+  {
+    const Statement insert = prepare(db.get(), kInsert, spool_path);
+    bind_text(db.get(), insert.get(), 1, from_id, spool_path);
+    bind_text(db.get(), insert.get(), 2, body, spool_path);
+    if (sqlite3_step(insert.get()) != SQLITE_DONE) fail(db.get(), spool_path, "insert");
+  }
   exec(db.get(), "COMMIT", spool_path, "commit");
   transaction.committed();
+  return true;
 }
 
 }  // namespace vesk
