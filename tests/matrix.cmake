@@ -4,8 +4,21 @@
 # use the sqlite3 shell to look into and change spools.
 find_program(VC_SQLITE3_SHELL sqlite3 REQUIRED)
 
+# vesk_faulty: our vesk built once more from the same sources, with the
+# fault switch of vesk/fault_switch.h compiled in, for the faults that only
+# the tool's inside can have. A test build only: vesk itself never has it.
+get_target_property(vc_vesk_sources vesk_core SOURCES)
+get_target_property(vc_vesk_dir vesk_core SOURCE_DIR)
+list(TRANSFORM vc_vesk_sources PREPEND ${vc_vesk_dir}/ REGEX "^[^/]")
+add_executable(vesk_faulty ${vc_vesk_dir}/main.cpp ${vc_vesk_sources})
+target_include_directories(vesk_faulty PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(vesk_faulty PRIVATE VESK_FAULT_SWITCH VESK_VERSION="${PROJECT_VERSION}")
+target_link_libraries(vesk_faulty PRIVATE SQLite::SQLite3 nlohmann_json::nlohmann_json CLI11::CLI11
+                      Threads::Threads vc_warnings)
+
 add_library(vc_matrix STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/matrix/broken_tool_table.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/matrix/robustness_tool_table.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/matrix/coverage_markdown.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/matrix/row_run.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/matrix/row_verdict.cpp

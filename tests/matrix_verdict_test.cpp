@@ -105,4 +105,39 @@ TEST(RowVerdict, BenignRowNeedsEveryScenarioToPassAndStatusZero) {
             std::vector<std::string>{"the suite ended with exit code 101, expected 0"});
 }
 
+// A robustness row: all of the sixteen must pass, and only its named cases
+// are run and held.
+BrokenTool robustness_row(std::vector<matrix::ExpectedFailure> failures) {
+  BrokenTool row = row_expecting(std::move(failures));
+  row.target = matrix::TargetSuite::robustness;
+  return row;
+}
+
+constexpr std::string_view kSixteenPassed = "test one ... ok\ntest two ... ok\n";
+const std::vector<std::string> kSixteen{"one", "two"};
+
+TEST(RobustnessRowVerdict, RunsOnlyTheNamedRegisteredCasesOrAllForABenignRow) {
+  EXPECT_EQ(matrix::cases_to_run(robustness_row({{"gamma", "x"}, {"omega", "y"}, {"beta", "z"}, {"gamma", "w"}}),
+                                 kScenarios),
+            (std::vector<std::string>{"gamma", "beta"}));
+  EXPECT_EQ(matrix::cases_to_run(robustness_row({}), kScenarios), kScenarios);
+}
+
+TEST(RobustnessRowVerdict, HoldsWhenTheSixteenPassAndTheNamedCaseFailsWithItsText) {
+  const BrokenTool row = robustness_row({{"beta", "got: <block>"}});
+  EXPECT_EQ(matrix::robustness_row_differences(row, kSixteen, run_of(kSixteenPassed, 0), kScenarios,
+                                               run_of(kReport, 101)),
+            std::vector<std::string>{});
+}
+
+TEST(RobustnessRowVerdict, ReportsAFailureAmongTheSixteenAndAnUnknownCase) {
+  const BrokenTool row = robustness_row({{"beta", "got: <block>"}, {"omega", "x"}});
+  constexpr std::string_view kTwoFailed = "test one ... ok\ntest two ... FAILED\n";
+  EXPECT_EQ(matrix::robustness_row_differences(row, kSixteen, run_of(kTwoFailed, 101), kScenarios,
+                                               run_of(kReport, 101)),
+            (std::vector<std::string>{"sixteen: two failed but should pass: \"\"",
+                                      "sixteen: the suite ended with exit code 101, expected 0",
+                                      "the row names omega, which is no scenario"}));
+}
+
 }  // namespace

@@ -7,12 +7,16 @@
 #include <cerrno>
 #include <thread>
 
+#include "vesk/fault_switch.h"
 #include "vesk/posix_io.h"
 #include "vesk/system_error.h"
 
 namespace vesk {
 
 SentinelLock::SentinelLock(const std::filesystem::path& home, std::chrono::milliseconds wait) {
+  if constexpr (kFaultSwitch) {
+    if (fault_chosen("no_sentinel_lock")) return;
+  }
   const std::string path = (home / kSentinelLockName).string();
   fd_.reset(open_retry(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600));
   if (!fd_) throw_errno("cannot open lock " + path);

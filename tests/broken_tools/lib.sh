@@ -115,3 +115,11 @@ on_each_spool() {
   done
   return 0
 }
+
+# Whether the payload is one JSON text, as SQLite's JSON reader sees it.
+payload_is_json() {
+  [ "$(sqlite3 :memory: "SELECT json_valid(CAST(readfile($(sql_text "$payload")) AS TEXT))" 2>/dev/null)" = 1 ]
+}
+
+# A payload the host would never send: not empty, and not JSON.
+bad_payload() { hook_idle && read_payload && [ -s "$payload" ] && ! payload_is_json; }

@@ -15,7 +15,10 @@ std::string cell(std::string_view text) {
 }
 
 std::string caught_by(const BrokenTool& row) {
-  if (row.benign()) return "none: passes all sixteen";
+  if (row.benign()) {
+    return row.target == TargetSuite::robustness ? "none: passes all sixteen and every robustness case"
+                                                 : "none: passes all sixteen";
+  }
   std::string names;
   for (const ExpectedFailure& failure : row.failures) {
     const std::string name = "`" + std::string(failure.scenario) + "`";

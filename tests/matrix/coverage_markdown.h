@@ -1,6 +1,6 @@
 #pragma once
-// The matrix as a markdown table for the README: each fault, its broken
-// tool, and the scenarios that catch it.
+// One table of the matrix as markdown for the README: each fault, its
+// broken tool, and the scenarios (or robustness cases) that catch it.
 
 #include <string>
 #include <vector>

@@ -1,7 +1,9 @@
-// The broken-tool matrix: runs the suite against every broken tool of the
-// table, a few at a time, and holds each run against its row. Prints one line
-// per row (details under a failed one), then `matrix: N passed, M failed`;
-// exits 1 when a row failed. `--markdown` prints the coverage table instead.
+// The broken-tool matrix: runs the suites against every broken tool of the
+// tables, a few at a time, and holds each run against its row. Prints one
+// line per row (details under a failed one), then `matrix: N passed, M
+// failed`; exits 1 when a row failed. `--markdown` prints the coverage table
+// of the sixteen instead, `--robustness-markdown` that of the robustness
+// suite.
 
 #include <algorithm>
 #include <atomic>
@@ -28,23 +30,53 @@ struct Options {
   matrix::MatrixPaths paths;
   unsigned jobs = 4;
   bool markdown = false;
+  bool robustness_markdown = false;
   std::vector<std::string> filters;
 };
 
-std::vector<const matrix::BrokenTool*> selected_rows(const std::vector<std::string>& filters) {
+// The registered names of each suite.
+struct Registries {
+  std::vector<std::string> scenarios;  // the sixteen
+  std::vector<std::string> cases;      // the robustness suite's; empty when it is not given
+};
+
+bool robustness(const matrix::BrokenTool& row) { return row.target == matrix::TargetSuite::robustness; }
+
+// The robustness suite's rows only when that suite is given.
+std::vector<const matrix::BrokenTool*> selected_rows(const Options& options) {
+  const std::vector<std::string>& filters = options.filters;
+  std::vector<const std::vector<matrix::BrokenTool>*> tables{&matrix::broken_tools()};
+  if (!options.paths.robustness_suite.empty()) tables.push_back(&matrix::robustness_tools());
   std::vector<const matrix::BrokenTool*> rows;
-  for (const matrix::BrokenTool& row : matrix::broken_tools()) {
-    bool wanted = filters.empty();
-    for (const std::string& filter : filters) wanted = wanted || row.name.find(filter) != std::string_view::npos;
-    if (wanted) rows.push_back(&row);
+  for (const auto* table : tables) {
+    for (const matrix::BrokenTool& row : *table) {
+      bool wanted = filters.empty();
+      for (const std::string& filter : filters) wanted = wanted || row.name.find(filter) != std::string_view::npos;
+      if (wanted) rows.push_back(&row);
+    }
   }
   return rows;
 }
 
-std::vector<std::string> check_row(const Options& options, const std::vector<std::string>& scenarios,
+std::vector<std::string> robustness_row_check(const Options& options, const Registries& registries,
+                                              const matrix::BrokenTool& row) {
+  const matrix::SuiteRun sixteen = matrix::run_suite(options.paths.suite, options.paths, row);
+  const std::vector<std::string> cases = matrix::cases_to_run(row, registries.cases);
+  // With none of its cases registered there is nothing to run; the verdict
+  // names each missing case.
+  const matrix::SuiteRun run = cases.empty() && !row.benign()
+                                   ? matrix::SuiteRun{1, {}}
+                                   : matrix::run_suite(options.paths.robustness_suite, options.paths, row,
+                                                       row.benign() ? std::vector<std::string>{} : cases);
+  return matrix::robustness_row_differences(row, registries.scenarios, sixteen, registries.cases, run);
+}
+
+std::vector<std::string> check_row(const Options& options, const Registries& registries,
                                    const matrix::BrokenTool& row) {
   try {
-    return matrix::row_differences(row, scenarios, matrix::run_suite(options.paths, row));
+    if (robustness(row)) return robustness_row_check(options, registries, row);
+    const matrix::SuiteRun run = matrix::run_suite(options.paths.suite, options.paths, row);
+    return matrix::row_differences(row, registries.scenarios, run);
   } catch (const std::exception& e) {
     return {e.what()};
   }
@@ -85,23 +117,34 @@ class RowPrinter {
   std::mutex mutex_;
 };
 
+// Row indices in the order they are started: the robustness rows, which
+// take longest, first, so that the short ones fill in around them.
+std::vector<std::size_t> start_order(const std::vector<const matrix::BrokenTool*>& rows) {
+  std::vector<std::size_t> order(rows.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_partition(order.begin(), order.end(), [&](std::size_t i) { return robustness(*rows[i]); });
+  return order;
+}
+
 int run_matrix(const Options& options) {
   const auto start = std::chrono::steady_clock::now();
-  std::vector<std::string> scenarios;
+  const std::vector<const matrix::BrokenTool*> rows = selected_rows(options);
+  Registries registries;
   try {
-    scenarios = matrix::list_scenarios(options.paths);
+    registries.scenarios = matrix::list_scenarios(options.paths.suite);
+    if (!options.paths.robustness_suite.empty()) registries.cases = matrix::list_scenarios(options.paths.robustness_suite);
   } catch (const suite::Failure& failure) {
     std::cerr << "matrix: " << failure.message() << '\n';
     return 2;
   }
-  const std::vector<const matrix::BrokenTool*> rows = selected_rows(options.filters);
   RowPrinter printer(rows);
+  const std::vector<std::size_t> order = start_order(rows);
   std::atomic<std::size_t> next{0};
   std::vector<std::jthread> workers;
   for (unsigned i = 0; i < std::max(1u, options.jobs); ++i) {
     workers.emplace_back([&] {
-      for (std::size_t index = next++; index < rows.size(); index = next++) {
-        printer.finished(index, check_row(options, scenarios, *rows[index]));
+      for (std::size_t k = next++; k < order.size(); k = next++) {
+        printer.finished(order[k], check_row(options, registries, *rows[order[k]]));
       }
     });
   }
@@ -120,21 +163,33 @@ int run_matrix(const Options& options) {
 
 int main(int argc, char** argv) {
   Options options;
-  CLI::App app{"Runs the suite against each broken tool and checks that exactly the expected scenarios fail."};
-  app.add_option("--suite", options.paths.suite, "the suite's executable (version_changelog)");
+  CLI::App app{"Runs the suites against each broken tool and checks that exactly the expected cases fail."};
+  app.add_option("--suite", options.paths.suite, "the sixteen's executable (version_changelog)");
+  app.add_option("--robustness-suite", options.paths.robustness_suite,
+                 "the robustness suite's executable (version_changelog_robustness); without it its rows "
+                 "are not run");
   app.add_option("--vesk", options.paths.vesk, "the real vesk the broken tools wrap");
+  app.add_option("--faulty-vesk", options.paths.faulty_vesk, "the test build of vesk with the fault switch");
   app.add_option("--tools", options.paths.tools, "the broken tools' directory");
   app.add_option("--jobs", options.jobs, "rows run at once")->check(CLI::PositiveNumber);
-  app.add_flag("--markdown", options.markdown, "print the coverage table as markdown and exit");
+  auto* markdown =
+      app.add_flag("--markdown", options.markdown, "print the sixteen's coverage table as markdown and exit");
+  app.add_flag("--robustness-markdown", options.robustness_markdown,
+               "print the robustness suite's coverage table as markdown and exit")
+      ->excludes(markdown);
   app.add_option("ROW", options.filters, "run only the rows whose name contains one of these");
   CLI11_PARSE(app, argc, argv);
 
-  if (options.markdown) {
-    std::cout << matrix::coverage_markdown(matrix::broken_tools());
+  if (options.markdown || options.robustness_markdown) {
+    std::cout << matrix::coverage_markdown(options.markdown ? matrix::broken_tools() : matrix::robustness_tools());
     return 0;
   }
   if (options.paths.suite.empty() || options.paths.vesk.empty() || options.paths.tools.empty()) {
     std::cerr << "matrix: --suite, --vesk and --tools are required\n";
+    return 2;
+  }
+  if (!options.paths.robustness_suite.empty() && options.paths.faulty_vesk.empty()) {
+    std::cerr << "matrix: --robustness-suite needs --faulty-vesk\n";
     return 2;
   }
   try {

@@ -10,32 +10,41 @@ namespace matrix {
 
 namespace {
 
-// A whole suite run, the never-ending tool's 2 s included, takes seconds;
-// this only stops a hung suite from holding the matrix.
+// A whole run of the sixteen, the never-ending tool's 2 s included, takes
+// seconds, one of the robustness suite under a minute; this only stops a
+// hung suite from holding the matrix.
 constexpr std::chrono::minutes kSuiteTimeLimit{5};
 
-tool::ToolCommand suite_command(const MatrixPaths& paths) {
-  tool::ToolCommand command(paths.suite);
+tool::ToolCommand suite_command(const std::filesystem::path& suite) {
+  tool::ToolCommand command(suite);
   command.arg("--color").arg("never");
   return command;
 }
 
 }  // namespace
 
-SuiteRun run_suite(const MatrixPaths& paths, const BrokenTool& row) {
-  tool::ToolCommand command = suite_command(paths);
+SuiteRun run_suite(const std::filesystem::path& suite, const MatrixPaths& paths, const BrokenTool& row,
+                   const std::vector<std::string>& cases) {
+  tool::ToolCommand command = suite_command(suite);
+  if (!cases.empty()) command.arg("--exact");
+  for (const std::string& name : cases) command.arg(name);
   command.env(tool::kToolPathVariable, paths.tools / (std::string(row.script) + ".sh"));
   command.env("VESK_REAL", paths.vesk);
+  if (!paths.faulty_vesk.empty()) command.env("VESK_FAULTY", paths.faulty_vesk);
   for (const auto& [name, value] : row.environment) command.env(name, value);
-  const tool::ToolOutput output = tool::run(command, "suite run for " + std::string(row.name), kSuiteTimeLimit);
+  const tool::ToolOutput output =
+      tool::run(command, suite.filename().string() + " run for " + std::string(row.name), kSuiteTimeLimit);
   return {output.exit_code(), parse_suite_report(output.stdout_bytes)};
 }
 
-std::vector<std::string> list_scenarios(const MatrixPaths& paths) {
-  tool::ToolCommand command = suite_command(paths);
+std::vector<std::string> list_scenarios(const std::filesystem::path& suite) {
+  tool::ToolCommand command = suite_command(suite);
   command.arg("--list");
-  const tool::ToolOutput output = tool::run(command, "suite --list", kSuiteTimeLimit);
-  if (!output.success()) suite::fail("suite --list ended with " + output.status_text() + ": " + output.stderr_text());
+  const tool::ToolOutput output = tool::run(command, suite.filename().string() + " --list", kSuiteTimeLimit);
+  if (!output.success()) {
+    suite::fail(suite.filename().string() + " --list ended with " + output.status_text() + ": " +
+                output.stderr_text());
+  }
   std::vector<std::string> names;
   std::string_view rest = output.stdout_bytes;
   while (!rest.empty()) {
@@ -44,7 +53,7 @@ std::vector<std::string> list_scenarios(const MatrixPaths& paths) {
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 1);
   }
-  if (names.empty()) suite::fail("suite --list named no scenario");
+  if (names.empty()) suite::fail(suite.filename().string() + " --list named no case");
   return names;
 }
 

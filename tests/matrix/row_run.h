@@ -1,5 +1,5 @@
 #pragma once
-// Runs the suite once against one broken tool and reads its report.
+// Runs a suite once against one broken tool and reads its report.
 
 #include <filesystem>
 #include <string>
@@ -11,17 +11,21 @@
 namespace matrix {
 
 struct MatrixPaths {
-  std::filesystem::path suite;  // the version_changelog executable
-  std::filesystem::path vesk;   // our real vesk, which the broken tools wrap
-  std::filesystem::path tools;  // the broken tools' directory
+  std::filesystem::path suite;             // the version_changelog executable (the sixteen)
+  std::filesystem::path robustness_suite;  // the version_changelog_robustness executable
+  std::filesystem::path vesk;              // our real vesk, which the broken tools wrap
+  std::filesystem::path faulty_vesk;       // the test build of vesk with the fault switch
+  std::filesystem::path tools;             // the broken tools' directory
 };
 
-// The suite with VESK_EXE naming the row's script, VESK_REAL our vesk and the
-// row's environment. A suite that cannot run, or outlives its time limit,
-// ends in suite::Failure.
-SuiteRun run_suite(const MatrixPaths& paths, const BrokenTool& row);
+// `suite` with VESK_EXE naming the row's script, VESK_REAL our vesk,
+// VESK_FAULTY the test build and the row's environment; only the `cases`
+// named, whole names, or every case when there are none. A suite that
+// cannot run, or outlives its time limit, ends in suite::Failure.
+SuiteRun run_suite(const std::filesystem::path& suite, const MatrixPaths& paths, const BrokenTool& row,
+                   const std::vector<std::string>& cases = {});
 
-// The registered scenario names, from `--list`.
-std::vector<std::string> list_scenarios(const MatrixPaths& paths);
+// A suite's registered case names, from `--list`.
+std::vector<std::string> list_scenarios(const std::filesystem::path& suite);
 
 }  // namespace matrix

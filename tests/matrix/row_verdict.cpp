@@ -70,4 +70,33 @@ std::vector<std::string> row_differences(const BrokenTool& row, const std::vecto
   return differences;
 }
 
+std::vector<std::string> cases_to_run(const BrokenTool& row, const std::vector<std::string>& cases) {
+  if (row.benign()) return cases;
+  std::vector<std::string> named;
+  for (const ExpectedFailure& failure : row.failures) {
+    const bool registered = std::find(cases.begin(), cases.end(), failure.scenario) != cases.end();
+    if (registered && std::find(named.begin(), named.end(), failure.scenario) == named.end()) {
+      named.emplace_back(failure.scenario);
+    }
+  }
+  return named;
+}
+
+std::vector<std::string> robustness_row_differences(const BrokenTool& row, const std::vector<std::string>& scenarios,
+                                                    const SuiteRun& sixteen, const std::vector<std::string>& cases,
+                                                    const SuiteRun& robustness) {
+  BrokenTool passes_all = row;
+  passes_all.failures.clear();
+  std::vector<std::string> differences;
+  for (std::string& difference : row_differences(passes_all, scenarios, sixteen)) {
+    differences.push_back("sixteen: " + difference);
+  }
+  // A named case that is no case is reported by row_differences, since it
+  // is not among those run.
+  for (std::string& difference : row_differences(row, cases_to_run(row, cases), robustness)) {
+    differences.push_back(std::move(difference));
+  }
+  return differences;
+}
+
 }  // namespace matrix
