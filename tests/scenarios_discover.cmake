@@ -2,7 +2,8 @@
 # for its registered names and writes one CTest test per name, each running
 # `version_changelog --exact <name>`.
 #
-# Inputs (-D): SUITE_EXECUTABLE, WORKING_DIR, SUITE_ENVIRONMENT, CTEST_FILE.
+# Inputs (-D): SUITE_EXECUTABLE, WORKING_DIR, SUITE_ENVIRONMENT, CTEST_FILE,
+# and SUITE_LABEL (optional: a CTest label for every test written).
 
 execute_process(
   COMMAND "${SUITE_EXECUTABLE}" --list
@@ -14,6 +15,11 @@ execute_process(
 if(NOT listing_status EQUAL 0)
   file(REMOVE "${CTEST_FILE}")
   message(FATAL_ERROR "`${SUITE_EXECUTABLE} --list` failed (${listing_status}):\n${listing_error}")
+endif()
+
+set(labels "")
+if(SUITE_LABEL)
+  set(labels " LABELS [==[${SUITE_LABEL}]==]")
 endif()
 
 set(script "")
@@ -29,7 +35,7 @@ foreach(line IN LISTS lines)
     "add_test([==[${test_name}]==] [==[${SUITE_EXECUTABLE}]==] --exact [==[${line}]==])\n"
     "set_tests_properties([==[${test_name}]==] PROPERTIES"
     " WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
-    " ENVIRONMENT [==[${SUITE_ENVIRONMENT}]==])\n")
+    " ENVIRONMENT [==[${SUITE_ENVIRONMENT}]==]${labels})\n")
   math(EXPR count "${count} + 1")
 endforeach()
 if(count EQUAL 0)
