@@ -100,4 +100,4 @@ add_test(NAME version_changelog.regenerate_command
           -D "REFERENCE=${PROJECT_SOURCE_DIR}/tests/fixtures/version_changelog_block_reference.txt"
           -D "SCRATCH=${CMAKE_CURRENT_BINARY_DIR}/regenerate_command"
           -P ${CMAKE_CURRENT_SOURCE_DIR}/regenerate_command_test.cmake)
-set_tests_properties(version_changelog.regenerate_command PROPERTIES ENVIRONMENT "${vc_suite_env}")
+set_tests_properties(version_changelog.regenerate_command PROPERTIES ENVIRONMENT "${vc_own_vesk_env}")
