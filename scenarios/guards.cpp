@@ -30,7 +30,7 @@ void no_perch_skips_emission() {
   const tool::ToolOutput output = run_hook_idle(home, "{}");
 
   suite::bare_check(output.success(), "output.status.success()");
-  suite::check(output.stdout_quiet(), "no-perch must produce no stdout; got: " + output.stdout_text());
+  suite::check(output.stdout_quiet(), "no-perch must produce no stdout; got: " + output.stdout_shown());
   // Whatever perches the tool made for itself must hold no block either,
   // whatever their names: each is counted through the path the listing gave.
   for_each_perch_directory(home, [](const std::filesystem::path& perch) {
@@ -53,7 +53,7 @@ void stop_hook_active_skips_emission() {
   const tool::ToolOutput output = run_hook_idle(home, R"({"session_id":"test-session","stop_hook_active":true})");
 
   suite::bare_check(output.success(), "output.status.success()");
-  suite::check(output.stdout_quiet(), "stop_hook_active must produce no stdout; got: " + output.stdout_text());
+  suite::check(output.stdout_quiet(), "stop_hook_active must produce no stdout; got: " + output.stdout_shown());
   suite::check_eq(tool::count_version_change_rows(home, "test-vesk"), std::int64_t{0},
                   "stop_hook_active must short-circuit before spool enqueue (Pitfall 4)");
   const std::string after = suite::require(fixtures::read_sentinel(home));
@@ -75,7 +75,7 @@ void vesk_echo_commune_guard_skips_emission() {
   const tool::ToolOutput output = run_hook(std::move(command), kSessionPayload);
 
   suite::bare_check(output.success(), "output.status.success()");
-  suite::check(output.stdout_quiet(), "guard must produce no stdout; got: " + output.stdout_text());
+  suite::check(output.stdout_quiet(), "guard must produce no stdout; got: " + output.stdout_shown());
   suite::check_eq(tool::count_version_change_rows(home, "test-vesk"), std::int64_t{0}, "guard must skip spool enqueue");
   const std::string after = suite::require(fixtures::read_sentinel(home));
   suite::check_eq(before, after,

@@ -53,7 +53,7 @@ void echo_commune_does_not_spawn_when_version_block_fires() {
 
   suite::check(output.success(), "exit non-zero: " + output.status_text());
   suite::check(output.stdout_quiet(),
-               "Stop hook must produce no stdout (hotfix-260517-6om); got: " + output.stdout_text());
+               "Stop hook must produce no stdout (hotfix-260517-6om); got: " + output.stdout_shown());
   const std::string body =
       suite::require(tool::spool_version_change_body(home, "test-live"),
                      "expected version-change message in spool (mismatch present + perch resolved + sentinel mismatched)");

@@ -29,7 +29,7 @@ void single_step_mismatch_emits_block() {
   suite::check(output.success(), "exit non-zero: " + output.status_text());
   suite::check(output.stdout_quiet(),
                "Stop hook must produce no stdout (transport changed to spool, hotfix-260517-6om); got: " +
-                   output.stdout_text());
+                   output.stdout_shown());
   const std::string body = suite::require(tool::spool_version_change_body(home, "test-vesk"),
                                           "version-change message must be in spool");
   suite::check(contains(body, "<tav-version-changelog>"), "got: " + body);
@@ -51,7 +51,7 @@ void multi_step_mismatch_emits_block_with_step_count() {
 
   suite::check(output.success(), "exit non-zero: " + output.status_text());
   suite::check(output.stdout_quiet(),
-               "Stop hook must produce no stdout (hotfix-260517-6om); got: " + output.stdout_text());
+               "Stop hook must produce no stdout (hotfix-260517-6om); got: " + output.stdout_shown());
   const std::string body = suite::require(tool::spool_version_change_body(home, "test-vesk"),
                                           "version-change message must be in spool");
   suite::check(contains(body, "<step_count>5</step_count>"), "expected step_count=5; got: " + body);
@@ -88,7 +88,7 @@ void stop_hook_produces_no_stdout_on_mismatch() {
   suite::bare_check(output.success(), "output.status.success()");
   suite::check(output.stdout_quiet(),
                "Stop hook must produce empty stdout on mismatch (hotfix-260517-6om transport); got: " +
-                   output.stdout_text());
+                   output.stdout_shown());
   const std::string sentinel = suite::require(fixtures::read_sentinel(home));
   suite::bare_check(contains(sentinel, "1.10.10"), "sentinel.contains(\"1.10.10\")");
 }

@@ -39,7 +39,7 @@ void sentinel_equal_no_emit() {
 
   suite::bare_check(output.success(), "output.status.success()");
   suite::check(output.stdout_quiet(),
-               "match must produce no stdout (hotfix-260517-6om); got: " + output.stdout_text());
+               "match must produce no stdout (hotfix-260517-6om); got: " + output.stdout_shown());
   suite::check_eq(tool::count_version_change_rows(home, "test-vesk"), std::int64_t{0},
                   "match must not enqueue a version-change row");
   const std::string after = suite::require(fixtures::read_sentinel(home));
@@ -52,19 +52,19 @@ void first_install_silent_writes_sentinel() {
   write_perch_and_changelog(home);
 
   const tool::ToolOutput output = run_hook_idle(home, kSessionPayload);
-  const std::string stdout_text = output.stdout_text();
-  const std::string stderr_text = output.stderr_text();
+  const std::string stdout_shown = output.stdout_shown();
+  const std::string stderr_shown = output.stderr_shown();
 
-  suite::check(output.success(), "exit non-zero: " + output.status_text() + " stderr=" + stderr_text +
-                                     " stdout=" + stdout_text);
+  suite::check(output.success(), "exit non-zero: " + output.status_text() + " stderr=" + stderr_shown +
+                                     " stdout=" + stdout_shown);
   suite::check(output.stdout_quiet(),
-               "first-install must produce empty stdout (hotfix-260517-6om); got stdout: " + stdout_text +
-                   " stderr: " + stderr_text);
+               "first-install must produce empty stdout (hotfix-260517-6om); got stdout: " + stdout_shown +
+                   " stderr: " + stderr_shown);
   suite::check_eq(tool::count_version_change_rows(home, "test-vesk"), std::int64_t{0},
                   "first-install must not enqueue version-change rows");
   const std::string sentinel =
       suite::require(fixtures::read_sentinel(home), "sentinel must be created; perch dir exists? stderr=" +
-                                                        stderr_text + " stdout=" + stdout_text);
+                                                        stderr_shown + " stdout=" + stdout_shown);
   suite::check(contains(sentinel, "1.10.10"), "sentinel must contain current version; got: " + sentinel);
 }
 
@@ -79,7 +79,7 @@ void malformed_sentinel_treated_as_first_install() {
 
     suite::bare_check(output.success(), "output.status.success()");
     suite::check(output.stdout_quiet(),
-                 "malformed sentinel must NOT trigger stdout (hotfix-260517-6om); got: " + output.stdout_text());
+                 "malformed sentinel must NOT trigger stdout (hotfix-260517-6om); got: " + output.stdout_shown());
     suite::check_eq(tool::count_version_change_rows(home, "test-vesk"), std::int64_t{0},
                     "malformed sentinel must not enqueue a version-change row");
     const std::string sentinel = suite::require(fixtures::read_sentinel(home), "sentinel must be rewritten");
@@ -97,7 +97,7 @@ void malformed_sentinel_treated_as_first_install() {
 
     suite::bare_check(output.success(), "output.status.success()");
     suite::check(output.stdout_quiet(),
-                 "malformed JSON sentinel must NOT trigger stdout (hotfix-260517-6om); got: " + output.stdout_text());
+                 "malformed JSON sentinel must NOT trigger stdout (hotfix-260517-6om); got: " + output.stdout_shown());
     suite::check_eq(tool::count_version_change_rows(home, "test-vesk"), std::int64_t{0},
                     "malformed JSON sentinel must not enqueue a version-change row");
     const std::string sentinel = suite::require(fixtures::read_sentinel(home), "sentinel must be rewritten");

@@ -51,9 +51,9 @@ void block_reason_matches_reference_invariants() {
 
   const tool::ToolOutput output = run_hook_idle(home, kSessionPayload);
 
-  suite::check(output.success(), "vesk exited non-zero: " + output.status_text() + " stderr=" + output.stderr_text());
+  suite::check(output.success(), "vesk exited non-zero: " + output.status_text() + " stderr=" + output.stderr_shown());
   suite::check(output.stdout_quiet(),
-               "Stop hook must produce no stdout (hotfix-260517-6om); got: " + output.stdout_text());
+               "Stop hook must produce no stdout (hotfix-260517-6om); got: " + output.stdout_shown());
   const std::string body = suite::require(tool::spool_version_change_body(home, "reference-perch"),
                                           "version-change body must be in spool");
   for (const std::string_view piece : kRequiredPieces) {

@@ -14,7 +14,6 @@
 #include "scenarios/text.h"
 #include "suite/check.h"
 #include "suite/sandbox.h"
-#include "tool/decode.h"
 #include "tool/run.h"
 #include "tool/tool_command.h"
 
@@ -47,7 +46,7 @@ void version_remind_missing_arg_exits_nonzero() {
                "missing positional arg must make the command-line argument parser end the run with a non-zero "
                "exit status; got: " +
                    output.status_text());
-  suite::check(!output.stderr_text().empty(),
+  suite::check(output.stderr_total() != 0,
                "the command-line argument parser must write usage or an error to stderr when the positional arg "
                "is missing; stderr was empty");
 }
@@ -56,12 +55,13 @@ void version_remind_non_semver_exits_1() {
   suite::Sandbox box(std::nullopt);
   const auto& home = box.home();
   const tool::ToolCommand command = version_remind_command(home, "not-a-version");
-  const tool::ToolOutput output = tool::run(command, kRunFailure);
-  const std::string stderr_text = output.stderr_text();
+  // Looked for in every byte of standard error, not only the kept part.
+  tool::StreamSearch semver("semver");
+  const tool::ToolOutput output = tool::run(command, kRunFailure, semver);
+  const std::string stderr_shown = output.stderr_shown();
 
-  suite::check_eq(output.exit_code().value_or(-1), 1, "non-semver arg must exit 1; stderr=" + stderr_text);
-  suite::check(contains(tool::to_lower_full(stderr_text), "semver"),
-               "stderr must mention `semver`; got: " + stderr_text);
+  suite::check_eq(output.exit_code().value_or(-1), 1, "non-semver arg must exit 1; stderr=" + stderr_shown);
+  suite::check(semver.found(), "stderr must mention `semver`; got: " + stderr_shown);
   // Nothing at all may stand there: a file of any bytes, or a link.
   suite::check(!anything_at(home / fixtures::kSentinelName), "sentinel must not be written on validation failure");
 }

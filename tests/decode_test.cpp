@@ -68,6 +68,40 @@ TEST(DisplayForm, ShowsAPathThatIsNotUtf8WithReplacementCharacters) {
   EXPECT_EQ(tool::display_form("/home/veskery/caf\xC3\xA9"), "/home/veskery/caf\xC3\xA9");
 }
 
+struct PrefixCase {
+  const char* name;
+  std::string bytes;
+  std::size_t complete;
+};
+// Parameters print as their name, so test listings stay readable.
+inline void PrintTo(const PrefixCase& c, std::ostream* os) { *os << c.name; }
+
+class CompletePrefixTest : public testing::TestWithParam<PrefixCase> {};
+
+// Cut there, the two parts decode as the whole does.
+TEST_P(CompletePrefixTest, LeavesOutOnlyAnUnfinishedLastCharacter) {
+  const PrefixCase& c = GetParam();
+  EXPECT_EQ(tool::complete_prefix_length(c.bytes), c.complete);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompletePrefixTest,
+    testing::Values(PrefixCase{"empty", "", 0}, PrefixCase{"ascii", "ab", 2},
+                    PrefixCase{"complete_three_byte", "a\xE3\x80\x80", 4},
+                    PrefixCase{"one_of_three", "a\xE3", 1}, PrefixCase{"two_of_three", "a\xE3\x80", 1},
+                    PrefixCase{"three_of_four", "a\xF0\x9D\x84", 1},
+                    PrefixCase{"two_of_two_then_lead", "\xC2\xA0\xC2", 2},
+                    // Ill-formed already: no later byte can mend it, so it stays.
+                    PrefixCase{"bad_second_byte", "a\xE0\x80", 3}, PrefixCase{"lone_trail", "a\x80", 2},
+                    PrefixCase{"byte_that_starts_nothing", "a\xFF", 2},
+                    PrefixCase{"surrogate_start", "a\xED\xA0", 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WhiteSpaceOnly, TrueExactlyWhenDecodingAndTrimmingLeaveNothing) {
+  for (const std::string bytes : {"", " \t\n", "\xC2\x85\xE3\x80\x80"}) EXPECT_TRUE(tool::is_white_space_only(bytes));
+  for (const std::string bytes : {" x ", "\xE3\x80", "\xFF", "\xE2\x80\x8B"}) EXPECT_FALSE(tool::is_white_space_only(bytes));
+}
+
 TEST(LowerCase, FullMappingUsesTheRootLocale) {
   EXPECT_EQ(tool::to_lower_full("SemVer"), "semver");
   EXPECT_EQ(tool::to_lower_full("SEMVER"), "semver");

@@ -18,6 +18,8 @@
 #include "scoped_env.h"
 #include "suite/failure.h"
 #include "suite/home_dir.h"
+#include "tool/shown_output.h"
+#include "tool/stream_capture.h"
 
 namespace {
 
@@ -88,12 +90,26 @@ TEST(Run, PayloadArrivesExactlyThenEndOfInput) {
   EXPECT_EQ(output.stdout_bytes, "");
 }
 
-TEST(Run, DrainsBothStreamsCompletely) {
+TEST(Run, DrainsBothStreamsKeepingTheirFirstBytesAndCountingAll) {
   constexpr std::size_t kSize = 10 << 20;
   const tool::ToolOutput output = run(helper({"flood", std::to_string(kSize)}));
   EXPECT_TRUE(output.success());
-  EXPECT_TRUE(output.stdout_bytes == pattern('a', kSize)) << output.stdout_bytes.size() << " bytes";
-  EXPECT_TRUE(output.stderr_bytes == pattern('A', kSize)) << output.stderr_bytes.size() << " bytes";
+  EXPECT_TRUE(output.stdout_bytes == pattern('a', tool::kKeptBytes)) << output.stdout_bytes.size() << " bytes";
+  EXPECT_TRUE(output.stderr_bytes == pattern('A', tool::kKeptBytes)) << output.stderr_bytes.size() << " bytes";
+  EXPECT_EQ(output.stdout_total(), kSize);
+  EXPECT_EQ(output.stderr_total(), kSize);
+  EXPECT_EQ(output.stdout_shown(), pattern('a', tool::kShownBytes) + "\xE2\x80\xA6 (" +
+                                       std::to_string(kSize - tool::kShownBytes) + " more bytes)");
+}
+
+// The quiet test judges every byte, not only the kept ones.
+TEST(Run, QuietTestSeesALetterFarBeyondTheKeptPart) {
+  const std::string blank = std::to_string(10'000'000);
+  EXPECT_TRUE(run(helper({"blank", blank})).stdout_quiet());
+  const tool::ToolOutput output = run(helper({"blank", blank, "x"}));
+  EXPECT_FALSE(output.stdout_quiet());
+  EXPECT_EQ(output.stdout_total(), 10'000'001u);
+  EXPECT_EQ(output.stdout_bytes, std::string(tool::kKeptBytes, ' '));
 }
 
 TEST(Run, SignalDeathHasNoExitCode) {

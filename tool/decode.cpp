@@ -56,6 +56,32 @@ bool is_valid_utf8(std::string_view bytes) {
   return true;
 }
 
+bool is_white_space_only(std::string_view bytes) {
+  const std::uint8_t* s = bytes_of(bytes);
+  for (std::size_t i = 0; i < bytes.size();) {
+    UChar32 c;
+    U8_NEXT(s, i, bytes.size(), c);
+    if (c < 0 || !u_isUWhiteSpace(c)) return false;
+  }
+  return true;
+}
+
+std::size_t complete_prefix_length(std::string_view bytes) {
+  const std::uint8_t* s = bytes_of(bytes);
+  const std::size_t size = bytes.size();
+  for (std::size_t back = 1; back < U8_MAX_LENGTH && back <= size; ++back) {
+    const std::size_t start = size - back;
+    if (U8_IS_TRAIL(s[start])) continue;
+    // ASCII, a byte that starts nothing, or a lead whose trail bytes all fit.
+    if (!U8_IS_LEAD(s[start]) || back > static_cast<std::size_t>(U8_COUNT_TRAIL_BYTES(s[start]))) return size;
+    std::size_t next = start;
+    UChar32 c;
+    U8_NEXT(s, next, size, c);
+    return next == size ? start : size;  // every byte after the lead fits it: unfinished
+  }
+  return size;
+}
+
 std::string_view trim_white_space(std::string_view text) {
   const std::uint8_t* s = bytes_of(text);
   std::size_t begin = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // Decoding of captured output, shared by every check.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,6 +13,15 @@ std::string decode_utf8(std::string_view bytes);
 
 // True when bytes are well-formed UTF-8.
 bool is_valid_utf8(std::string_view bytes);
+
+// True when bytes are well-formed UTF-8 of White_Space characters only (or
+// empty): what decoding and trimming would leave empty.
+bool is_white_space_only(std::string_view bytes);
+
+// The length of bytes without a trailing sequence that is well-formed so far
+// but unfinished (at most three bytes). Bytes cut there decode in two parts
+// exactly as they do in one, so a cut never makes a U+FFFD of its own.
+std::size_t complete_prefix_length(std::string_view bytes);
 
 // Removes leading and trailing characters with the Unicode White_Space
 // property. Input must be valid UTF-8 (decode first).

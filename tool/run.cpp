@@ -76,6 +76,15 @@ ToolOutput run(const ToolCommand& command, std::string_view failure_message) {
 }
 
 ToolOutput run(const ToolCommand& command, std::string_view failure_message, std::chrono::milliseconds time_limit) {
+  return run(command, failure_message, time_limit, nullptr);
+}
+
+ToolOutput run(const ToolCommand& command, std::string_view failure_message, StreamSearch& stderr_search) {
+  return run(command, failure_message, run_time_limit(), &stderr_search);
+}
+
+ToolOutput run(const ToolCommand& command, std::string_view failure_message, std::chrono::milliseconds time_limit,
+               StreamSearch* stderr_search) {
   const Clock::time_point start = Clock::now();
   const Clock::time_point deadline = start + std::min<std::chrono::milliseconds>(time_limit, kLongestTimeLimit);
 
@@ -90,7 +99,7 @@ ToolOutput run(const ToolCommand& command, std::string_view failure_message, std
     child.take_stdin().reset();  // end of input at once
   }
   StreamReader out(child.take_stdout(), cancel);
-  StreamReader err(child.take_stderr(), cancel);
+  StreamReader err(child.take_stderr(), cancel, stderr_search);
 
   const std::optional<int> status = child.wait_until(deadline, failure_message);
   if (!status || !out.wait_until(deadline) || !err.wait_until(deadline)) {
@@ -98,8 +107,13 @@ ToolOutput run(const ToolCommand& command, std::string_view failure_message, std
   }
   ToolOutput output;
   output.wait_status = *status;
-  output.stdout_bytes = out.take();
-  output.stderr_bytes = err.take();
+  CapturedStream out_stream = out.take();
+  CapturedStream err_stream = err.take();
+  output.stdout_bytes = std::move(out_stream.kept);
+  output.stdout_total_bytes = out_stream.total;
+  output.stdout_rest_white_space = out_stream.rest_white_space;
+  output.stderr_bytes = std::move(err_stream.kept);
+  output.stderr_total_bytes = err_stream.total;
   output.seconds = seconds_since(start);
   suite::note_tool_time(output.seconds);
   return output;

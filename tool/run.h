@@ -14,6 +14,7 @@
 #include <chrono>
 #include <string_view>
 
+#include "tool/stream_search.h"
 #include "tool/tool_command.h"
 #include "tool/tool_output.h"
 
@@ -27,5 +28,10 @@ std::chrono::seconds run_time_limit();  // from kTimeoutVariable, else 60 s
 ToolOutput run(const ToolCommand& command, std::string_view failure_message);
 ToolOutput run(const ToolCommand& command, std::string_view failure_message,
                std::chrono::milliseconds time_limit);
+// The same, with `stderr_search` seeing every byte of standard error, also
+// those the run does not keep.
+ToolOutput run(const ToolCommand& command, std::string_view failure_message, StreamSearch& stderr_search);
+ToolOutput run(const ToolCommand& command, std::string_view failure_message, std::chrono::milliseconds time_limit,
+               StreamSearch* stderr_search);
 
 }  // namespace tool

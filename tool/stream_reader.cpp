@@ -13,12 +13,12 @@ namespace {
 enum class Drain { more, end, failed };
 
 // Reads what the pipe holds now.
-Drain read_available(int fd, std::string& bytes) {
+Drain read_available(int fd, StreamCapture& capture) {
   std::array<char, 64 * 1024> buffer;
   for (;;) {
     const ssize_t count = ::read(fd, buffer.data(), buffer.size());
     if (count > 0) {
-      bytes.append(buffer.data(), static_cast<std::size_t>(count));
+      capture.add(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
     } else if (count == 0) {
       return Drain::end;
     } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -31,8 +31,8 @@ Drain read_available(int fd, std::string& bytes) {
 
 // Cancellation is looked at first, so a stream that never ends cannot hold
 // the thread once the run has given up on it.
-std::string drain(const UniqueFd& fd, int cancel_fd) {
-  std::string bytes;
+CapturedStream drain(const UniqueFd& fd, int cancel_fd, StreamSearch* search) {
+  StreamCapture capture(kKeptBytes, search);
   for (;;) {
     pollfd fds[2] = {{cancel_fd, POLLIN, 0}, {fd.get(), POLLIN, 0}};
     const int ready = ::poll(fds, 2, -1);
@@ -40,11 +40,11 @@ std::string drain(const UniqueFd& fd, int cancel_fd) {
       if (errno == EINTR) continue;
       return {};
     }
-    if (fds[0].revents != 0) return bytes;
+    if (fds[0].revents != 0) return capture.take();
     if (fds[1].revents == 0) continue;
-    switch (read_available(fd.get(), bytes)) {
+    switch (read_available(fd.get(), capture)) {
       case Drain::more: break;
-      case Drain::end: return bytes;
+      case Drain::end: return capture.take();
       case Drain::failed: return {};
     }
   }
@@ -52,14 +52,14 @@ std::string drain(const UniqueFd& fd, int cancel_fd) {
 
 }  // namespace
 
-StreamReader::StreamReader(UniqueFd fd, CancelSignal& cancel) : cancel_(cancel) {
-  std::promise<std::string> promise;
-  bytes_ = promise.get_future();
-  thread_ = std::thread([fd = std::move(fd), promise = std::move(promise), cancel_fd = cancel.fd()]() mutable {
+StreamReader::StreamReader(UniqueFd fd, CancelSignal& cancel, StreamSearch* search) : cancel_(cancel) {
+  std::promise<CapturedStream> promise;
+  stream_ = promise.get_future();
+  thread_ = std::thread([fd = std::move(fd), promise = std::move(promise), cancel_fd = cancel.fd(), search]() mutable {
     try {
-      std::string bytes = drain(fd, cancel_fd);
+      CapturedStream stream = drain(fd, cancel_fd, search);
       fd.reset();  // the tool gets EPIPE rather than a full pipe if it writes on
-      promise.set_value(std::move(bytes));
+      promise.set_value(std::move(stream));
     } catch (...) {
       promise.set_exception(std::current_exception());
     }
@@ -72,9 +72,9 @@ StreamReader::~StreamReader() {
 }
 
 bool StreamReader::wait_until(std::chrono::steady_clock::time_point deadline) const {
-  return bytes_.wait_until(deadline) == std::future_status::ready;
+  return stream_.wait_until(deadline) == std::future_status::ready;
 }
 
-std::string StreamReader::take() { return bytes_.get(); }
+CapturedStream StreamReader::take() { return stream_.get(); }
 
 }  // namespace tool

@@ -1,14 +1,15 @@
 #pragma once
 // A thread that drains one of the tool's output pipes to end of stream. Both
 // streams are drained at once, so a tool that writes much to one of them
-// never blocks on it. A read error makes the stream count as empty.
+// never blocks on it. What the reader keeps is bounded (stream_capture.h).
+// A read error makes the stream count as empty.
 
 #include <chrono>
 #include <future>
-#include <string>
 #include <thread>
 
 #include "tool/cancel_signal.h"
+#include "tool/stream_capture.h"
 #include "tool/unique_fd.h"
 
 namespace tool {
@@ -16,18 +17,19 @@ namespace tool {
 class StreamReader {
  public:
   // fd must be non-blocking; it is closed as soon as the stream ends.
-  StreamReader(UniqueFd fd, CancelSignal& cancel);
+  // `search`, when given, sees every byte and must outlive the reader.
+  StreamReader(UniqueFd fd, CancelSignal& cancel, StreamSearch* search = nullptr);
   StreamReader(const StreamReader&) = delete;
   StreamReader& operator=(const StreamReader&) = delete;
   ~StreamReader();  // fires the cancel signal, then joins
 
   // True once the stream has ended (or the reader was cancelled).
   bool wait_until(std::chrono::steady_clock::time_point deadline) const;
-  std::string take();  // waits for the end; every byte read
+  CapturedStream take();  // waits for the end
 
  private:
   CancelSignal& cancel_;
-  std::future<std::string> bytes_;
+  std::future<CapturedStream> stream_;
   std::thread thread_;
 };
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "tool/decode.h"
+#include "tool/shown_output.h"
 
 namespace tool {
 
@@ -40,6 +41,10 @@ std::string ToolOutput::stdout_text() const { return decode_utf8(stdout_bytes); 
 
 std::string ToolOutput::stderr_text() const { return decode_utf8(stderr_bytes); }
 
-bool ToolOutput::stdout_quiet() const { return trim_white_space(stdout_text()).empty(); }
+std::string ToolOutput::stdout_shown() const { return shown_output(stdout_bytes, stdout_total()); }
+
+std::string ToolOutput::stderr_shown() const { return shown_output(stderr_bytes, stderr_total()); }
+
+bool ToolOutput::stdout_quiet() const { return is_white_space_only(stdout_bytes) && stdout_rest_white_space; }
 
 }  // namespace tool

@@ -1,6 +1,7 @@
 // A stand-in tool for the run tests; argv[1] names what it does:
 //   exit N [OUT [ERR]]  write OUT/ERR unread stdin aside, exit with code N
 //   flood BYTES         BYTES to each of stdout and stderr, interleaved
+//   blank BYTES [TAIL]  BYTES spaces to stdout, then TAIL
 //   signal N            die of signal N
 //   sleep               never exit
 //   grandchild PIDFILE  fork a child in the same group, write its pid, both sleep
@@ -58,6 +59,14 @@ int flood(std::size_t total) {
   return 0;
 }
 
+int blank(std::size_t total, const char* tail) {
+  const std::string spaces(64 * 1024, ' ');
+  for (std::size_t done = 0; done < total; done += spaces.size()) {
+    if (!write_all(STDOUT_FILENO, std::string_view(spaces).substr(0, std::min(spaces.size(), total - done)))) return 1;
+  }
+  return tail == nullptr || write_all(STDOUT_FILENO, tail) ? 0 : 1;
+}
+
 int fork_sleeper(const char* pid_file, bool leave_group) {
   const pid_t pid = ::fork();
   if (pid < 0) return 1;
@@ -113,6 +122,7 @@ int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";
   if (mode == "exit" && argc > 2) return exit_with(argc, argv);
   if (mode == "flood" && argc > 2) return flood(std::strtoull(argv[2], nullptr, 10));
+  if (mode == "blank" && argc > 2) return blank(std::strtoull(argv[2], nullptr, 10), argc > 3 ? argv[3] : nullptr);
   if (mode == "signal" && argc > 2) {
     ::signal(std::atoi(argv[2]), SIG_DFL);
     ::raise(std::atoi(argv[2]));
