@@ -1,0 +1,52 @@
+// The whole suite against tools that misbehave (tests/helpers/vc_hostile_tool.cpp).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "suite/home_dir.h"
+#include "suite_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test_support::SuiteProcess;
+using test_support::SuiteResult;
+
+// What one suite run against the hostile tool in `mode` sees: its own
+// temporary directory, so homes left behind show, and a pid file.
+struct HostileRun {
+  explicit HostileRun(const std::string& mode, std::map<std::string, std::string> more = {}) {
+    fs::create_directory(temp_dir());
+    more.emplace("VESK_EXE", std::string(VC_TEST_BIN_DIR) + "/vc_hostile_tool");
+    more.emplace("VC_HOSTILE_MODE", mode);
+    more.emplace("VC_HOSTILE_PIDS", pid_file().native());
+    more.emplace("TMPDIR", temp_dir().native());
+    variables = std::move(more);
+  }
+  fs::path temp_dir() const { return scratch.path() / "tmp"; }
+  fs::path pid_file() const { return scratch.path() / "pids"; }
+  bool temp_dir_empty() const { return fs::is_empty(temp_dir()); }
+
+  suite::HomeDir scratch;
+  std::map<std::string, std::string> variables;
+};
+
+TEST(HostileTool, AFloodOfOutputCostsTheSuiteLittleMemoryAndLittleOutput) {
+  HostileRun run("flood");
+  SuiteProcess suite({}, run.variables);
+  const std::optional<SuiteResult> result = suite.finish(300s);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(WEXITSTATUS(result->wait_status), 101);  // every scenario fails, none of them big
+  EXPECT_LT(result->peak_kilobytes, 100'000);
+  EXPECT_LT(result->output.size(), 1'000'000u);
+  EXPECT_NE(result->output.find(" more bytes)"), std::string::npos) << result->output.substr(0, 2000);
+  EXPECT_TRUE(run.temp_dir_empty());
+}
+
+}  // namespace

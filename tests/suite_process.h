@@ -1,0 +1,48 @@
+#pragma once
+// Test-only: the suite's own executable run as a child, with its standard
+// output and error on one pipe, a few variables changed, and its peak memory
+// taken from wait4. Every wait is bounded, so a fault shows as a failure.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+struct SuiteResult {
+  int wait_status = 0;
+  std::string output;            // standard output and error together
+  long peak_kilobytes = 0;       // ru_maxrss of the suite
+};
+
+class SuiteProcess {
+ public:
+  // Starts build/bin/version_changelog with `arguments` in the current
+  // directory; `variables` are set on top of this process's environment.
+  SuiteProcess(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& variables);
+  ~SuiteProcess();  // kills and reaps a suite still running
+  SuiteProcess(const SuiteProcess&) = delete;
+  SuiteProcess& operator=(const SuiteProcess&) = delete;
+
+  pid_t pid() const noexcept { return pid_; }
+  // Reads the output to its end and reaps the suite; absent when that takes
+  // longer than `limit` (the suite is then killed).
+  std::optional<SuiteResult> finish(std::chrono::seconds limit);
+
+ private:
+  pid_t pid_ = -1;
+  int output_fd_ = -1;
+};
+
+// Gone, or a zombie nobody has reaped yet: either way it runs no more.
+bool process_ended(pid_t pid);
+
+// The pids in a file of one pid a line; empty when there is no file.
+std::vector<pid_t> read_pids(const std::string& file);
+
+}  // namespace test_support
