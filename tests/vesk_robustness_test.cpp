@@ -201,6 +201,49 @@ TEST(VeskRobustness, SentinelThatCannotBeRewrittenQueuesTheBlockOnce) {
   if (!read_only_tried) GTEST_SKIP() << "cannot make a directory read-only here";
 }
 
+// Every path under dir, relative and sorted.
+std::vector<std::string> paths_under(const fs::path& dir) {
+  std::vector<std::string> paths;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) paths.push_back(fs::relative(entry.path(), dir));
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// Past a file-size limit a write fails rather than killing the run: it is
+// reported in one line, the run ends as usual, and what it created is gone.
+// The lock file, made on a first run, is the lock and stays.
+TEST(VeskRobustness, FileSizeLimitIsReportedAndLeavesNothingBehind) {
+  const struct {
+    std::string name;
+    bool spool_exists, sentinel_exists, remind;
+  } cases[] = {
+      {"new spool", false, true, false},
+      {"existing spool", true, true, false},
+      {"first install", false, false, false},
+      {"version-remind", false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mismatch m;
+    write_file(m.home() / vesk::kSentinelLockName, "");
+    if (c.spool_exists) {
+      write_sentinel(m.home(), "1.10.8");
+      m.run_quiet(hook_idle(m.home()));
+      write_sentinel(m.home(), "1.10.9");
+    }
+    if (!c.sentinel_exists) fs::remove(sentinel_path(m.home()));
+    const auto before = paths_under(m.home());
+    const Invocation call = c.remind ? version_remind(m.home(), "1.10.8") : hook_idle(m.home());
+    const Outcome outcome = run_with_file_size_limit(call, m.scratch.io(), 0);
+    EXPECT_TRUE(outcome.exited_with(c.remind ? 2 : 0)) << outcome.describe();
+    EXPECT_NE(outcome.err, "");
+    EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
+    EXPECT_EQ(paths_under(m.home()), before);
+    EXPECT_EQ(read_file(sentinel_path(m.home())), c.sentinel_exists ? std::optional(std::string(kOldSentinel)) : std::nullopt);
+    EXPECT_EQ(version_change_bodies(m.home(), "test-vesk").size(), c.spool_exists ? 1u : 0u);
+  }
+}
+
 // The exit status of a run that must end on its own; a run still going
 // after a generous while is killed, so a hang fails the test, not the suite.
 std::optional<int> status_within(pid_t pid, std::chrono::seconds limit) {

@@ -1,8 +1,10 @@
 #include "vesk_test_support.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -224,6 +226,49 @@ Outcome run(const Invocation& call, const fs::path& io_dir, std::string_view tag
   outcome.stdin_consumed = consumed > 0 ? static_cast<std::uint64_t>(consumed) : 0;
   outcome.out = read_file(out_path).value_or("");
   outcome.err = read_file(err_path).value_or("");
+  return outcome;
+}
+
+Outcome run_with_file_size_limit(const Invocation& call, const fs::path& io_dir, std::size_t max_file_size) {
+  const vesk::UniqueFd in = open_stdin(call, io_dir, "limited");
+  int ends[2];
+  checked(::pipe2(ends, O_CLOEXEC), "pipe");
+  vesk::UniqueFd err_read(ends[0]), err_write(ends[1]);
+  const vesk::UniqueFd null_out(checked(::open("/dev/null", O_WRONLY | O_CLOEXEC), "open /dev/null"));
+  // Everything the child needs is made before the fork: after it, only
+  // async-signal-safe calls.
+  const std::string program = vesk_binary().string();
+  std::vector<std::string> argv_text{program}, env_text;
+  argv_text.insert(argv_text.end(), call.args.begin(), call.args.end());
+  for (const auto& [name, value] : call.env) env_text.push_back(name + "=" + value);
+  std::vector<char*> argv, envp;
+  for (auto& a : argv_text) argv.push_back(a.data());
+  for (auto& e : env_text) envp.push_back(e.data());
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  rlimit limit{};
+  checked(::getrlimit(RLIMIT_FSIZE, &limit), "getrlimit");
+  limit.rlim_cur = static_cast<rlim_t>(max_file_size);
+  const pid_t pid = checked(::fork(), "fork");
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_DFL);
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || ::dup2(in.get(), STDIN_FILENO) < 0 ||
+        ::dup2(null_out.get(), STDOUT_FILENO) < 0 || ::dup2(err_write.get(), STDERR_FILENO) < 0) {
+      ::_exit(127);
+    }
+    ::execve(program.c_str(), argv.data(), envp.data());
+    ::_exit(127);
+  }
+  err_write.reset();
+  Outcome outcome;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(err_read.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    outcome.err.append(buffer, static_cast<std::size_t>(n));
+  }
+  outcome.wait_status = wait_for(pid);
   return outcome;
 }
 

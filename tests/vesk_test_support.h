@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -87,6 +88,11 @@ std::filesystem::path vesk_binary();
 
 // Runs to completion; the streams go through files in io_dir, named by tag.
 Outcome run(const Invocation& call, const std::filesystem::path& io_dir, std::string_view tag = "run");
+
+// Runs to completion with files limited to `max_file_size` bytes
+// (RLIMIT_FSIZE, SIGXFSZ left at its default). Standard error comes back
+// through a pipe, which the limit does not bind; stdout goes to /dev/null.
+Outcome run_with_file_size_limit(const Invocation& call, const std::filesystem::path& io_dir, std::size_t max_file_size);
 
 // Starts without waiting; stdout and stderr to /dev/null, stdin from the bytes.
 pid_t start(const Invocation& call, const std::filesystem::path& io_dir, std::string_view tag);

@@ -19,6 +19,9 @@
 int main(int argc, char** argv) {
   // A reader that went away must not kill the hook: it exits 0 whatever happens.
   std::signal(SIGPIPE, SIG_IGN);
+  // Nor may a file-size limit: past it a write fails with EFBIG, which is
+  // reported, and what the run made is removed.
+  std::signal(SIGXFSZ, SIG_IGN);
 
   CLI::App app{"vesk: tells the user about a new plug-in version once, after the next turn."};
   app.set_version_flag("--version", std::string(vesk::kBuiltinVersion));

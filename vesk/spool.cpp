@@ -1,8 +1,11 @@
 #include "vesk/spool.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -54,6 +57,38 @@ class Transaction {
   sqlite3* db_;
 };
 
+// Removes a spool this run created but could not fill (a file-size limit,
+// a full disk): an empty file is no one's database yet, so nothing is lost,
+// and none is left behind. Declared before the connection, so it runs after
+// the close.
+class CreatedSpoolGuard {
+ public:
+  explicit CreatedSpoolGuard(const std::filesystem::path& path)
+      : path_(path), created_(!is_file(path_.c_str()).has_value()) {}
+  CreatedSpoolGuard(const CreatedSpoolGuard&) = delete;
+  CreatedSpoolGuard& operator=(const CreatedSpoolGuard&) = delete;
+  ~CreatedSpoolGuard() {
+    if (!created_ || kept_) return;
+    const std::string journal = path_.string() + "-journal";
+    for (const char* file : {path_.c_str(), journal.c_str()}) {
+      if (is_file(file) == 0) ::unlink(file);
+    }
+  }
+  void keep() noexcept { kept_ = true; }
+
+ private:
+  // The size of a regular file; absent for anything else or nothing.
+  static std::optional<off_t> is_file(const char* path) noexcept {
+    struct stat st {};
+    if (::lstat(path, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return st.st_size;
+  }
+
+  std::filesystem::path path_;
+  bool created_;
+  bool kept_ = false;
+};
+
 void exec(sqlite3* db, const char* sql, const std::filesystem::path& path, const char* step) {
   if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(db, path, step);
 }
@@ -84,6 +119,7 @@ bool already_queued(sqlite3* db, std::string_view from_id, std::span<const std::
 
 bool enqueue_message_once(const std::filesystem::path& spool_path, std::string_view from_id, std::string_view body,
                           std::span<const std::string> marks) {
+  CreatedSpoolGuard created(spool_path);
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE;
   const int rc = sqlite3_open_v2(spool_path.c_str(), &raw, flags, nullptr);
@@ -107,6 +143,7 @@ bool enqueue_message_once(const std::filesystem::path& spool_path, std::string_v
   }
   exec(db.get(), "COMMIT", spool_path, "commit");
   transaction.committed();
+  created.keep();
   return true;
 }
 
