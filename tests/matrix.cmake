@@ -9,8 +9,10 @@ find_program(VC_SQLITE3_SHELL sqlite3 REQUIRED)
 # the tool's inside can have. A test build only: vesk itself never has it.
 get_target_property(vc_vesk_sources vesk_core SOURCES)
 get_target_property(vc_vesk_dir vesk_core SOURCE_DIR)
+get_target_property(vc_vesk_main_sources vesk SOURCES)
+list(APPEND vc_vesk_sources ${vc_vesk_main_sources})
 list(TRANSFORM vc_vesk_sources PREPEND ${vc_vesk_dir}/ REGEX "^[^/]")
-add_executable(vesk_faulty ${vc_vesk_dir}/main.cpp ${vc_vesk_sources})
+add_executable(vesk_faulty ${vc_vesk_sources})
 target_include_directories(vesk_faulty PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(vesk_faulty PRIVATE VESK_FAULT_SWITCH VESK_VERSION="${PROJECT_VERSION}")
 target_link_libraries(vesk_faulty PRIVATE SQLite::SQLite3 nlohmann_json::nlohmann_json CLI11::CLI11

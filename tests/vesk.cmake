@@ -11,6 +11,7 @@ vc_unit_tests(vesk_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/vesk_block_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/vesk_hook_idle_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/vesk_version_remind_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/vesk_command_line_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/vesk_robustness_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/vesk_links_test.cpp
 )

@@ -1,0 +1,34 @@
+#include "vesk/command_line.h"
+
+#include <string>
+
+#include "vesk/cli11.h"
+#include "vesk/environment.h"
+#include "vesk/hook_idle.h"
+#include "vesk/version.h"
+#include "vesk/version_remind.h"
+
+namespace vesk {
+
+int run_command_line(int argc, char** argv) {
+  const std::ios_base::Init streams;  // see cli11.h: the streams are set up only here
+  CLI::App app{"vesk: tells the user about a new plug-in version once, after the next turn."};
+  app.set_version_flag("--version", std::string(kBuiltinVersion));
+  app.require_subcommand(1);
+
+  CLI::App* hook = app.add_subcommand("hook-idle", "Stop hook: queue a version-change notice when the version moved");
+  hook->allow_extras();  // arguments a newer host may add must not break the hook
+
+  std::string version;
+  CLI::App* remind =
+      app.add_subcommand("version-remind", "Record VERSION as the last seen version (a semantic version)");
+  remind->add_option("VERSION", version, "the version to record, e.g. 1.10.9")->required();
+
+  CLI11_PARSE(app, argc, argv);
+
+  const Environment env = Environment::from_process();
+  if (*hook) return hook_idle_main(env);
+  return version_remind_main(env, version);
+}
+
+}  // namespace vesk
