@@ -30,7 +30,7 @@ std::string own_version(const Environment& env, std::string_view builtin_version
 }
 
 // One hook run's view of the home directory; the perch listing is made at
-// most once, and only when a decision needs it.
+// most once, and only when the search for the session's perch needs it.
 class HookRun {
  public:
   HookRun(const Environment& env, std::filesystem::path home, std::string own, StopPayload payload)
@@ -82,7 +82,11 @@ class HookRun {
   // Nothing was emitted: a live session may start its echo commune.
   HookOutcome after_quiet(HookOutcome outcome) {
     if (outcome == HookOutcome::equal || outcome == HookOutcome::first_install) {
-      if (const PerchListing* perches = listing()) spawn_echo_commune_if_live(*perches, payload_.session_id);
+      // The stand-in tests each name as it reads the directory; only the
+      // search for the session's perch needs the names listed.
+      if (const auto perches = PerchListing::open_unlisted(home_)) {
+        spawn_echo_commune_if_live(*perches, payload_.session_id);
+      }
     }
     return outcome;
   }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -81,33 +82,47 @@ std::optional<Descriptor> parse_descriptor(std::string_view bytes) {
   return d;
 }
 
-std::optional<PerchListing> PerchListing::open(const std::filesystem::path& home) {
+std::optional<PerchListing> PerchListing::open_unlisted(const std::filesystem::path& home) {
   PerchListing listing;
   listing.dir_ = home / kPerchesDirName;
   listing.fd_.reset(open_retry(listing.dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!listing.fd_) return std::nullopt;
-  // fdopendir takes over its own duplicate, so ours stays valid for openat.
-  const int dup_fd = ::fcntl(listing.fd_.get(), F_DUPFD_CLOEXEC, 0);
-  if (dup_fd < 0) return std::nullopt;
+  return listing;
+}
+
+std::optional<PerchListing> PerchListing::open(const std::filesystem::path& home) {
+  std::optional<PerchListing> listing = open_unlisted(home);
+  if (!listing) return std::nullopt;
+  std::vector<std::string>& names = listing->names_;
+  const bool listed = listing->for_each_name([&names](std::string_view name) {
+    names.emplace_back(name);
+    return false;
+  });
+  if (!listed) return std::nullopt;
+  return listing;
+}
+
+bool PerchListing::for_each_name(const std::function<bool(std::string_view)>& on_name) const {
+  // fdopendir takes over its own duplicate, so ours stays valid for openat;
+  // the two share one offset, hence the rewind.
+  const int dup_fd = ::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0);
+  if (dup_fd < 0) return false;
   std::unique_ptr<DIR, DirCloser> dir(::fdopendir(dup_fd));
   if (!dir) {
     ::close(dup_fd);
-    return std::nullopt;
+    return false;
   }
+  ::rewinddir(dir.get());
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(dir.get());
-    if (entry == nullptr) {
-      if (errno != 0) return std::nullopt;
-      break;
-    }
+    if (entry == nullptr) return errno == 0;
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     // Plain files cannot be perches; unknown types are sorted out by openat later.
     if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK) continue;
-    listing.names_.emplace_back(name);
+    if (on_name(name)) return true;
   }
-  return listing;
 }
 
 std::vector<std::string_view> PerchListing::sorted_names() const {
@@ -153,17 +168,19 @@ std::optional<std::string> find_self_perch(const PerchListing& perches, std::str
 
 bool spawn_echo_commune_if_live(const PerchListing& perches, std::string_view session_id) {
   if (session_id.empty()) return false;
-  for (const std::string& psyche : perches.names()) {
+  bool started = false;
+  perches.for_each_name([&](std::string_view psyche) {
     // A psyche perch is rare, so its base perch is looked up only for one.
-    if (!psyche.ends_with(kPsycheSuffix) || psyche.size() == kPsycheSuffix.size()) continue;
-    const std::string_view name = std::string_view(psyche).substr(0, psyche.size() - kPsycheSuffix.size());
+    if (!psyche.ends_with(kPsycheSuffix) || psyche.size() == kPsycheSuffix.size()) return false;
+    const std::string_view name = psyche.substr(0, psyche.size() - kPsycheSuffix.size());
     const auto descriptor = perches.ready_descriptor(name);  // absent when the base is no perch
-    if (!descriptor || descriptor->session_id != session_id) continue;
-    if (descriptor->mode != "live") return false;
-    create_marker(perches, psyche);
+    if (!descriptor || descriptor->session_id != session_id) return false;
+    if (descriptor->mode != "live") return true;
+    create_marker(perches, std::string(psyche));
+    started = true;
     return true;
-  }
-  return false;
+  });
+  return started;
 }
 
 }  // namespace vesk

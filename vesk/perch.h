@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,17 @@ class PerchListing {
   // Lists TAV_HOME/veskery once. Absent when it does not exist or cannot be
   // listed: then there is no perch.
   static std::optional<PerchListing> open(const std::filesystem::path& home);
+  // Opens TAV_HOME/veskery without listing it: names() is empty, and
+  // for_each_name reads the directory. For the quiet paths, which test each
+  // name once: with 10,000 perches copying the names cost as much as
+  // reading them.
+  static std::optional<PerchListing> open_unlisted(const std::filesystem::path& home);
+
+  // Reads the directory anew and calls on_name with each entry that may be
+  // a perch, in directory order, as readdir gives it, until on_name returns
+  // true. The view lasts for the call. False when the directory could not
+  // be read.
+  bool for_each_name(const std::function<bool(std::string_view)>& on_name) const;
 
   const std::filesystem::path& dir() const noexcept { return dir_; }
   int dir_fd() const noexcept { return fd_.get(); }
@@ -71,12 +83,13 @@ std::optional<std::string> find_self_perch(const PerchListing& perches, std::str
 // when the session's perch N is live (mode "live") and its sibling
 // N-psyche is listed, it creates the empty marker N-psyche/.more-done.
 // Only perches whose psyche sibling is listed can be live, so only their
-// descriptors are read: with no live pair this reads nothing. Should two
-// live pairs name the session, the first in directory order counts. Returns
-// whether it created (or found) the marker. Like the spool, the marker is
-// never made through a link: a `veskery`, psyche perch or marker that is one
-// is left alone and reported as std::runtime_error; a failure to create it
-// is thrown as std::system_error.
+// descriptors are read: with no live pair this reads nothing. It reads the
+// directory itself (for_each_name), so an unlisted PerchListing will do.
+// Should two live pairs name the session, the first in directory order
+// counts. Returns whether it created (or found) the marker. Like the spool,
+// the marker is never made through a link: a `veskery`, psyche perch or
+// marker that is one is left alone and reported as std::runtime_error; a
+// failure to create it is thrown as std::system_error.
 bool spawn_echo_commune_if_live(const PerchListing& perches, std::string_view session_id);
 
 }  // namespace vesk
