@@ -8,6 +8,7 @@
 #include <string>
 
 #include "vesk/block.h"
+#include "vesk/sentinel.h"
 #include "vesk/version.h"
 #include "vesk_test_support.h"
 
@@ -106,6 +107,12 @@ TEST_F(HookIdle, InvalidOverrideIsReportedAndChangesNothing) {
   EXPECT_EQ(tree_snapshot(home()), before);
   EXPECT_NE(outcome.err.find(R"j("1.10.10\n$(echo pwned)")j"), std::string::npos) << outcome.err;
   EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
+  // Valid, but longer than a sentinel can hold: it would be written and
+  // then read back as unusable on every turn.
+  call.set("TAV_OVERRIDE_PKG_VERSION", "1.0.0-" + std::string(vesk::kMaxRecordedVersionSize - 5, 'a'));
+  const Outcome too_long = run_hook(call);
+  EXPECT_EQ(tree_snapshot(home()), before);
+  EXPECT_NE(too_long.err.find("at most"), std::string::npos) << too_long.err;
 }
 
 TEST_F(HookIdle, FirstInstallWritesTheSentinelAndQueuesNothing) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "vesk/sentinel.h"
 #include "vesk/version.h"
 #include "vesk_test_support.h"
 
@@ -25,7 +26,11 @@ TEST(VeskVersionRemind, RecordsAnyValidVersionInCompactForm) {
   }
 }
 
+// The longest version a sentinel can hold, and one byte more.
+std::string long_version(std::size_t size) { return "1.0.0-" + std::string(size - 6, 'a'); }
+
 TEST(VeskVersionRemind, InvalidVersionExitsOneAndWritesNothing) {
+  const std::string too_long = long_version(vesk::kMaxRecordedVersionSize + 1);
   const struct {
     std::string_view arg, shown;  // shown: how stderr must render it
   } cases[] = {
@@ -34,6 +39,7 @@ TEST(VeskVersionRemind, InvalidVersionExitsOneAndWritesNothing) {
       {"1.2.3\n", R"("1.2.3\n")"},
       {"$(echo pwned)", R"j("$(echo pwned)")j"},
       {"1.2.3-\x1b[31m", R"("1.2.3-\x1b[31m")"},
+      {too_long, R"("1.0.0-aaaaaaaa)"},  // valid, but no sentinel could hold it
   };
   for (const auto& c : cases) {
     for (const bool with_sentinel : {false, true}) {
@@ -47,6 +53,20 @@ TEST(VeskVersionRemind, InvalidVersionExitsOneAndWritesNothing) {
       EXPECT_EQ(tree_snapshot(scratch.home()), before) << c.arg;
     }
   }
+}
+
+// What version-remind records, the next hook reads back: the longest
+// version it takes is the old version of the notice that follows.
+TEST(VeskVersionRemind, LongestRecordedVersionIsReadBackByTheHook) {
+  Scratch scratch;
+  const std::string longest = long_version(vesk::kMaxRecordedVersionSize);
+  const Outcome outcome = run(version_remind(scratch.home(), longest), scratch.io());
+  ASSERT_TRUE(outcome.exited_with(0)) << outcome.describe();
+  make_perch(scratch.home(), "test-vesk");
+  ASSERT_TRUE(run(hook_idle(scratch.home()), scratch.io(), "hook").exited_with(0));
+  const auto bodies = version_change_bodies(scratch.home(), "test-vesk");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_NE(bodies[0].find("<old>" + longest + "</old>"), std::string::npos);
 }
 
 TEST(VeskVersionRemind, MissingArgumentIsAUsageError) {

@@ -8,7 +8,6 @@
 #include "vesk/changelog.h"
 #include "vesk/diagnostics.h"
 #include "vesk/perch.h"
-#include "vesk/semver.h"
 #include "vesk/sentinel.h"
 #include "vesk/sentinel_lock.h"
 #include "vesk/spool.h"
@@ -22,9 +21,10 @@ namespace {
 
 std::string own_version(const Environment& env, std::string_view builtin_version) {
   if (!env.override_version) return std::string(builtin_version);
-  if (!is_valid_semver(*env.override_version)) {
+  if (!is_recordable_version(*env.override_version)) {
     throw std::runtime_error("TAV_OVERRIDE_PKG_VERSION " + display_escaped(*env.override_version) +
-                             " is not a valid semver version; nothing changed");
+                             " is not a valid semver version of at most " +
+                             std::to_string(kMaxRecordedVersionSize) + " bytes; nothing changed");
   }
   return *env.override_version;
 }

@@ -39,6 +39,10 @@ void fsync_or_throw(int fd, const std::string& what) {
 
 }  // namespace
 
+bool is_recordable_version(std::string_view version) {
+  return version.size() <= kMaxRecordedVersionSize && is_valid_semver(version);
+}
+
 SentinelReading parse_sentinel(std::string_view bytes) {
   static constexpr std::array<std::string_view, 1> kKeys{"version"};
   SentinelReading reading{SentinelReading::Kind::unusable, {}};

@@ -19,6 +19,15 @@ inline constexpr const char* kSentinelName = "last-seen-version.json";
 inline constexpr const char* kSentinelTempName = ".last-seen-version.json.tmp";
 inline constexpr std::size_t kSentinelLimit = 64 * 1024;
 
+// The longest version a sentinel can hold: its whole text must stay within
+// the limit read_sentinel takes, or the next hook finds it unusable.
+inline constexpr std::size_t kMaxRecordedVersionSize =
+    kSentinelLimit - std::string_view(R"({"version":""})").size();
+
+// A semantic version of at most kMaxRecordedVersionSize bytes: what
+// write_sentinel may record so that read_sentinel gives it back.
+bool is_recordable_version(std::string_view version);
+
 struct SentinelReading {
   enum class Kind {
     missing,   // no sentinel: a first install

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "vesk/diagnostics.h"
-#include "vesk/semver.h"
 #include "vesk/sentinel.h"
 #include "vesk/sentinel_lock.h"
 #include "vesk/tav_home.h"
@@ -28,10 +27,13 @@ void record(const Environment& env, std::string_view version) {
 
 int version_remind_main(const Environment& env, std::string_view version) noexcept {
   try {
-    if (!is_valid_semver(version)) {
+    // A version too long for the sentinel would be recorded, found
+    // unusable by the next hook, and its notice lost.
+    if (!is_recordable_version(version)) {
       report_problem(kCommand, display_escaped(version) +
                                    " is not a valid semver version "
-                                   "(MAJOR.MINOR.PATCH, optionally -PRERELEASE and +BUILD)");
+                                   "(MAJOR.MINOR.PATCH, optionally -PRERELEASE and +BUILD, at most " +
+                                   std::to_string(kMaxRecordedVersionSize) + " bytes)");
       return kExitInvalidVersion;
     }
     record(env, version);

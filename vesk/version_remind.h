@@ -14,8 +14,9 @@ inline constexpr int kExitInvalidVersion = 1;
 inline constexpr int kExitNotRecorded = 2;
 
 // 0 when recorded. kExitInvalidVersion, with a line naming "semver" and
-// the input escaped, when VERSION is not a semantic version: then no
-// sentinel is created or changed. kExitNotRecorded when the write failed.
+// the input escaped, when VERSION is not a semantic version or is longer
+// than a sentinel can hold (kMaxRecordedVersionSize): then no sentinel is
+// created or changed. kExitNotRecorded when the write failed.
 int version_remind_main(const Environment& env, std::string_view version) noexcept;
 
 }  // namespace vesk
