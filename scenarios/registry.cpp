@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "scenarios/definitions.h"
 #include "scenarios/scenarios.h"
 
 namespace scenarios {
@@ -19,10 +20,20 @@ void case_function() {
   Scenario();
 }
 
-// Every scenario is declared in one source file, its name at column 4 of
-// its line; the positions are for listing and reporting only.
+// The registry's own positions: every scenario declared in one source file,
+// its name at column 4 of its line. Kept as they are for listing; reports
+// point to the scenario's real definition instead.
 constexpr const char* kSourceFile = "tests\\version_changelog";
 constexpr unsigned kNameColumn = 4;
+
+// Where the scenario function is defined under scenarios/. A name that is
+// defined nowhere there stops the build: a throw is no constant expression.
+constexpr suite::SourceLocation definition_of(std::string_view name) {
+  for (const Definition& definition : kDefinitions) {
+    if (name == definition.name) return definition.location;
+  }
+  throw "scenario function not defined in scenarios/";
+}
 
 constexpr suite::Trial entry(const char* name, unsigned line, suite::CaseFunction function) {
   const auto length = static_cast<unsigned>(std::char_traits<char>::length(name));
@@ -34,6 +45,7 @@ constexpr suite::Trial entry(const char* name, unsigned line, suite::CaseFunctio
       suite::TrialKind::integration,
       suite::SourcePosition{kSourceFile, line, kNameColumn, line, kNameColumn + length},
       function,
+      definition_of(name),
   };
 }
 

@@ -4,9 +4,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "suite/replay.h"
 
 namespace suite {
 
@@ -18,7 +21,21 @@ struct CaseCapture {
   std::string output;
   std::vector<std::filesystem::path> kept_homes;
   double tool_seconds = 0;
+
+  // The suite's environment as the harness found it; a run's environment is
+  // shown as its difference from this one. Null: the environment at the run.
+  std::shared_ptr<const std::vector<std::string>> suite_environment;
+  std::size_t tool_run_count = 0;
+  std::vector<std::string> tool_runs;  // each run's record, in order
+  // Under --keep-failed: the case's replay material until it ends, and the
+  // scripts and notes of what was kept.
+  std::shared_ptr<ReplayLog> replay;
+  std::vector<std::filesystem::path> replay_scripts;
+  std::vector<std::string> replay_notes;
 };
+
+// The capture of the case running on this thread, or null outside a case.
+CaseCapture* running_case() noexcept;
 
 // Makes `capture` the running case's context on this thread for the scope's
 // life, and puts the previous one (normally none) back afterwards.

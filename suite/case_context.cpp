@@ -18,6 +18,8 @@ CaseScope::CaseScope(CaseCapture& capture) noexcept : previous_(current) { curre
 
 CaseScope::~CaseScope() { current = previous_; }
 
+CaseCapture* running_case() noexcept { return current; }
+
 void case_write(std::string_view text) {
   if (current == nullptr) {
     std::cerr << text << std::flush;
@@ -35,7 +37,14 @@ void note_kept_home(const std::filesystem::path& home) {
     std::cerr << "kept home directory: " << home.native() << '\n';
     return;
   }
-  current->kept_homes.push_back(home);
+  if (!current->replay) {
+    current->kept_homes.push_back(home);
+    return;
+  }
+  ReplayLog::Kept kept = current->replay->keep(home);
+  current->kept_homes.push_back(kept.home);
+  current->replay_scripts.insert(current->replay_scripts.end(), kept.scripts.begin(), kept.scripts.end());
+  current->replay_notes.insert(current->replay_notes.end(), kept.notes.begin(), kept.notes.end());
 }
 
 void note_tool_time(double seconds) {

@@ -20,7 +20,8 @@ void case_write(std::string_view text);
 bool keep_failed_homes();
 
 // Records a home directory kept after a failure; the harness prints it with
-// the case's failure.
+// the case's failure. When the case made tool runs under --keep-failed, the
+// home first moves to "<home>.kept" with their replay material (replay.h).
 void note_kept_home(const std::filesystem::path& home);
 
 // Adds the wall time of one tool run to the running case's total; the

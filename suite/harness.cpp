@@ -7,6 +7,8 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <variant>
@@ -17,6 +19,7 @@
 #include "suite/harness_options.h"
 #include "suite/junit_report.h"
 #include "suite/reporter.h"
+#include "suite/run_log.h"
 #include "suite/selection.h"
 
 namespace suite {
@@ -34,14 +37,18 @@ bool use_color(ColorChoice choice, const std::ostream& out) {
   return &out == &std::cout && ::isatty(STDOUT_FILENO) == 1;
 }
 
-CaseReport run_one(const Trial& trial, const HarnessOptions& options, Reporter& reporter) {
+CaseReport run_one(const Trial& trial, const HarnessOptions& options, Reporter& reporter,
+                   const std::shared_ptr<const std::vector<std::string>>& environment) {
   CaseReport report;
   report.trial = &trial;
   if (!runs(trial, options)) return report;  // reported as ignored
   report.capture.keep_failed = options.keep_failed;
+  report.capture.suite_environment = environment;
+  if (options.keep_failed) report.capture.replay = std::make_shared<ReplayLog>(trial.name);
   if (options.nocapture) report.capture.passthrough = [&reporter](std::string_view text) { reporter.case_output(text); };
   const auto start = Clock::now();
   CaseOutcome outcome = run_case(trial, report.capture);
+  report.capture.replay.reset();  // what was not kept goes now
   report.seconds = seconds_since(start);
   report.status = outcome.passed ? CaseStatus::passed : CaseStatus::failed;
   report.message = std::move(outcome.message);
@@ -52,11 +59,13 @@ CaseReport run_one(const Trial& trial, const HarnessOptions& options, Reporter& 
 // report has its own slot, so workers never write the same memory.
 std::vector<CaseReport> run_all(const Selection& selection, const HarnessOptions& options, Reporter& reporter) {
   const std::size_t count = selection.trials.size();
+  // Taken before any case changes the environment.
+  const auto environment = std::make_shared<const std::vector<std::string>>(current_environment());
   std::vector<CaseReport> reports(count);
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < count;) {
-      reports[i] = run_one(*selection.trials[i], options, reporter);
+      reports[i] = run_one(*selection.trials[i], options, reporter, environment);
       reporter.case_ended(reports[i]);
     }
   };

@@ -12,7 +12,8 @@
 //   --nocapture          let case output go straight to standard error
 //   --show-output        also show the captured output of passing cases
 //   --junit FILE         write a JUnit XML report
-//   --keep-failed        keep the home directory of a failed case and print its path
+//   --keep-failed        keep the home directory of a failed case, with a replay
+//                        script per tool run (replay.h), and print their paths
 //   --color auto|always|never
 //   --ignored            run only the cases marked ignored
 //   --include-ignored    run the ignored cases too

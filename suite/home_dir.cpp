@@ -8,6 +8,7 @@
 
 #include "suite/case_context.h"
 #include "suite/failure.h"
+#include "suite/run_log.h"
 #include "suite/system_error.h"
 
 namespace suite {
@@ -36,13 +37,16 @@ fs::path make_unique_dir() {
 
 }  // namespace
 
-HomeDir::HomeDir() : path_(make_unique_dir()), exceptions_at_entry_(std::uncaught_exceptions()) {}
+HomeDir::HomeDir() : path_(make_unique_dir()), exceptions_at_entry_(std::uncaught_exceptions()) {
+  note_home_created(path_);
+}
 
 HomeDir::~HomeDir() {
   if (std::uncaught_exceptions() > exceptions_at_entry_ && keep_failed_homes()) {
     note_kept_home(path_);
     return;
   }
+  note_home_released(path_);
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
 }

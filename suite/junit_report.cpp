@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "suite/atomic_file.h"
+#include "suite/kept_text.h"
 #include "suite/xml_escape.h"
 
 namespace suite {
@@ -25,17 +26,32 @@ std::string counts(const std::vector<CaseReport>& reports, double seconds) {
          "\" errors=\"0\" skipped=\"" + std::to_string(ignored) + "\" time=\"" + seconds_text(seconds) + "\"";
 }
 
+// The message, the records of the case's tool runs, and what was kept.
 std::string failure_text(const CaseReport& report) {
   std::string text = report.message;
-  for (const auto& home : report.capture.kept_homes) text += "\nkept home directory: " + home.native();
+  if (!report.capture.tool_runs.empty()) text += "\n";
+  for (const std::string& record : report.capture.tool_runs) text += "\n" + record;
+  std::string kept = kept_text(report.capture);
+  if (!kept.empty()) {
+    kept.pop_back();
+    text += "\n" + kept;
+  }
   return text;
+}
+
+// The scenario function's own source when the registry knows it, else the
+// registry's position.
+std::string source_attributes(const Trial& trial) {
+  const bool defined = trial.definition.file != nullptr;
+  const char* file = defined ? trial.definition.file : trial.position.file;
+  const unsigned line = defined ? trial.definition.line : trial.position.start_line;
+  return "file=\"" + xml_escape(file ? file : "") + "\" line=\"" + std::to_string(line) + "\"";
 }
 
 void append_case(std::string& xml, std::string_view suite_name, const CaseReport& report) {
   const Trial& trial = *report.trial;
   xml += "    <testcase name=\"" + xml_escape(trial.name) + "\" classname=\"" + xml_escape(suite_name) +
-         "\" file=\"" + xml_escape(trial.position.file ? trial.position.file : "") + "\" line=\"" +
-         std::to_string(trial.position.start_line) + "\" time=\"" + seconds_text(report.seconds) + "\">\n";
+         "\" " + source_attributes(trial) + " time=\"" + seconds_text(report.seconds) + "\">\n";
   if (report.status == CaseStatus::failed)
     xml += "      <failure type=\"failure\" message=\"" + xml_escape(report.message) + "\">" +
            xml_escape(failure_text(report)) + "</failure>\n";

@@ -1,9 +1,11 @@
 #pragma once
 // The JUnit XML report (--junit FILE): one <testsuites> holding one
 // <testsuite> named after the suite, a <testcase> per selected case in
-// registry order with its time and source position, <failure> with the
-// message for a failed case, <skipped> for an ignored one, and the captured
-// output as <system-out>.
+// registry order with its time and the file and line of its scenario
+// function (the registry's position when that is unknown), <failure> with
+// the message, the records of the case's tool runs and what was kept for a
+// failed case, <skipped> for an ignored one, and the captured output as
+// <system-out>.
 
 #include <filesystem>
 #include <string>

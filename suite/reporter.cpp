@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string>
 
+#include "suite/kept_text.h"
+
 namespace suite {
 
 namespace {
@@ -18,15 +20,23 @@ std::string fixed(double value, int decimals) {
   return buffer;
 }
 
-// One "---- NAME stdout ----" block: the captured output, then the message
-// and the homes kept for inspection.
+// Tool-run records, unless --nocapture printed them as they happened.
+bool shows_records(const CaseReport& report) {
+  return !report.capture.passthrough && !report.capture.tool_runs.empty();
+}
+
+// One "---- NAME stdout ----" block: the captured output ending with the
+// records of the case's tool runs, then the message and what was kept for
+// inspection and replay.
 void write_block(std::ostream& out, const CaseReport& report) {
   out << "---- " << report.trial->name << " stdout ----\n";
   const std::string& output = report.capture.output;
   out << output;
   if (!output.empty() && output.back() != '\n') out << '\n';
+  if (shows_records(report))
+    for (const std::string& record : report.capture.tool_runs) out << record;
   if (!report.message.empty()) out << report.message << '\n';
-  for (const auto& home : report.capture.kept_homes) out << "kept home directory: " << home.native() << '\n';
+  out << kept_text(report.capture);
   out << '\n';
 }
 
@@ -37,7 +47,8 @@ void write_section(std::ostream& out, std::string_view title, const std::vector<
   if (!any) return;
   out << '\n' << title << ":\n\n";
   for (const auto& r : reports) {
-    bool has_content = !r.capture.output.empty() || !r.message.empty() || !r.capture.kept_homes.empty();
+    bool has_content =
+        !r.capture.output.empty() || !r.message.empty() || !r.capture.kept_homes.empty() || shows_records(r);
     if (r.status == status && (has_content || blocks_for_empty_output)) write_block(out, r);
   }
   out << title << ":\n";

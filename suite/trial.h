@@ -28,14 +28,22 @@ struct SourcePosition {
 // returning and fails by throwing (a `suite::Failure` or anything else).
 using CaseFunction = void (*)();
 
+// Where the case's scenario function is defined, relative to the project
+// root; reports point there. No file: only the registry's position is known.
+struct SourceLocation {
+  const char* file = nullptr;
+  unsigned line = 0;
+};
+
 struct Trial {
   const char* name;
   bool ignored;
   const char* ignore_reason;  // nullptr when absent
   ExpectedFailure expected_failure;
   TrialKind kind;
-  SourcePosition position;
+  SourcePosition position;  // the registry's own, for listing
   CaseFunction function;
+  SourceLocation definition{};
 };
 
 using Registry = std::span<const Trial>;

@@ -3,6 +3,7 @@ find_package(EXPAT REQUIRED)
 
 vc_unit_tests(suite_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/quote_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/quote_bytes_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/check_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/env_lock_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/env_guard_test.cpp

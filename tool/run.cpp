@@ -11,6 +11,7 @@
 #include "tool/cancel_signal.h"
 #include "tool/child_process.h"
 #include "tool/payload_writer.h"
+#include "tool/run_recorder.h"
 #include "tool/stream_reader.h"
 
 namespace tool {
@@ -26,17 +27,6 @@ constexpr std::chrono::seconds kLongestTimeLimit{1'000'000'000};
 // left the group can hold a pipe open for ever.
 constexpr std::chrono::milliseconds kReaderGrace{500};
 
-// "1" for a second, "1.5" for 1500 ms.
-std::string seconds_text(std::chrono::milliseconds limit) {
-  std::string text = std::to_string(limit.count() / 1000);
-  if (const auto rest = limit.count() % 1000; rest != 0) {
-    std::string fraction = std::to_string(1000 + rest).substr(1);
-    fraction.erase(fraction.find_last_not_of('0') + 1);
-    text += "." + fraction;
-  }
-  return text;
-}
-
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -44,7 +34,7 @@ double seconds_since(Clock::time_point start) {
 // Kills the group, lets the readers see end of stream for a moment, then
 // cuts them off; the run has failed either way.
 [[noreturn]] void time_out(ChildProcess& child, StreamReader& out, StreamReader& err, CancelSignal& cancel,
-                           std::string_view failure_message, std::chrono::milliseconds limit,
+                           RunRecorder& recorder, std::string_view failure_message, std::chrono::milliseconds limit,
                            Clock::time_point start) {
   child.kill_group();
   child.reap(failure_message);
@@ -52,6 +42,7 @@ double seconds_since(Clock::time_point start) {
   out.wait_until(grace_end);
   err.wait_until(grace_end);
   cancel.fire();
+  recorder.timed_out(out.take(), err.take());
   suite::note_tool_time(seconds_since(start));
   suite::fail(std::string(failure_message) + ": timed out after " + seconds_text(limit) + " s");
 }
@@ -89,7 +80,9 @@ ToolOutput run(const ToolCommand& command, std::string_view failure_message, std
   const Clock::time_point deadline = start + std::min<std::chrono::milliseconds>(time_limit, kLongestTimeLimit);
 
   // Declared so that, on any way out, the threads are cancelled and joined
-  // and the tool's group is killed and reaped before the pipes go.
+  // and the tool's group is killed and reaped before the pipes go, and the
+  // run's record is handed on last.
+  RunRecorder recorder(command, time_limit);
   CancelSignal cancel(failure_message);
   ChildProcess child(command, failure_message);
   std::optional<PayloadWriter> writer;
@@ -103,7 +96,7 @@ ToolOutput run(const ToolCommand& command, std::string_view failure_message, std
 
   const std::optional<int> status = child.wait_until(deadline, failure_message);
   if (!status || !out.wait_until(deadline) || !err.wait_until(deadline)) {
-    time_out(child, out, err, cancel, failure_message, time_limit, start);
+    time_out(child, out, err, cancel, recorder, failure_message, time_limit, start);
   }
   ToolOutput output;
   output.wait_status = *status;
@@ -116,6 +109,7 @@ ToolOutput run(const ToolCommand& command, std::string_view failure_message, std
   output.stderr_total_bytes = err_stream.total;
   output.seconds = seconds_since(start);
   suite::note_tool_time(output.seconds);
+  recorder.exited(output);
   return output;
 }
 

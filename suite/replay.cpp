@@ -1,0 +1,136 @@
+#include "suite/replay.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+#include <utility>
+
+#include "suite/atomic_file.h"
+#include "suite/failure.h"
+#include "suite/replay_script.h"
+#include "suite/system_error.h"
+#include "suite/tree_copy.h"
+
+namespace suite {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run_name(std::size_t number) { return "run-" + std::to_string(number); }
+
+// A directory in `parent` named `name`, or `name.1`, `name.2`... when the
+// tool made one of that name itself.
+fs::path free_name(const fs::path& parent, const std::string& name) {
+  fs::path candidate = parent / name;
+  std::error_code ec;
+  for (int i = 1; fs::exists(fs::symlink_status(candidate, ec)); ++i) candidate = parent / (name + "." + std::to_string(i));
+  return candidate;
+}
+
+void write_file(const fs::path& path, std::string_view bytes) { write_file_atomically(path, bytes); }
+
+}  // namespace
+
+ReplayLog::ReplayLog(std::string case_name) : case_name_(std::move(case_name)) {}
+
+ReplayLog::~ReplayLog() {
+  if (staging_.empty()) return;
+  std::error_code ignored;
+  fs::remove_all(staging_, ignored);
+}
+
+void ReplayLog::home_created(const fs::path& home) { homes_.push_back(home); }
+
+void ReplayLog::home_released(const fs::path& home) {
+  const auto found = std::find(homes_.rbegin(), homes_.rend(), home);
+  if (found != homes_.rend()) homes_.erase(std::next(found).base());
+}
+
+bool ReplayLog::ensure_staging() {
+  if (!staging_.empty()) return true;
+  std::error_code ec;
+  const fs::path root = fs::absolute(fs::temp_directory_path(ec), ec);
+  if (ec) {
+    note("no replay: cannot find the temporary directory: " + system_error_text(ec.value()));
+    return false;
+  }
+  std::string name = (root / "version_changelog-replay-XXXXXX").native();
+  if (::mkdtemp(name.data()) == nullptr) {
+    note("no replay: cannot create a directory in " + root.native() + ": " + system_error_text(errno));
+    return false;
+  }
+  staging_ = std::move(name);
+  return true;
+}
+
+void ReplayLog::before_run(std::size_t number) {
+  if (homes_.empty()) {
+    note("run " + std::to_string(number) + " is not replayable: it ran outside a home directory");
+    return;
+  }
+  if (!ensure_staging()) return;
+  Run run{number, staging_ / run_name(number), homes_.back()};
+  try {
+    fs::create_directory(run.directory);
+    copy_tree(run.home, run.directory / "home");
+    runs_.push_back(std::move(run));
+  } catch (const fs::filesystem_error& error) {
+    note("run " + std::to_string(number) + " is not replayable: cannot copy its home: " + error.what());
+    std::error_code ignored;
+    fs::remove_all(run.directory, ignored);
+  }
+}
+
+void ReplayLog::after_run(const ReplayRun& replay) {
+  const auto run = std::find_if(runs_.begin(), runs_.end(), [&](const Run& r) { return r.number == replay.number; });
+  if (run == runs_.end()) return;
+  try {
+    write_file(run->directory / "payload", replay.payload);
+    write_file(run->directory / "stdout", replay.stdout_bytes);
+    write_file(run->directory / "stderr", replay.stderr_bytes);
+    const fs::path script = run->directory / "replay.sh";
+    write_file(script, replay_script(replay, run->home, case_name_));
+    fs::permissions(script, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    run->complete = true;
+  } catch (const Failure& failure) {
+    note("run " + std::to_string(replay.number) + " is not replayable: " + failure.text());
+  } catch (const fs::filesystem_error& error) {
+    note("run " + std::to_string(replay.number) + " is not replayable: " + error.what());
+  }
+}
+
+ReplayLog::Kept ReplayLog::keep(const fs::path& home) {
+  Kept kept{home, {}, std::exchange(notes_, {})};
+  if (runs_.empty()) return kept;
+  const fs::path moved = home.native() + ".kept";
+  std::error_code ec;
+  fs::rename(home, moved, ec);
+  if (ec) {
+    kept.notes.push_back("the home stays at its own path, so its replays find it in the way: cannot rename it to " +
+                         moved.native() + ": " + system_error_text(ec.value()));
+  } else {
+    kept.home = moved;
+  }
+  const fs::path replay = free_name(kept.home, "replay");
+  std::error_code made;
+  fs::create_directory(replay, made);
+  for (Run& run : runs_) {
+    const fs::path target = replay / run_name(run.number);
+    ec = made;
+    if (!ec) fs::rename(run.directory, target, ec);
+    if (ec) {
+      kept.notes.push_back("run " + std::to_string(run.number) + " is not replayable: cannot move it to " +
+                           target.native() + ": " + system_error_text(ec.value()));
+    } else if (run.complete) {
+      kept.scripts.push_back(target / "replay.sh");
+    }
+  }
+  runs_.clear();
+  return kept;
+}
+
+}  // namespace suite

@@ -1,0 +1,77 @@
+#pragma once
+// Replay material of one case under --keep-failed. Just before each tool run
+// the home the case works in is copied aside; after the run its payload, its
+// captured streams and a script that re-runs it exactly are written beside
+// that copy. When the case fails and its home is kept, the home moves to
+// "<home>.kept" and takes the runs along under "replay/run-N/", so that the
+// home's own path is free again: the runs' environment names it, and each
+// script makes a fresh copy of its starting state there. When the case
+// passes, the material is removed with the log.
+//
+// Nothing here fails the case: what cannot be copied or written is said in
+// the notes that `keep` gives back.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace suite {
+
+// What a replay needs of one run, exactly as the tool got it.
+struct ReplayRun {
+  std::size_t number = 0;                 // 1-based, in the case's order
+  std::vector<std::string> argv;          // argv[0] is the program's path
+  std::vector<std::string> environment;   // NAME=VALUE, the tool's whole environment
+  std::filesystem::path working_directory;
+  std::string payload;                    // empty: standard input closed at once
+  std::string stdout_bytes;               // as captured
+  std::string stderr_bytes;
+  std::string status;                     // in words, "exit code 3"
+  std::string time_limit;                 // in seconds, "60" or "1.5"
+};
+
+class ReplayLog {
+ public:
+  explicit ReplayLog(std::string case_name);
+  ~ReplayLog();  // removes what was not kept
+  ReplayLog(const ReplayLog&) = delete;
+  ReplayLog& operator=(const ReplayLog&) = delete;
+
+  // The case's homes as they come and go; a run happens in the newest live one.
+  void home_created(const std::filesystem::path& home);
+  void home_released(const std::filesystem::path& home);
+
+  // Copies the current home aside, just before run `number` starts.
+  void before_run(std::size_t number);
+  // Writes the run's files and its script beside that copy.
+  void after_run(const ReplayRun& run);
+
+  struct Kept {
+    std::filesystem::path home;                  // where the kept home is now
+    std::vector<std::filesystem::path> scripts;  // one per replayable run, in order
+    std::vector<std::string> notes;              // what could not be kept, one line each
+  };
+  // Moves `home` aside with the runs made so far inside it (see above).
+  Kept keep(const std::filesystem::path& home);
+
+ private:
+  struct Run {
+    std::size_t number;
+    std::filesystem::path directory;  // in the staging directory until kept
+    std::filesystem::path home;       // the home the run worked in
+    bool complete = false;
+  };
+
+  bool ensure_staging();
+  void note(std::string text) { notes_.push_back(std::move(text)); }
+
+  std::string case_name_;
+  std::vector<std::filesystem::path> homes_;
+  std::filesystem::path staging_;
+  std::vector<Run> runs_;
+  std::vector<std::string> notes_;
+};
+
+}  // namespace suite

@@ -1,0 +1,109 @@
+#include "suite/replay_script.h"
+
+namespace suite {
+
+namespace {
+
+// Starts the command (env -i ...) in a group of its own, ends the group at
+// the time limit and after the exit, and says how the tool ended. Perl is in
+// every Debian installation (perl-base is essential) and, unlike the shell,
+// tells an exit code of 139 from a death by signal 11. No single quote, so
+// the program fits in a single-quoted shell word.
+constexpr std::string_view kRunner = R"PERL(
+use strict; use warnings; use POSIX (); use Config;
+my ($limit, $recorded, @command) = @ARGV;
+die "replay: the time limit must be a number of seconds, got $limit\n"
+  unless $limit =~ /\A[0-9]+(?:\.[0-9]+)?\z/ && $limit > 0;
+my @names = split " ", $Config{sig_name};
+my $pid = fork();
+die "replay: cannot fork: $!\n" unless defined $pid;
+if ($pid == 0) {
+  setpgrp(0, 0);
+  { no warnings "exec"; exec { $command[0] } @command; }
+  print STDERR "replay: cannot run $command[0]: $!\n";
+  POSIX::_exit(127);
+}
+my $timed_out = 0;
+$SIG{ALRM} = sub { $timed_out = 1; kill "KILL", -$pid; };
+alarm(POSIX::ceil($limit));
+while (waitpid($pid, 0) != $pid) { die "replay: cannot wait: $!\n" unless $!{EINTR}; }
+my $status = $?;
+alarm(0);
+kill "KILL", -$pid;
+my $signal = $status & 127;
+my $words = $timed_out ? "timed out after $limit s"
+  : $signal ? "signal $signal (SIG$names[$signal])"
+  : "exit code " . ($status >> 8);
+print STDERR "replay: $words (recorded: $recorded)\n";
+exit($signal ? 128 + $signal : $status >> 8);
+)PERL";
+
+std::string header(const ReplayRun& run, std::string_view case_name) {
+  std::string text = "#!/bin/sh\n";
+  text += "# Replays tool run " + std::to_string(run.number) + " of the case " + std::string(case_name) + ":\n";
+  text += R"SH(# the same argument vector, environment, working directory and standard
+# input, against a fresh copy of the home as it was just before the run
+# (home/ beside this script), made at the path the run's environment names.
+# The copy stays there afterwards; the next replay replaces it.
+#
+#   VESK_REPLAY_WRAPPER  words put before the program, inside the run's exact
+#                        environment, e.g. 'strace -f -o trace' or
+#                        'gdb -batch -ex run -ex bt --args'
+#   VESK_SUITE_TIMEOUT   the time limit in seconds instead of the recorded one
+#
+# Standard output and standard error are the tool's; then one line on
+# standard error gives the status beside the recorded one. Exit status: the
+# tool's exit code, or 128 plus the number of the signal that ended it.
+set -eu
+)SH";
+  return text;
+}
+
+// Replaces the home only when this replay, or one beside it, made it.
+constexpr std::string_view kRestoreHome = R"SH(here=$(CDPATH= cd -- "$(dirname -- "$0")" && pwd -P)
+made="$here/../$(basename -- "$home").made"
+if [ -e "$home" ] || [ -L "$home" ]; then
+  if [ -f "$made" ] && [ "$(stat -c %d:%i -- "$home")" = "$(cat -- "$made")" ]; then
+    rm -rf -- "$home"
+  else
+    echo "replay: $home is in the way and was not made by a replay; move it away first" >&2
+    exit 125
+  fi
+fi
+cp -a -- "$here/home" "$home"
+stat -c %d:%i -- "$home" > "$made"
+)SH";
+
+}  // namespace
+
+std::string shell_word(std::string_view text) {
+  std::string word = "'";
+  for (const char c : text) {
+    if (c == '\'')
+      word += "'\\''";
+    else
+      word += c;
+  }
+  word += '\'';
+  return word;
+}
+
+std::string replay_script(const ReplayRun& run, const std::filesystem::path& home, std::string_view case_name) {
+  std::string text = header(run, case_name);
+  text += "home=" + shell_word(home.native()) + "\n";
+  text += kRestoreHome;
+  text += "cd -- " + shell_word(run.working_directory.native()) + "\n";
+  text += "runner=" + shell_word(kRunner) + "\n";
+  text += "set -f +e\n";
+  text += "cat -- \"$here/payload\" | perl -e \"$runner\" -- \"${VESK_SUITE_TIMEOUT:-" + run.time_limit + "}\" " +
+          shell_word(run.status) + " \\\n  env -i --";
+  for (const std::string& entry : run.environment) text += " \\\n  " + shell_word(entry);
+  text += " \\\n  ${" + std::string(kReplayWrapperVariable) + "-}";
+  for (const std::string& argument : run.argv) text += " \\\n  " + shell_word(argument);
+  text += "\nstatus=$?\n";
+  text += "echo \"replay: the home is left at $home\" >&2\n";
+  text += "exit $status\n";
+  return text;
+}
+
+}  // namespace suite

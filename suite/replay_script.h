@@ -1,0 +1,34 @@
+#pragma once
+// The shell script that re-runs one recorded tool run by hand. It makes a
+// fresh copy of the run's starting home (home/ beside the script) at the path
+// the run's environment names, enters the run's working directory, feeds the
+// payload (payload beside the script) through a pipe, and starts the program
+// with exactly the recorded argument vector and environment (`env -i`), in a
+// process group of its own under the same time limit. The tool's standard
+// output and error are the script's own; one line on standard error then
+// gives the status in the suite's words beside the recorded one, and the
+// script exits with the tool's exit code (128 plus the signal's number for a
+// signal). The copy stays for inspection; the next replay replaces it, but
+// never a directory that a replay did not make.
+//
+// The caller's environment may hold, for the script itself:
+//   VESK_REPLAY_WRAPPER  words put before the program, inside the exact
+//                        environment: `strace -f -o trace`, `gdb -batch -ex run -ex bt --args`
+//   VESK_SUITE_TIMEOUT   the time limit in seconds instead of the recorded one
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "suite/replay.h"
+
+namespace suite {
+
+inline constexpr const char* kReplayWrapperVariable = "VESK_REPLAY_WRAPPER";
+
+std::string replay_script(const ReplayRun& run, const std::filesystem::path& home, std::string_view case_name);
+
+// `text` as one word of a POSIX shell: in single quotes, each ' as '\''.
+std::string shell_word(std::string_view text);
+
+}  // namespace suite
