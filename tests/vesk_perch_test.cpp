@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "vesk/unique_fd.h"
 #include "vesk_test_support.h"
@@ -23,10 +24,11 @@ class PerchScan : public ::testing::Test {
  protected:
   const fs::path& home() const { return scratch_.home(); }
   fs::path descriptor(std::string_view id) const { return home() / "veskery" / std::string(id) / "info.json"; }
-  std::optional<std::string> self_perch(std::string_view session_id = "test-session") const {
+  std::optional<std::string> self_perch(std::string_view session_id = "test-session",
+                                        std::vector<std::string>* oversized = nullptr) const {
     const auto listing = vesk::PerchListing::open(home());
     if (!listing) return std::nullopt;
-    return vesk::find_self_perch(*listing, session_id);
+    return vesk::find_self_perch(*listing, session_id, oversized);
   }
 
   Scratch scratch_;
@@ -54,7 +56,13 @@ TEST_F(PerchScan, DescriptorOverTheLimitIsSkipped) {
   make_perch(home(), "b-full");
   write_file(descriptor("a-huge"), padded_descriptor(vesk::kDescriptorLimit + 1));
   write_file(descriptor("b-full"), padded_descriptor(vesk::kDescriptorLimit));
-  EXPECT_EQ(self_perch(), "b-full");
+  make_perch(home(), "c-huge");
+  write_file(descriptor("c-huge"), padded_descriptor(vesk::kDescriptorLimit + 1));
+  std::vector<std::string> oversized;
+  EXPECT_EQ(self_perch("test-session", &oversized), "b-full");
+  EXPECT_EQ(oversized, std::vector<std::string>{"a-huge"}) << "only those met before the match";
+  EXPECT_EQ(self_perch("nobody", &oversized), std::nullopt);
+  EXPECT_EQ(oversized, (std::vector<std::string>{"a-huge", "c-huge"}));
 }
 
 TEST_F(PerchScan, FifoDescriptorDoesNotBlock) {
@@ -104,6 +112,14 @@ TEST_F(PerchScan, AmongManyPerchesTheFirstInNameOrderWins) {
     if (i != 1999 && i != 1200 && i != 700) make_perch(home(), id(i), "other-session-" + std::to_string(i));
   }
   for (int round = 0; round < 5; ++round) EXPECT_EQ(self_perch(), id(1200));
+  // Oversized descriptors are told as a scan in name order meets them,
+  // whichever thread read them.
+  for (const int i : {5, 1100, 1500}) write_file(descriptor(id(i)), padded_descriptor(vesk::kDescriptorLimit + 1));
+  for (int round = 0; round < 5; ++round) {
+    std::vector<std::string> oversized;
+    EXPECT_EQ(self_perch("test-session", &oversized), id(1200));
+    EXPECT_EQ(oversized, (std::vector<std::string>{id(5), id(1100)}));
+  }
 }
 
 }  // namespace

@@ -89,9 +89,12 @@ TEST(VeskRobustness, GarbageDescriptorsAreSkipped) {
   fs::remove(fifo);
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   write_file(m.home() / "veskery" / "stray-file", "");
-  m.run_quiet(hook_idle(m.home()));
+  const Outcome outcome = m.run_quiet(hook_idle(m.home()));
   EXPECT_EQ(version_change_bodies(m.home(), "test-vesk").size(), 1u);
   for (const char* id : {"a-garbage", "b-huge", "c-fifo"}) EXPECT_FALSE(fs::exists(spool_path(m.home(), id)));
+  // The one skipped for its size alone might be the session's: said in one line.
+  EXPECT_NE(outcome.err.find("b-huge\": its info.json is over 65536 bytes"), std::string::npos) << outcome.err;
+  EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
 }
 
 TEST(VeskRobustness, SpoolThatIsNotSqliteIsLeftAlone) {

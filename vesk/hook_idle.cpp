@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "vesk/block.h"
 #include "vesk/changelog.h"
@@ -27,6 +28,13 @@ std::string own_version(const Environment& env, std::string_view builtin_version
                              std::to_string(kMaxRecordedVersionSize) + " bytes; nothing changed");
   }
   return *env.override_version;
+}
+
+// A skipped descriptor that may hide the session's perch is worth a line;
+// the run goes on.
+void report_oversized(const std::filesystem::path& perch) {
+  report_problem("hook-idle", "skipped perch " + display_escaped(perch.string(), kShownPathLimit) +
+                                  ": its info.json is over " + std::to_string(kDescriptorLimit) + " bytes");
 }
 
 // One hook run's view of the home directory; the perch listing is made at
@@ -101,7 +109,11 @@ class HookRun {
 
   const std::optional<std::string>& self_perch() {
     if (!perch_resolved_) {
-      if (const PerchListing* perches = listing()) perch_ = find_self_perch(*perches, payload_.session_id);
+      if (const PerchListing* perches = listing()) {
+        std::vector<std::string> oversized;
+        perch_ = find_self_perch(*perches, payload_.session_id, &oversized);
+        for (const std::string& name : oversized) report_oversized(perches->dir() / name);
+      }
       perch_resolved_ = true;
     }
     return perch_;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 #include "vesk/diagnostics.h"
@@ -34,17 +35,43 @@ class DescriptorReader {
   DescriptorReader() : buffer_(std::make_unique_for_overwrite<char[]>(kDescriptorLimit + 1)) {}
 
   // The bytes of <name>/info.json; absent when it cannot be read or holds
-  // more than the limit. The view lasts until the next read.
+  // more than the limit (too_large() then tells which). The view lasts
+  // until the next read.
   std::optional<std::string_view> read(int dir_fd, std::string_view name) {
     path_.assign(name).append("/info.json");
     const ssize_t n = read_once_at(dir_fd, path_.c_str(), {buffer_.get(), kDescriptorLimit + 1});
-    if (n < 0 || static_cast<std::size_t>(n) > kDescriptorLimit) return std::nullopt;
+    too_large_ = n > 0 && static_cast<std::size_t>(n) > kDescriptorLimit;
+    if (n < 0 || too_large_) return std::nullopt;
     return std::string_view(buffer_.get(), static_cast<std::size_t>(n));
   }
+  bool too_large() const noexcept { return too_large_; }
 
  private:
   std::unique_ptr<char[]> buffer_;
   std::string path_;
+  bool too_large_ = false;
+};
+
+// Indices the scan's threads found oversized descriptors at.
+class OversizedIndices {
+ public:
+  void add(std::size_t i) {
+    const std::lock_guard lock(mutex_);
+    indices_.push_back(i);
+  }
+  // The names below `end` in name order: those a scan in name order met.
+  std::vector<std::string> names_below(std::size_t end, const std::vector<std::string_view>& names) {
+    std::sort(indices_.begin(), indices_.end());
+    std::vector<std::string> out;
+    for (const std::size_t i : indices_) {
+      if (i < end) out.emplace_back(names[i]);
+    }
+    return out;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::size_t> indices_;
 };
 
 [[noreturn]] void refuse_link(const std::filesystem::path& link) {
@@ -150,18 +177,22 @@ bool PerchListing::is_ready(std::string_view name) const {
   return ::faccessat(fd_.get(), ready.c_str(), F_OK, 0) == 0;
 }
 
-std::optional<std::string> find_self_perch(const PerchListing& perches, std::string_view session_id) {
+std::optional<std::string> find_self_perch(const PerchListing& perches, std::string_view session_id,
+                                           std::vector<std::string>* oversized) {
   if (session_id.empty()) return std::nullopt;
   const SessionMatcher matcher(session_id);
   const std::vector<std::string_view> names = perches.sorted_names();
-  const auto make_test = [&perches, &names, &matcher]() -> IndexTest {
-    return [&perches, &names, &matcher, reader = std::make_shared<DescriptorReader>()](std::size_t i) {
+  OversizedIndices too_large;
+  const auto make_test = [&perches, &names, &matcher, &too_large]() -> IndexTest {
+    return [&perches, &names, &matcher, &too_large, reader = std::make_shared<DescriptorReader>()](std::size_t i) {
       // The marker is looked at only for the one descriptor that matches.
       const auto bytes = reader->read(perches.dir_fd(), names[i]);
+      if (!bytes && reader->too_large()) too_large.add(i);
       return bytes && matcher.matches(*bytes) && perches.is_ready(names[i]);
     };
   };
   const auto found = first_passing_index(names.size(), make_test);
+  if (oversized) *oversized = too_large.names_below(found.value_or(names.size()), names);
   if (!found) return std::nullopt;
   return std::string(names[*found]);
 }

@@ -75,8 +75,12 @@ class PerchListing {
 // order: each descriptor read at most once, with one read of at most the
 // limit (a larger, unreadable or malformed one is skipped), and the scan
 // ending at the first match; many perches are scanned on several threads
-// (perch_scan.h). No session id, no perch.
-std::optional<std::string> find_self_perch(const PerchListing& perches, std::string_view session_id);
+// (perch_scan.h). No session id, no perch. When `oversized` is given, it
+// gets the names, in name order, of the perches before the match (all, when
+// none matched) whose descriptor was skipped for being over the limit: the
+// caller says so, as such a perch may be the one meant.
+std::optional<std::string> find_self_perch(const PerchListing& perches, std::string_view session_id,
+                                           std::vector<std::string>* oversized = nullptr);
 
 // Stand-in for starting the echo commune of a live session. The real
 // commune is another product's; ours does the least that can be observed:
