@@ -38,6 +38,29 @@ TEST(VeskChangelog, CountsReleasesAboveOldUpToNewAtLeastOne) {
   }
 }
 
+// Pre-release headings count by SemVer precedence: beta.2 < beta.11
+// (numerically, not as text) < rc.1 < the release, and a numeric
+// identifier ranks below an alphanumeric one, however long.
+TEST(VeskChangelog, PreReleaseHeadingsCountInPrecedenceOrder) {
+  constexpr std::string_view kPreReleases =
+      "## [1.11.0] - 2026-06-10\n## [1.11.0-rc.1] - 2026-06-05\n## [1.11.0-beta.11] - 2026-06-03\n"
+      "## [1.11.0-beta.2] - 2026-06-01\n## [1.11.0-20260520] - 2026-05-20\n## [1.10.10] - 2026-05-16\n";
+  const StepCase cases[] = {
+      {kPreReleases, "1.10.10", "1.11.0", 5},
+      {kPreReleases, "1.11.0-beta.2", "1.11.0", 3},
+      {kPreReleases, "1.11.0-beta.2", "1.11.0-beta.11", 1},
+      {kPreReleases, "1.11.0-beta.2", "1.11.0-rc.1", 2},
+      {kPreReleases, "1.11.0-beta.11", "1.11.0-rc.1", 1},
+      {kPreReleases, "1.10.10", "1.11.0-beta.11", 3},
+      {kPreReleases, "1.11.0-20260520", "1.11.0-beta.2", 1},
+      {kPreReleases, "1.11.0-rc.1", "1.11.0", 1},
+  };
+  for (const StepCase& c : cases) {
+    EXPECT_EQ(vesk::scan_changelog(c.changelog, c.old_version, c.new_version).step_count, c.steps)
+        << c.old_version << " -> " << c.new_version;
+  }
+}
+
 TEST(VeskChangelog, DatesComeFromTheHeadingsOfBothVersions) {
   const auto span = vesk::scan_changelog(kSixEntryChangelog, "1.10.9", "1.10.10");
   EXPECT_EQ(span.old_date, "2026-05-15");

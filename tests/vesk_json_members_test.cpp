@@ -70,6 +70,19 @@ TEST(VeskJsonMembers, DeepNestingNeitherCrashesNorHides) {
   EXPECT_FALSE(vesk::parse_descriptor(std::string(depth, '{')).has_value());
 }
 
+// Members after a nested value are still top-level ones: each container
+// that closes must bring the depth back.
+TEST(VeskDescriptorParse, MembersAfterNestedValuesAreRead) {
+  for (const char* text : {R"({"project_history":[],"session_id":"test-session","mode":"live"})",
+                           R"({"project_history":[["a"],{"b":[1,{}]}],"session_id":"test-session","mode":"live"})",
+                           R"({"meta":{"session_id":"other","mode":"x"},"session_id":"test-session","mode":"live"})"}) {
+    const auto d = vesk::parse_descriptor(text);
+    ASSERT_TRUE(d.has_value()) << text;
+    EXPECT_EQ(d->session_id, "test-session") << text;
+    EXPECT_EQ(d->mode, "live") << text;
+  }
+}
+
 TEST(VeskDescriptorParse, GarbageIsSkippedNotGuessed) {
   const auto d = vesk::parse_descriptor(R"({"vesk_id":"x","mode":"live","session_id":"test-session-live"})");
   ASSERT_TRUE(d.has_value());
