@@ -17,3 +17,12 @@ vc_unit_tests(vesk_tests
 )
 target_link_libraries(vesk_tests PRIVATE vesk_core vc_fixtures SQLite::SQLite3)
 add_dependencies(vesk_tests vesk)
+
+# The sixteen scenarios with every home reached through a symbolic link.
+add_test(NAME vesk_suite_through_linked_tmpdir
+  COMMAND ${CMAKE_COMMAND}
+          -D "SUITE=$<TARGET_FILE:version_changelog>"
+          -D "VESK=$<TARGET_FILE:vesk>"
+          -D "WORK=${CMAKE_CURRENT_BINARY_DIR}/linked_tmpdir"
+          -D "SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/vesk_linked_tmpdir.cmake)
