@@ -1,5 +1,10 @@
-// The suite's entry: hands the registry to the harness, nothing more.
+// The suite's entry: adopts what its tools leave behind, so that each run can
+// end it (tool runs never overlap here), and hands the registry to the harness.
 #include "scenarios/registry.h"
 #include "suite/harness.h"
+#include "tool/orphan_reaper.h"
 
-int main(int argc, char** argv) { return suite::run_harness(argc, argv, scenarios::registry()); }
+int main(int argc, char** argv) {
+  tool::adopt_orphans();
+  return suite::run_harness(argc, argv, scenarios::registry());
+}

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "suite/home_dir.h"
 #include "suite_process.h"
@@ -46,6 +47,19 @@ TEST(HostileTool, AFloodOfOutputCostsTheSuiteLittleMemoryAndLittleOutput) {
   EXPECT_LT(result->peak_kilobytes, 100'000);
   EXPECT_LT(result->output.size(), 1'000'000u);
   EXPECT_NE(result->output.find(" more bytes)"), std::string::npos) << result->output.substr(0, 2000);
+  EXPECT_TRUE(run.temp_dir_empty());
+}
+
+// Every run leaves a sleeper in the tool's group, one that left it with
+// setsid and a child of that one, all with the pipes closed.
+TEST(HostileTool, NoProcessAToolStartedOutlivesTheSuite) {
+  HostileRun run("survivors");
+  SuiteProcess suite({}, run.variables);
+  const std::optional<SuiteResult> result = suite.finish(120s);
+  ASSERT_TRUE(result);
+  const std::vector<pid_t> pids = test_support::read_pids(run.pid_file());
+  EXPECT_GE(pids.size(), 16u * 4);  // at least one run in each scenario
+  for (const pid_t pid : pids) EXPECT_TRUE(test_support::process_ended(pid)) << pid;
   EXPECT_TRUE(run.temp_dir_empty());
 }
 

@@ -13,11 +13,13 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "failure_of.h"
 #include "scoped_env.h"
 #include "suite/failure.h"
 #include "suite/home_dir.h"
+#include "tool/orphan_reaper.h"
 #include "tool/shown_output.h"
 #include "tool/stream_capture.h"
 
@@ -196,6 +198,45 @@ TEST(RunTimeLimit, KillsTheWholeGroup) {
   const pid_t grandchild = read_pid(pid_file);
   ASSERT_GT(grandchild, 0);
   EXPECT_TRUE(ends_within(grandchild, 10s));
+}
+
+tool::ToolCommand hostile(const char* mode, const fs::path& pid_file) {
+  tool::ToolCommand command(fs::path(VC_TEST_BIN_DIR) / "vc_hostile_tool");
+  command.env("VC_HOSTILE_MODE", mode).env("VC_HOSTILE_PIDS", pid_file);
+  return command;
+}
+
+std::vector<pid_t> read_pids(const fs::path& file) {
+  std::vector<pid_t> pids;
+  std::ifstream in(file);
+  for (pid_t pid = 0; in >> pid;) pids.push_back(pid);
+  return pids;
+}
+
+// The tool exits at once and leaves three sleepers with the pipes closed: in
+// its group, out of it by setsid, and a child of that one. None outlives the
+// run in a process that adopts orphans, as the suite does.
+TEST(RunEnd, NothingTheToolStartedOutlivesTheRun) {
+  tool::adopt_orphans();
+  const suite::HomeDir dir;
+  const fs::path pid_file = dir.path() / "pids";
+  const tool::ToolOutput output = run(hostile("survivors", pid_file));
+  EXPECT_TRUE(output.success());
+  const std::vector<pid_t> pids = read_pids(pid_file);
+  ASSERT_EQ(pids.size(), 4u);  // the tool and its three
+  for (const pid_t pid : pids) EXPECT_TRUE(process_ended(pid)) << pid;
+}
+
+TEST(RunTimeLimit, AProcessLeftHoldingTheOutputIsNamedNotTheTool) {
+  tool::adopt_orphans();
+  const suite::HomeDir dir;
+  const fs::path pid_file = dir.path() / "pids";
+  EXPECT_EQ(failure_of([&] { tool::run(hostile("holder", pid_file), kMessage, 1s); }),
+            "vesk hook-idle subprocess: the tool exited (exit status: 0), but a process it left behind still held "
+            "its output open after 1 s");
+  const std::vector<pid_t> pids = read_pids(pid_file);
+  ASSERT_EQ(pids.size(), 2u);
+  for (const pid_t pid : pids) EXPECT_TRUE(process_ended(pid)) << pid;
 }
 
 TEST(RunTimeLimit, EndsEvenWhenAProcessOutsideTheGroupHoldsThePipes) {

@@ -17,6 +17,7 @@
 #include "suite/failure.h"
 #include "suite/system_error.h"
 #include "tool/child_environment.h"
+#include "tool/orphan_reaper.h"
 
 namespace tool {
 
@@ -156,33 +157,34 @@ ChildProcess::~ChildProcess() {
   int status = 0;
   while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
+  end_adopted_orphans();
 }
 
-std::optional<int> ChildProcess::wait_until(Deadline deadline, std::string_view failure_message) {
-  if (!status_ && !wait_for_exit(deadline, failure_message)) return std::nullopt;
-  return reap(failure_message);
+bool ChildProcess::exited_by(Deadline deadline, std::string_view failure_message) {
+  if (status_) return true;
+  return pidfd_ ? wait_pidfd(deadline, failure_message) : poll_exit(deadline, failure_message);
 }
 
-int ChildProcess::reap(std::string_view failure_message) {
+int ChildProcess::end(std::string_view failure_message) {
   if (status_) return *status_;
+  kill_group();
   int status = 0;
   while (::waitpid(pid_, &status, 0) < 0) {
     if (errno == EINTR) continue;
     const int error_number = errno;
     if (error_number == ECHILD) status_ = 0;  // reaped elsewhere: nothing left to kill or reap
+    end_adopted_orphans();
     fail_with(failure_message, error_number);
   }
   status_ = status;
+  end_adopted_orphans();
   return status;
 }
 
 void ChildProcess::kill_group() noexcept {
-  // ESRCH (the group is already empty) is the only failure left for our own child.
+  // The tool is at worst a zombie here, so its group still exists (ESRCH
+  // cannot happen) and is still its own.
   ::kill(-pid_, SIGKILL);
-}
-
-bool ChildProcess::wait_for_exit(Deadline deadline, std::string_view failure_message) {
-  return pidfd_ ? wait_pidfd(deadline, failure_message) : poll_exit(deadline, failure_message);
 }
 
 bool ChildProcess::wait_pidfd(Deadline deadline, std::string_view failure_message) {
@@ -198,13 +200,11 @@ bool ChildProcess::wait_pidfd(Deadline deadline, std::string_view failure_messag
 bool ChildProcess::poll_exit(Deadline deadline, std::string_view failure_message) {
   auto pause = std::chrono::microseconds(100);
   for (;;) {
-    int status = 0;
-    const pid_t reaped = ::waitpid(pid_, &status, WNOHANG);
-    if (reaped == pid_) {
-      status_ = status;
-      return true;
-    }
-    if (reaped < 0 && errno != EINTR) {
+    siginfo_t info{};
+    // WNOWAIT: exited, but left for end() to reap after the group is killed.
+    const int result = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
+    if (result == 0 && info.si_pid == pid_) return true;
+    if (result < 0 && errno != EINTR) {
       const int error_number = errno;
       if (error_number == ECHILD) status_ = 0;  // reaped elsewhere: nothing left to kill or reap
       fail_with(failure_message, error_number);

@@ -1,8 +1,10 @@
 #pragma once
 // One started tool process: the parent's ends of its three pipes, waiting
-// with a deadline, and killing its process group. A process that was not
-// reaped when the object goes is killed with its group and reaped, so no
-// tool process outlives its run, whatever path the run leaves by.
+// with a deadline, and ending what it leaves behind. The tool is reaped only
+// after its group was killed, so the group's id cannot have passed to a
+// stranger. A process that was not reaped when the object goes is ended the
+// same way, so no tool process outlives its run, whatever path the run
+// leaves by.
 
 #include <sys/types.h>
 
@@ -31,17 +33,18 @@ class ChildProcess {
   UniqueFd take_stdout() noexcept { return std::move(stdout_read_); }
   UniqueFd take_stderr() noexcept { return std::move(stderr_read_); }
 
-  // The wait status once the process has exited, or absent at the deadline.
-  // Fails with failure_message + ": " + the system's error when waiting fails.
-  std::optional<int> wait_until(Deadline deadline, std::string_view failure_message);
-  // Blocks until the process has exited; its wait status.
-  int reap(std::string_view failure_message);
+  // True once the process has exited (it is left unreaped), false at the
+  // deadline. Fails with failure_message + ": " + the system's error when
+  // waiting fails.
+  bool exited_by(Deadline deadline, std::string_view failure_message);
 
-  // SIGKILL to the whole group; an already empty group is not an error.
-  void kill_group() noexcept;
+  // Ends whatever is left: SIGKILL to the tool's group, then the tool is
+  // reaped (blocking until it has exited), then the orphans this process
+  // adopted are ended (orphan_reaper.h). The tool's wait status.
+  int end(std::string_view failure_message);
 
  private:
-  bool wait_for_exit(Deadline deadline, std::string_view failure_message);
+  void kill_group() noexcept;
   bool wait_pidfd(Deadline deadline, std::string_view failure_message);
   bool poll_exit(Deadline deadline, std::string_view failure_message);
 

@@ -31,19 +31,29 @@ double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Kills the group, lets the readers see end of stream for a moment, then
-// cuts them off; the run has failed either way.
-[[noreturn]] void time_out(ChildProcess& child, StreamReader& out, StreamReader& err, CancelSignal& cancel,
-                           RunRecorder& recorder, std::string_view failure_message, std::chrono::milliseconds limit,
+// Ends the tool and what it left, lets the readers see end of stream for a
+// moment, then cuts them off; the run has failed either way. The message
+// tells a tool that ran too long from a tool that exited in time but left a
+// process that held its output open.
+[[noreturn]] void time_out(ChildProcess& child, bool tool_exited, StreamReader& out, StreamReader& err,
+                           CancelSignal& cancel, RunRecorder& recorder, std::string_view failure_message,
+                           std::chrono::milliseconds limit,
                            Clock::time_point start) {
-  child.kill_group();
-  child.reap(failure_message);
+  ToolOutput ended;
+  ended.wait_status = child.end(failure_message);
   const Clock::time_point grace_end = Clock::now() + kReaderGrace;
   out.wait_until(grace_end);
   err.wait_until(grace_end);
   cancel.fire();
-  recorder.timed_out(out.take(), err.take());
+  const CapturedStream out_stream = out.take();
+  const CapturedStream err_stream = err.take();
+  tool_exited ? recorder.held_open(ended.wait_status, out_stream, err_stream)
+              : recorder.timed_out(out_stream, err_stream);
   suite::note_tool_time(seconds_since(start));
+  if (tool_exited) {
+    suite::fail(std::string(failure_message) + ": the tool exited (" + ended.status_text() +
+                "), but a process it left behind still held its output open after " + seconds_text(limit) + " s");
+  }
   suite::fail(std::string(failure_message) + ": timed out after " + seconds_text(limit) + " s");
 }
 
@@ -80,7 +90,7 @@ ToolOutput run(const ToolCommand& command, std::string_view failure_message, std
   const Clock::time_point deadline = start + std::min<std::chrono::milliseconds>(time_limit, kLongestTimeLimit);
 
   // Declared so that, on any way out, the threads are cancelled and joined
-  // and the tool's group is killed and reaped before the pipes go, and the
+  // and the tool and what it left are ended before the pipes go, and the
   // run's record is handed on last.
   RunRecorder recorder(command, time_limit);
   CancelSignal cancel(failure_message);
@@ -94,12 +104,13 @@ ToolOutput run(const ToolCommand& command, std::string_view failure_message, std
   StreamReader out(child.take_stdout(), cancel);
   StreamReader err(child.take_stderr(), cancel, stderr_search);
 
-  const std::optional<int> status = child.wait_until(deadline, failure_message);
-  if (!status || !out.wait_until(deadline) || !err.wait_until(deadline)) {
-    time_out(child, out, err, cancel, recorder, failure_message, time_limit, start);
+  const bool exited = child.exited_by(deadline, failure_message);
+  if (!exited || !out.wait_until(deadline) || !err.wait_until(deadline)) {
+    time_out(child, exited, out, err, cancel, recorder, failure_message, time_limit, start);
   }
   ToolOutput output;
-  output.wait_status = *status;
+  // Output has ended; whatever the tool left running goes now.
+  output.wait_status = child.end(failure_message);
   CapturedStream out_stream = out.take();
   CapturedStream err_stream = err.take();
   output.stdout_bytes = std::move(out_stream.kept);

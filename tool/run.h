@@ -9,7 +9,13 @@
 // waited for, the scenario fails with `failure_message` followed by ": " and
 // the system's error. A run that outlives the time limit has its whole
 // process group killed and fails with `failure_message` followed by
-// ": timed out after N s".
+// ": timed out after N s"; when the tool itself had exited but a process it
+// left held the output open, ": the tool exited (STATUS), but a process it
+// left behind still held its output open after N s".
+//
+// After every run the tool's group is killed, also when the tool exited of
+// itself, and in a process that adopts orphans (orphan_reaper.h) so is every
+// process the tool left outside its group.
 
 #include <chrono>
 #include <string_view>

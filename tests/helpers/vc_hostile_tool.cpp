@@ -1,10 +1,12 @@
 // A hostile stand-in for vesk, for the tests that run the whole suite against
-// it. VC_HOSTILE_MODE picks what it does whatever the arguments; every
-// process it starts appends its pid to the file VC_HOSTILE_PIDS names:
+// it, and for the run tests. VC_HOSTILE_MODE picks what it does whatever the
+// arguments; it and every process it starts append their pids to the file
+// VC_HOSTILE_PIDS names, the sleepers before the tool goes on:
 //   flood      100 MB to each of stdout and stderr, then exit 0
 //   survivors  leave three sleepers behind, all with the pipes closed: one in
 //              the group, one that left it with setsid and a child of that
 //              one; then exit 0
+//   holder     leave a setsid sleeper that holds the pipes, then exit 0
 //   hang       leave a setsid sleeper that holds the pipes, then sleep
 //   controls   an escape sequence and other control characters on stdout, exit 0
 
@@ -47,15 +49,28 @@ void close_stdio() {
   for (int fd = 0; fd <= 2; ++fd) ::close(fd);
 }
 
-// Forks a sleeper; `setup` runs in it first. Returns in the parent only.
+// Forks a sleeper; `setup` runs in it first (and may fork sleepers of its
+// own). Returns in the parent once the sleeper and all it started have noted
+// their pids: the sleeper says so with one byte on a pipe.
 template <class Setup>
 void fork_sleeper(Setup setup) {
+  int ready[2];
+  if (::pipe(ready) != 0) std::_Exit(3);
   const pid_t pid = ::fork();
   if (pid < 0) std::_Exit(3);
-  if (pid > 0) return;
-  setup();
-  note_pid();
-  sleep_forever();
+  if (pid == 0) {
+    ::close(ready[0]);
+    setup();
+    note_pid();
+    write_all(ready[1], "r");
+    ::close(ready[1]);
+    sleep_forever();
+  }
+  ::close(ready[1]);
+  char byte;
+  while (::read(ready[0], &byte, 1) < 0 && errno == EINTR) {
+  }
+  ::close(ready[0]);
 }
 
 int flood() {
@@ -76,6 +91,11 @@ int survivors() {
   return 0;
 }
 
+int holder() {
+  fork_sleeper([] { ::setsid(); });
+  return 0;
+}
+
 [[noreturn]] void hang() {
   fork_sleeper([] { ::setsid(); });
   sleep_forever();
@@ -91,6 +111,7 @@ int main() {
   const std::string_view mode = mode_variable != nullptr ? mode_variable : "";
   if (mode == "flood") return flood();
   if (mode == "survivors") return survivors();
+  if (mode == "holder") return holder();
   if (mode == "hang") hang();
   if (mode == "controls") return controls();
   write_all(STDERR_FILENO, "vc_hostile_tool: unknown VC_HOSTILE_MODE\n");
