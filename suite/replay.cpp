@@ -94,7 +94,8 @@ void ReplayLog::after_run(const ReplayRun& replay) {
     write_file(run->directory / "stderr", replay.stderr_bytes);
     const fs::path script = run->directory / "replay.sh";
     write_file(script, replay_script(replay, run->home, case_name_));
-    fs::permissions(script, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    // It holds the whole environment of the run: for the owner only, like the home.
+    fs::permissions(script, fs::perms::owner_all);
     run->complete = true;
   } catch (const Failure& failure) {
     note("run " + std::to_string(replay.number) + " is not replayable: " + failure.text());
