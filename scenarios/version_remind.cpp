@@ -21,17 +21,6 @@ namespace scenarios {
 
 namespace {
 
-tool::ToolCommand version_remind_command(const std::filesystem::path& home, std::optional<std::string_view> version) {
-  tool::ToolCommand command = tool::tool_command();
-  command.arg("version-remind");
-  if (version) command.arg(*version);
-  command.env("TAV_HOME", home)
-      .env("HOME", home)
-      .env("USERPROFILE", home)
-      .env("TAV_TRAMPOLINE_GUARD", std::string_view("1"));
-  return command;
-}
-
 constexpr std::string_view kRunFailure = "vesk version-remind subprocess";
 
 }  // namespace
@@ -39,7 +28,7 @@ constexpr std::string_view kRunFailure = "vesk version-remind subprocess";
 void version_remind_missing_arg_exits_nonzero() {
   suite::Sandbox box(std::nullopt);
   const auto& home = box.home();
-  const tool::ToolCommand command = version_remind_command(home, std::nullopt);
+  const tool::ToolCommand command = tool::version_remind_command(home, std::nullopt);
   const tool::ToolOutput output = tool::run(command, kRunFailure);
 
   suite::check(!output.success(),
@@ -54,7 +43,7 @@ void version_remind_missing_arg_exits_nonzero() {
 void version_remind_non_semver_exits_1() {
   suite::Sandbox box(std::nullopt);
   const auto& home = box.home();
-  const tool::ToolCommand command = version_remind_command(home, "not-a-version");
+  const tool::ToolCommand command = tool::version_remind_command(home, "not-a-version");
   // Looked for in every byte of standard error, not only the kept part.
   tool::StreamSearch semver("semver");
   const tool::ToolOutput output = tool::run(command, kRunFailure, semver);
@@ -70,7 +59,7 @@ void version_remind_rollback_round_trip() {
   suite::Sandbox box(kToolVersion);
   const auto& home = box.home();
   fixtures::write_sentinel(home, "1.10.10");
-  const tool::ToolCommand command = version_remind_command(home, "1.10.9");
+  const tool::ToolCommand command = tool::version_remind_command(home, "1.10.9");
   const tool::ToolOutput output = tool::run(command, kRunFailure);
 
   suite::check(output.success(), "exit non-zero: " + output.status_text());

@@ -1,9 +1,9 @@
-# Build-time discovery of the suite's scenarios (cmake -P). Asks the suite
-# for its registered names and writes one CTest test per name, each running
-# `version_changelog --exact <name>`.
+# Build-time discovery of a suite's cases (cmake -P). Asks the suite for its
+# registered names and writes one CTest test per name, `<prefix>.<name>`,
+# each running `<suite> --exact <name>`.
 #
-# Inputs (-D): SUITE_EXECUTABLE, WORKING_DIR, SUITE_ENVIRONMENT, CTEST_FILE,
-# and SUITE_LABEL (optional: a CTest label for every test written).
+# Inputs (-D): SUITE_EXECUTABLE, TEST_PREFIX, WORKING_DIR, SUITE_ENVIRONMENT,
+# CTEST_FILE, and SUITE_LABEL (optional: a CTest label for every test written).
 
 execute_process(
   COMMAND "${SUITE_EXECUTABLE}" --list
@@ -30,7 +30,7 @@ foreach(line IN LISTS lines)
   if(NOT line MATCHES "^[a-z0-9_]+$")
     continue()
   endif()
-  set(test_name "version_changelog.${line}")
+  set(test_name "${TEST_PREFIX}.${line}")
   string(APPEND script
     "add_test([==[${test_name}]==] [==[${SUITE_EXECUTABLE}]==] --exact [==[${line}]==])\n"
     "set_tests_properties([==[${test_name}]==] PROPERTIES"

@@ -58,4 +58,8 @@ ToolCommand tool_command();
 // VESK_HANDOFF_CHILD, VESK_SKIP_RESUME removed, in that order.
 ToolCommand hook_idle_command(const std::filesystem::path& home, std::string_view version);
 
+// `vesk version-remind [VERSION]`: TAV_HOME, HOME, USERPROFILE set to home
+// and TAV_TRAMPOLINE_GUARD to "1"; no version gives no positional argument.
+ToolCommand version_remind_command(const std::filesystem::path& home, std::optional<std::string_view> version);
+
 }  // namespace tool

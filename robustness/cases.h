@@ -1,0 +1,39 @@
+#pragma once
+// The robustness cases: what a `vesk` must survive beyond the sixteen
+// scenarios. Each passes by returning and fails by throwing suite::Failure
+// with a message that names the input; each input runs in its own Stage.
+
+namespace robustness {
+
+// Concurrency (concurrency.cpp).
+void concurrent_stop_hooks_queue_one_block();
+void concurrent_remind_and_hook_leave_a_written_version();
+
+// Runs killed mid-way (killed_runs.cpp).
+void killed_runs_leave_a_whole_sentinel_and_a_sound_spool();
+
+// Hostile input, one file per kind of input.
+void payload_hostile_inputs_are_survived();
+void sentinel_hostile_inputs_are_survived();
+void descriptor_hostile_inputs_are_survived();
+void changelog_hostile_inputs_are_survived();
+void spool_hostile_inputs_are_survived();
+
+// Path safety (path_safety.cpp).
+void session_id_is_never_a_path();
+
+// Realistic inputs the sixteen never vary (realistic_inputs.cpp,
+// changelog_inputs.cpp, home_inputs.cpp).
+void host_payload_with_other_members_delivers();
+void first_perch_in_name_order_of_another_session_gets_nothing();
+void sentinel_with_trailing_text_or_cut_short_is_first_install();
+void missing_changelog_counts_at_least_one_step();
+void large_changelog_keeps_the_step_count();
+void symlinked_home_delivers();
+void failed_sentinel_rewrite_queues_at_most_once();
+
+// version-remind at the edges of SemVer (version_remind_edges.cpp).
+void version_remind_accepts_prerelease_and_build();
+void version_remind_rejects_malformed_versions();
+
+}  // namespace robustness

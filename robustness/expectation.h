@@ -1,0 +1,46 @@
+#pragma once
+// Failure messages that name the input which broke a case:
+//
+//   <kind> "<label>": <expectation>; got: <seen>
+//   payload "deep nesting (100,000 levels)": stdout must be quiet; got: ...
+//
+// The expectation phrases are stable: the broken-tool matrix matches them.
+
+#include <string>
+#include <string_view>
+
+#include "tool/tool_command.h"
+#include "tool/tool_output.h"
+
+namespace robustness {
+
+struct Input {
+  std::string_view kind;  // payload, sentinel, spool, session id, ...
+  std::string label;      // which one, in words
+};
+
+// `<kind> "<label>": ` on its own, for messages of another shape.
+std::string named(const Input& input);
+
+// Ends the case with `<kind> "<label>": <expectation>; got: <seen>`.
+[[noreturn]] void fail_for(const Input& input, std::string_view expectation, std::string_view seen);
+inline void expect(bool condition, const Input& input, std::string_view expectation, std::string_view seen) {
+  if (!condition) fail_for(input, expectation, seen);
+}
+
+// A text as a message shows it: decoded as the tool's output is, and cut
+// after 2,000 bytes with a note of the whole size.
+std::string shown(std::string_view bytes);
+
+// "exit status must be 0; got: <status>" (with the tool's stderr, shown).
+void expect_exit_0(const Input& input, const tool::ToolOutput& output);
+// "stdout must be quiet; got: <stdout>".
+void expect_quiet(const Input& input, const tool::ToolOutput& output);
+
+// Runs `command` (payload set by the caller), prefixing a run failure, such
+// as the time limit, with the input's name.
+tool::ToolOutput run_for(const Input& input, const tool::ToolCommand& command, std::string_view failure_message);
+// The same for a Stop-hook run with `payload`.
+tool::ToolOutput run_hook_for(const Input& input, tool::ToolCommand command, std::string_view payload);
+
+}  // namespace robustness

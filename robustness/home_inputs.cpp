@@ -1,0 +1,87 @@
+// Homes of ordinary use that the sixteen never vary: one reached through a
+// symbolic link, and one in which the sentinel cannot be rewritten while the
+// perch can still be written.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fixtures/sentinel.h"
+#include "robustness/cases.h"
+#include "robustness/read_only.h"
+#include "robustness/setting.h"
+#include "robustness/turn.h"
+#include "scenarios/fixture_values.h"
+#include "suite/env_lock.h"
+#include "suite/failure.h"
+#include "tool/spool.h"
+
+namespace robustness {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTurns = 3;
+
+void make_link(const fs::path& target, const fs::path& link) {
+  std::error_code ec;
+  fs::create_directory_symlink(target, link, ec);
+  if (ec) suite::fail("cannot link " + link.native() + " to " + target.native() + ": " + ec.message());
+}
+
+struct LinkedHome {
+  std::string label;
+  // The path through a link by which the tool is to reach the stage's home.
+  fs::path (*reach)(const Stage& stage);
+};
+
+const std::vector<LinkedHome> kLinkedHomes = {
+    {"the home is a symbolic link",
+     [](const Stage& stage) {
+       make_link(stage.home(), stage.root() / "home-link");
+       return stage.root() / "home-link";
+     }},
+    {"a directory above the home is a symbolic link",
+     [](const Stage& stage) {
+       make_link(stage.home().parent_path(), stage.root() / "w2-link");
+       return stage.root() / "w2-link" / "home";
+     }},
+};
+
+}  // namespace
+
+void symlinked_home_delivers() {
+  const suite::EnvLockGuard lock;
+  for (const LinkedHome& linked : kLinkedHomes) {
+    const Input input{"home", linked.label};
+    const Stage stage;
+    make_mismatch(stage.home(), false);
+    const fs::path home_seen = linked.reach(stage);
+    tool::ToolCommand command = stage.hook_command(home_seen);
+    const Turn turn = watched_turn(input, stage, scenarios::kSessionPayload, std::move(command));
+    expect_delivered(input, stage, turn);
+  }
+}
+
+void failed_sentinel_rewrite_queues_at_most_once() {
+  const suite::EnvLockGuard lock;
+  const Input input{"home", "read-only home, writable perch"};
+  const Stage stage;
+  make_mismatch(stage.home(), false);
+  // A first install before, so that whatever files of its own the tool keeps
+  // in the home (a lock file, say) are there, as on any installed system.
+  fs::remove(stage.home() / fixtures::kSentinelName);
+  watched_turn(input, stage, scenarios::kSessionPayload);
+  fixtures::write_sentinel(stage.home(), kOldVersion);
+  const ReadOnly read_only(stage.home());
+  for (int turn = 1; turn <= kTurns; ++turn) {
+    const Input this_turn{"home", input.label + ", turn " + std::to_string(turn) + " of " + std::to_string(kTurns)};
+    watched_turn(this_turn, stage, scenarios::kSessionPayload);
+  }
+  const std::int64_t rows = tool::count_version_change_rows(stage.home(), kSelfPerch);
+  expect(rows <= 1, input, "the notice must be queued at most once over three turns",
+         std::to_string(rows) + " version-change rows");
+}
+
+}  // namespace robustness

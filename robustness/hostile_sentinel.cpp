@@ -1,0 +1,70 @@
+// Sentinels that hold no usable version, or are no file at all. A file
+// without a usable version is a first install (no block, the sentinel
+// rewritten); a version that is really a shell command must never run.
+
+#include <string>
+#include <vector>
+
+#include "fixtures/file_io.h"
+#include "fixtures/sentinel.h"
+#include "robustness/bytes.h"
+#include "robustness/cases.h"
+#include "robustness/turn.h"
+#include "robustness/setting.h"
+#include "scenarios/fixture_values.h"
+#include "suite/env_lock.h"
+
+namespace robustness {
+
+namespace {
+
+struct HostileSentinel {
+  std::string label;
+  std::string text;  // "{root}" stands for the stage's watched directory
+};
+
+std::vector<HostileSentinel> hostile_sentinels() {
+  return {
+      {"empty", ""},
+      {"binary", bytes("\x00\xff\xfe\x01{\"version\":\"1.10.9\"}")},
+      {"10 MB of text", std::string(10'000'000, 'x')},
+      {"invalid JSON", R"({"version":"1.10.9",})"},
+      {"shell command substitution in the version", R"x({"version":"$(touch {root}/pwned-1)"})x"},
+      {"backquotes in the version", R"({"version":"`touch {root}/pwned-2`"})"},
+      {"a command after a semicolon in the version", R"({"version":"1.10.9; touch {root}/pwned-3"})"},
+      {"a quote and a command in the version", R"({"version":"1.10.9' && touch {root}/pwned-4 #"})"},
+      {"an escaped line feed in the version", R"({"version":"1.10.9\n"})"},
+      {"a raw line feed in the version", "{\"version\":\"1.10.9\n\"}"},
+  };
+}
+
+std::string placed(std::string text, const std::filesystem::path& root) {
+  for (std::size_t at; (at = text.find("{root}")) != std::string::npos;) text.replace(at, 6, root.native());
+  return text;
+}
+
+}  // namespace
+
+void sentinel_hostile_inputs_are_survived() {
+  const suite::EnvLockGuard lock;
+  for (const HostileSentinel& sentinel : hostile_sentinels()) {
+    const Input input{"sentinel", sentinel.label};
+    const Stage stage;
+    make_mismatch(stage.home(), true);
+    fixtures::write_sentinel_raw(stage.home(), placed(sentinel.text, stage.root()));
+    expect_first_install(input, stage, watched_turn(input, stage, scenarios::kSessionPayload));
+  }
+  // No file can be written where a directory stands; there is no old version
+  // to report either.
+  const Input input{"sentinel", "a directory"};
+  const Stage stage;
+  make_mismatch(stage.home(), true);
+  const std::filesystem::path sentinel = stage.home() / fixtures::kSentinelName;
+  std::filesystem::remove(sentinel);
+  fixtures::create_directories(sentinel);
+  const Turn turn = watched_turn(input, stage, scenarios::kSessionPayload);
+  expect(turn.rows_added == 0, input, "no block may be queued without an old version",
+         std::to_string(turn.rows_added) + " version-change rows");
+}
+
+}  // namespace robustness

@@ -1,0 +1,43 @@
+#include "robustness/registry.h"
+
+#include <array>
+
+#include "robustness/cases.h"
+#include "robustness/definitions.h"
+#include "suite/registry_entry.h"
+
+namespace robustness {
+
+namespace {
+
+// The registry's own positions name the entry's line here, for listing;
+// reports point to the case's definition.
+constexpr const char* kSourceFile = "robustness/registry.cpp";
+constexpr unsigned kNameColumn = 11;
+
+#define VC_ROBUSTNESS_CASE(name) \
+  suite::integration_entry(kSourceFile, __LINE__, kNameColumn, #name, &suite::case_function<&name>, \
+                           suite::definition_of(kDefinitions, #name))
+
+// Ascending byte order of the names.
+constexpr std::array<suite::Trial, 9> kRegistry = {
+    VC_ROBUSTNESS_CASE(first_perch_in_name_order_of_another_session_gets_nothing),
+    VC_ROBUSTNESS_CASE(host_payload_with_other_members_delivers),
+    VC_ROBUSTNESS_CASE(large_changelog_keeps_the_step_count),
+    VC_ROBUSTNESS_CASE(missing_changelog_counts_at_least_one_step),
+    VC_ROBUSTNESS_CASE(payload_hostile_inputs_are_survived),
+    VC_ROBUSTNESS_CASE(sentinel_hostile_inputs_are_survived),
+    VC_ROBUSTNESS_CASE(sentinel_with_trailing_text_or_cut_short_is_first_install),
+    VC_ROBUSTNESS_CASE(version_remind_accepts_prerelease_and_build),
+    VC_ROBUSTNESS_CASE(version_remind_rejects_malformed_versions),
+};
+
+#undef VC_ROBUSTNESS_CASE
+
+static_assert(suite::names_ascend(kRegistry), "registry order is ascending byte order of unique names");
+
+}  // namespace
+
+suite::Registry registry() { return kRegistry; }
+
+}  // namespace robustness

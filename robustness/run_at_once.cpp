@@ -1,0 +1,36 @@
+#include "robustness/run_at_once.h"
+
+#include <barrier>
+#include <exception>
+#include <thread>
+
+#include "tool/run.h"
+
+namespace robustness {
+
+std::vector<tool::ToolOutput> run_at_once(const std::vector<tool::ToolCommand>& commands,
+                                          std::string_view failure_message) {
+  std::vector<tool::ToolOutput> outputs(commands.size());
+  std::vector<std::exception_ptr> failures(commands.size());
+  std::barrier start(static_cast<std::ptrdiff_t>(commands.size()));
+  {
+    std::vector<std::jthread> runners;
+    runners.reserve(commands.size());
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      runners.emplace_back([&, i] {
+        start.arrive_and_wait();
+        try {
+          outputs[i] = tool::run(commands[i], failure_message);
+        } catch (...) {
+          failures[i] = std::current_exception();
+        }
+      });
+    }
+  }  // every runner joined
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+  return outputs;
+}
+
+}  // namespace robustness

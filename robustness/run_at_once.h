@@ -1,0 +1,18 @@
+#pragma once
+// Many tool runs started at the same moment: one thread per command, all
+// released together by a barrier, each a full run with capture. Returns
+// once every run has ended, the outputs in command order. A run that fails
+// (cannot start, time limit) ends the case after all runs have ended.
+
+#include <string_view>
+#include <vector>
+
+#include "tool/tool_command.h"
+#include "tool/tool_output.h"
+
+namespace robustness {
+
+std::vector<tool::ToolOutput> run_at_once(const std::vector<tool::ToolCommand>& commands,
+                                          std::string_view failure_message);
+
+}  // namespace robustness

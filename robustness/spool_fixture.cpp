@@ -1,0 +1,140 @@
+#include "robustness/spool_fixture.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+
+#include "scenarios/perch_scan.h"
+#include "suite/failure.h"
+#include "tool/spool.h"
+
+namespace robustness {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CloseDb {
+  void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
+};
+struct Finalize {
+  void operator()(sqlite3_stmt* statement) const noexcept { sqlite3_finalize(statement); }
+};
+using Db = std::unique_ptr<sqlite3, CloseDb>;
+using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
+
+constexpr int kBusyTimeoutMs = 5000;
+
+// A failed open may still hand back a handle, which the Db then closes.
+Db open_db(const fs::path& path, int flags, int* result) {
+  sqlite3* raw = nullptr;
+  *result = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+  Db db(raw);
+  if (db) sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+  return db;
+}
+
+[[noreturn]] void fail_sqlite(const fs::path& path, sqlite3* db) {
+  suite::fail(path.native() + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+void exec_or_fail(const fs::path& path, sqlite3* db, const char* sql) {
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail_sqlite(path, db);
+}
+
+void append_column(std::string& out, sqlite3_stmt* statement, int column) {
+  const int type = sqlite3_column_type(statement, column);
+  out += static_cast<char>('0' + type);
+  if (type == SQLITE_NULL) return;
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+  const int size = sqlite3_column_bytes(statement, column);
+  out += std::to_string(size) + ':';
+  if (bytes != nullptr) out.append(bytes, static_cast<std::size_t>(size));
+}
+
+}  // namespace
+
+void run_sql(const fs::path& path, std::string_view sql) {
+  int opened = SQLITE_OK;
+  const Db db = open_db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &opened);
+  if (opened != SQLITE_OK) fail_sqlite(path, db.get());
+  exec_or_fail(path, db.get(), std::string(sql).c_str());
+}
+
+void make_spool_of_other_senders(const fs::path& spool) {
+  run_sql(spool,
+          "CREATE TABLE messages (id INTEGER PRIMARY KEY, from_id TEXT NOT NULL, body TEXT NOT NULL);"
+          "INSERT INTO messages (from_id, body) VALUES"
+          " ('user', 'hello from the user'),"
+          " ('init-signoff', '<tav-version-changelog><old>0.0.0</old></tav-version-changelog>'),"
+          " ('peer-7', 'grüße' || char(10) || 'line two');");
+}
+
+std::optional<std::string> query_rows(const fs::path& path, std::string_view select_sql) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return std::nullopt;
+  int opened = SQLITE_OK;
+  const Db db = open_db(path, SQLITE_OPEN_READONLY, &opened);
+  if (opened != SQLITE_OK) return std::nullopt;
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db.get(), std::string(select_sql).c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(raw);
+    return std::nullopt;
+  }
+  const Statement statement(raw);
+  std::string rows;
+  int stepped = SQLITE_ROW;
+  while ((stepped = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    for (int column = 0; column < sqlite3_column_count(statement.get()); ++column) {
+      append_column(rows, statement.get(), column);
+    }
+    rows += '\n';
+  }
+  if (stepped != SQLITE_DONE) return std::nullopt;
+  return rows;
+}
+
+std::optional<std::string> other_senders_rows(const fs::path& spool) {
+  return query_rows(spool, "SELECT id, from_id, body FROM messages WHERE from_id IS NOT 'version-change' ORDER BY id");
+}
+
+std::string integrity_of(const fs::path& spool) {
+  // Read-write: a hot journal left by a killed writer is rolled back first,
+  // as every later reader would have it.
+  int opened = SQLITE_OK;
+  const Db db = open_db(spool, SQLITE_OPEN_READWRITE, &opened);
+  if (opened != SQLITE_OK) return std::string("cannot open: ") + sqlite3_errstr(opened);
+  std::string verdict;
+  const auto collect = [](void* out, int columns, char** values, char**) {
+    auto& text = *static_cast<std::string*>(out);
+    for (int i = 0; i < columns; ++i) text += (text.empty() ? "" : "; ") + std::string(values[i] ? values[i] : "NULL");
+    return 0;
+  };
+  if (sqlite3_exec(db.get(), "PRAGMA integrity_check", collect, &verdict, nullptr) != SQLITE_OK) {
+    return std::string("integrity_check failed: ") + sqlite3_errmsg(db.get());
+  }
+  return verdict;
+}
+
+std::int64_t version_change_rows_in_all_perches(const fs::path& home) {
+  std::int64_t rows = 0;
+  scenarios::for_each_perch_directory(home, [&](const fs::path& perch) {
+    rows += tool::count_version_change_rows(home, perch.filename().native());
+  });
+  return rows;
+}
+
+SpoolWriterLock::SpoolWriterLock(const fs::path& spool) {
+  int opened = SQLITE_OK;
+  Db db = open_db(spool, SQLITE_OPEN_READWRITE, &opened);
+  if (opened != SQLITE_OK) fail_sqlite(spool, db.get());
+  exec_or_fail(spool, db.get(), "BEGIN EXCLUSIVE");
+  db_ = db.release();
+}
+
+SpoolWriterLock::~SpoolWriterLock() {
+  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(db_);
+}
+
+}  // namespace robustness

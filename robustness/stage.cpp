@@ -1,0 +1,34 @@
+#include "robustness/stage.h"
+
+#include "fixtures/file_io.h"
+#include "scenarios/fixture_values.h"
+
+namespace robustness {
+
+namespace {
+
+std::filesystem::path made(std::filesystem::path dir) {
+  fixtures::create_directories(dir);
+  return dir;
+}
+
+}  // namespace
+
+Stage::Stage()
+    : home_(made(root_.path() / "w1" / "w2" / "home")),
+      tmp_(made(root_.path() / "tmp")),
+      guard_(home_, home_, scenarios::kToolVersion) {}
+
+tool::ToolCommand Stage::hook_command(const std::filesystem::path& home_seen) const {
+  tool::ToolCommand command = tool::hook_idle_command(home_seen, scenarios::kToolVersion);
+  command.env("TMPDIR", tmp_);
+  return command;
+}
+
+tool::ToolCommand Stage::remind_command(std::string_view version) const {
+  tool::ToolCommand command = tool::version_remind_command(home_, version);
+  command.env("TMPDIR", tmp_);
+  return command;
+}
+
+}  // namespace robustness

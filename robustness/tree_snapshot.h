@@ -1,0 +1,41 @@
+#pragma once
+// Everything below a directory as it stands, links not followed: each
+// entry's type and permission bits, a file's size and content digest, a
+// link's target. Two snapshots give what was created, changed or removed.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace robustness {
+
+struct EntryState {
+  std::filesystem::file_type type = std::filesystem::file_type::unknown;
+  std::filesystem::perms perms = std::filesystem::perms::unknown;
+  std::uintmax_t size = 0;       // regular files
+  std::size_t digest = 0;        // regular files: hash of the content
+  std::string link_target;       // symbolic links
+
+  bool operator==(const EntryState&) const = default;
+};
+
+// Keyed by the absolute path. An entry that cannot be examined is recorded
+// with type `unknown`; a directory that cannot be listed has no children.
+using TreeSnapshot = std::map<std::filesystem::path, EntryState>;
+
+TreeSnapshot snapshot_tree(const std::filesystem::path& root);
+
+struct TreeChange {
+  std::filesystem::path path;
+  const char* what;  // "created", "changed" or "removed"
+};
+
+// The changes from `before` to `after` that `allowed` does not accept:
+// created and changed entries in path order, then removed ones.
+std::vector<TreeChange> tree_changes(const TreeSnapshot& before, const TreeSnapshot& after,
+                                     const std::function<bool(const TreeChange&)>& allowed);
+
+}  // namespace robustness

@@ -1,0 +1,22 @@
+#pragma once
+// What a run may leave behind in a stage's watched directory. Both checks
+// compare a snapshot of the whole stage taken before the run with one taken
+// now, and fail with
+//   <input>: nothing may be created outside the home's own files; found: PATH (created|changed|removed)
+
+#include "robustness/expectation.h"
+#include "robustness/stage.h"
+#include "robustness/tree_snapshot.h"
+
+namespace robustness {
+
+// Nothing outside the home changed: not the directories above it, not TMPDIR.
+void expect_nothing_outside_home(const Input& input, const Stage& stage, const TreeSnapshot& before);
+
+// Stricter, for inputs that could be taken for paths: besides that, inside
+// the home only the home's own files changed (regular files directly in it,
+// none of them named like a spool) and files directly in the perches that
+// existed before (directories of `veskery` that held an `info.json`).
+void expect_only_own_files(const Input& input, const Stage& stage, const TreeSnapshot& before);
+
+}  // namespace robustness
