@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "tool/stream_search.h"
 #include "tool/tool_command.h"
 #include "tool/tool_output.h"
 
@@ -28,8 +29,8 @@ inline void expect(bool condition, const Input& input, std::string_view expectat
   if (!condition) fail_for(input, expectation, seen);
 }
 
-// A text as a message shows it: decoded as the tool's output is, and cut
-// after 2,000 bytes with a note of the whole size.
+// A text read back (a sentinel, a block) as a message shows a tool's
+// output: decoded, and cut after kShownBytes with a note of the rest.
 std::string shown(std::string_view bytes);
 
 // "exit status must be 0; got: <status>" (with the tool's stderr, shown).
@@ -39,7 +40,8 @@ void expect_quiet(const Input& input, const tool::ToolOutput& output);
 
 // Runs `command` (payload set by the caller), prefixing a run failure, such
 // as the time limit, with the input's name.
-tool::ToolOutput run_for(const Input& input, const tool::ToolCommand& command, std::string_view failure_message);
+tool::ToolOutput run_for(const Input& input, const tool::ToolCommand& command, std::string_view failure_message,
+                         tool::StreamSearch* stderr_search = nullptr);
 // The same for a Stop-hook run with `payload`.
 tool::ToolOutput run_hook_for(const Input& input, tool::ToolCommand command, std::string_view payload);
 

@@ -20,7 +20,8 @@ constexpr unsigned kNameColumn = 11;
                            suite::definition_of(kDefinitions, #name))
 
 // Ascending byte order of the names.
-constexpr std::array<suite::Trial, 9> kRegistry = {
+constexpr std::array<suite::Trial, 11> kRegistry = {
+    VC_ROBUSTNESS_CASE(failed_sentinel_rewrite_queues_at_most_once),
     VC_ROBUSTNESS_CASE(first_perch_in_name_order_of_another_session_gets_nothing),
     VC_ROBUSTNESS_CASE(host_payload_with_other_members_delivers),
     VC_ROBUSTNESS_CASE(large_changelog_keeps_the_step_count),
@@ -28,6 +29,7 @@ constexpr std::array<suite::Trial, 9> kRegistry = {
     VC_ROBUSTNESS_CASE(payload_hostile_inputs_are_survived),
     VC_ROBUSTNESS_CASE(sentinel_hostile_inputs_are_survived),
     VC_ROBUSTNESS_CASE(sentinel_with_trailing_text_or_cut_short_is_first_install),
+    VC_ROBUSTNESS_CASE(symlinked_home_delivers),
     VC_ROBUSTNESS_CASE(version_remind_accepts_prerelease_and_build),
     VC_ROBUSTNESS_CASE(version_remind_rejects_malformed_versions),
 };

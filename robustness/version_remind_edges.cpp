@@ -12,7 +12,6 @@
 #include "robustness/sentinel_check.h"
 #include "robustness/stage.h"
 #include "suite/env_lock.h"
-#include "tool/decode.h"
 
 namespace robustness {
 
@@ -69,11 +68,12 @@ void version_remind_rejects_malformed_versions() {
   for (const Version& version : rejected()) {
     const Input input{"version", version.label};
     const Stage stage;
-    const tool::ToolOutput output = run_for(input, stage.remind_command(version.text), kRunFailure);
+    // Looked for in every byte of standard error, lower-cased.
+    tool::StreamSearch semver("semver");
+    const tool::ToolOutput output = run_for(input, stage.remind_command(version.text), kRunFailure, &semver);
     expect(output.exit_code() == 1, input, "exit status must be 1",
-           output.status_text() + "; stderr: " + shown(output.stderr_bytes));
-    expect(tool::to_lower_full(output.stderr_text()).find("semver") != std::string::npos, input,
-           "stderr must mention semver", shown(output.stderr_bytes));
+           output.status_text() + "; stderr: " + output.stderr_shown());
+    expect(semver.found(), input, "stderr must mention semver", output.stderr_shown());
     std::error_code ec;
     expect(!std::filesystem::exists(stage.home() / fixtures::kSentinelName, ec), input,
            "no sentinel may be written", sentinel_shown(stage.home()));
