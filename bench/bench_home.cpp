@@ -1,5 +1,9 @@
 #include "bench/bench_home.h"
 
+#include <sqlite3.h>
+
+#include <memory>
+#include <stdexcept>
 #include <system_error>
 
 #include "bench/perch_farm.h"
@@ -19,6 +23,22 @@ void remove_if_present(const fs::path& file) {
   std::error_code ec;
   fs::remove(file, ec);
   if (ec) throw std::system_error(ec, "remove " + file.native());
+}
+
+// Takes the version-change rows out of a spool, as the listening instance
+// that shows the block would: vesk queues a transition's block only once, so
+// with the last run's row still there a mismatch would only rewrite the
+// sentinel.
+void consume_version_change_rows(const fs::path& spool) {
+  if (!fs::exists(spool)) return;
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(spool.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  const std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db(raw, &sqlite3_close_v2);
+  if (rc != SQLITE_OK ||
+      sqlite3_exec(db.get(), "DELETE FROM messages WHERE from_id = 'version-change'", nullptr, nullptr, nullptr) !=
+          SQLITE_OK) {
+    throw std::runtime_error("cannot empty " + spool.native() + ": " + (db ? sqlite3_errmsg(db.get()) : "no memory"));
+  }
 }
 
 std::string own_version_entry() { return "\"version\":\"" + std::string(kOwnVersion) + "\""; }
@@ -74,7 +94,8 @@ void BenchHome::prepare(HookPath hook_path) const {
       fixtures::write_sentinel(path(), kOldVersion);
       break;
   }
-  if (self_perch_.empty() || hook_path == HookPath::mismatch_warm) return;
+  if (self_perch_.empty()) return;
+  if (hook_path == HookPath::mismatch_warm) return consume_version_change_rows(self_spool(""));
   for (std::string_view suffix : {"", "-journal", "-wal", "-shm"}) remove_if_present(self_spool(suffix));
 }
 

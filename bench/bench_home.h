@@ -42,7 +42,8 @@ class BenchHome {
   // Untimed set-up before each run: the sentinel the path starts from
   // (equal, missing, or the old version) and, but for `mismatch_warm`, no
   // spool in the session's perch, so that a mismatch queues into a fresh
-  // spool as the suite's scenarios do.
+  // spool as the suite's scenarios do; for `mismatch_warm` the spool stays
+  // but without its version-change rows, as a listening instance leaves it.
   void prepare(HookPath path) const;
 
   // Runs the tool once with the suite's own runner and checks that it took
