@@ -33,14 +33,29 @@ fs::path free_name(const fs::path& parent, const std::string& name) {
 
 void write_file(const fs::path& path, std::string_view bytes) { write_file_atomically(path, bytes); }
 
+// The copies keep the tool's permissions, so a directory the tool made
+// read-only must be opened up again before it can be removed. Links are
+// never followed.
+void open_up(const fs::path& directory) {
+  std::error_code ec;
+  fs::permissions(directory, fs::perms::owner_all, fs::perm_options::add | fs::perm_options::nofollow, ec);
+  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+    if (fs::is_directory(it->symlink_status(ec))) open_up(it->path());
+  }
+}
+
+void remove_copy(const fs::path& directory) {
+  open_up(directory);
+  std::error_code ignored;
+  fs::remove_all(directory, ignored);
+}
+
 }  // namespace
 
 ReplayLog::ReplayLog(std::string case_name) : case_name_(std::move(case_name)) {}
 
 ReplayLog::~ReplayLog() {
-  if (staging_.empty()) return;
-  std::error_code ignored;
-  fs::remove_all(staging_, ignored);
+  if (!staging_.empty()) remove_copy(staging_);
 }
 
 void ReplayLog::home_created(const fs::path& home) { homes_.push_back(home); }
@@ -80,8 +95,7 @@ void ReplayLog::before_run(std::size_t number) {
     runs_.push_back(std::move(run));
   } catch (const fs::filesystem_error& error) {
     note("run " + std::to_string(number) + " is not replayable: cannot copy its home: " + error.what());
-    std::error_code ignored;
-    fs::remove_all(run.directory, ignored);
+    remove_copy(run.directory);
   }
 }
 

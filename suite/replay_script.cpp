@@ -63,7 +63,8 @@ set -eu
 constexpr std::string_view kRestoreHome = R"SH(here=$(CDPATH= cd -- "$(dirname -- "$0")" && pwd -P)
 made="$here/../$(basename -- "$home").made"
 if [ -e "$home" ] || [ -L "$home" ]; then
-  if [ -f "$made" ] && [ "$(stat -c %d:%i -- "$home")" = "$(cat -- "$made")" ]; then
+  if [ ! -L "$home" ] && [ -f "$made" ] && [ "$(stat -c %d:%i -- "$home")" = "$(cat -- "$made")" ]; then
+    chmod -R u+rwx -- "$home" 2>/dev/null || true  # the tool may have made parts read-only
     rm -rf -- "$home"
   else
     echo "replay: $home is in the way and was not made by a replay; move it away first" >&2
