@@ -30,11 +30,14 @@ target_link_libraries(vc_matrix PUBLIC vc_tool vc_suite PRIVATE vc_warnings)
 add_executable(broken_tool_matrix ${CMAKE_CURRENT_SOURCE_DIR}/matrix/main.cpp)
 target_link_libraries(broken_tool_matrix PRIVATE vc_matrix CLI11::CLI11 vc_warnings)
 
-# Four rows at once; each row is a whole suite run of its own.
+# Four rows at once; each row is a whole suite run of its own (a row of the
+# robustness suite: the sixteen, then its cases).
 add_test(NAME broken_tool_matrix
   COMMAND broken_tool_matrix --jobs 4
           --suite $<TARGET_FILE:version_changelog>
+          --robustness-suite $<TARGET_FILE:version_changelog_robustness>
           --vesk $<TARGET_FILE:vesk>
+          --faulty-vesk $<TARGET_FILE:vesk_faulty>
           --tools ${CMAKE_CURRENT_SOURCE_DIR}/broken_tools
   WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 set_tests_properties(broken_tool_matrix PROPERTIES PROCESSORS 4 TIMEOUT 600)
