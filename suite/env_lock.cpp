@@ -3,6 +3,9 @@
 #include <exception>
 #include <type_traits>
 
+#include "suite/failure.h"
+#include "suite/interrupt.h"
+
 namespace suite {
 
 // Constant-initialised, so it is usable before any dynamic initialiser runs;
@@ -11,7 +14,14 @@ namespace suite {
 constinit EnvLock ENV_LOCK;
 static_assert(std::is_trivially_destructible_v<EnvLock>);
 
-EnvLockGuard::EnvLockGuard() : exceptions_at_entry_(std::uncaught_exceptions()) { ENV_LOCK.mutex.lock(); }
+EnvLockGuard::EnvLockGuard() : exceptions_at_entry_(std::uncaught_exceptions()) {
+  ENV_LOCK.mutex.lock();
+  if (const int signal_number = interrupt_signal(); signal_number != 0) {
+    // The suite is shutting down: no scenario may start on a new home.
+    ENV_LOCK.mutex.unlock();
+    fail(interrupt_text(signal_number));
+  }
+}
 
 EnvLockGuard::~EnvLockGuard() {
   if (std::uncaught_exceptions() > exceptions_at_entry_) ENV_LOCK.poisoned.store(true);

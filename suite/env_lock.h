@@ -18,7 +18,9 @@ extern EnvLock ENV_LOCK;
 
 class EnvLockGuard {
  public:
-  EnvLockGuard();  // blocks until held; never fails, poisoned or not
+  // Blocks until held; never fails, poisoned or not, except once the suite
+  // was interrupted (suite/interrupt.h): then it fails at once, unheld.
+  EnvLockGuard();
   ~EnvLockGuard();
   EnvLockGuard(const EnvLockGuard&) = delete;
   EnvLockGuard& operator=(const EnvLockGuard&) = delete;

@@ -17,6 +17,7 @@
 #include "suite/case_run.h"
 #include "suite/failure.h"
 #include "suite/harness_options.h"
+#include "suite/interrupt.h"
 #include "suite/junit_report.h"
 #include "suite/reporter.h"
 #include "suite/run_log.h"
@@ -64,9 +65,10 @@ std::vector<CaseReport> run_all(const Selection& selection, const HarnessOptions
   std::vector<CaseReport> reports(count);
   std::atomic<std::size_t> next{0};
   auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+    for (std::size_t i; interrupt_signal() == 0 && (i = next.fetch_add(1)) < count;) {
       reports[i] = run_one(*selection.trials[i], options, reporter, environment);
-      reporter.case_ended(reports[i]);
+      // A case that ended because of the interrupt has nothing to report.
+      if (interrupt_signal() == 0) reporter.case_ended(reports[i]);
     }
   };
   const std::size_t wanted = std::min<std::size_t>(options.test_threads, count);
@@ -111,7 +113,17 @@ int run_harness(int argc, char** argv, Registry registry, std::ostream& out, std
   Reporter reporter(out, err, use_color(options.color, out));
   const auto start = Clock::now();
   reporter.started(selection.trials.size());
-  const std::vector<CaseReport> reports = run_all(selection, options, reporter);
+  std::vector<CaseReport> reports;
+  {
+    const InterruptScope interrupt;
+    reports = run_all(selection, options, reporter);
+    // Every case has unwound by now: the tool ended, homes removed, the
+    // environment restored.
+    if (const int signal_number = interrupt_signal(); signal_number != 0) {
+      reporter.error("\n" + interrupt_text(signal_number) + "\n");
+      return 128 + signal_number;
+    }
+  }
   RunSummary summary{selection.filtered_out, seconds_since(start), std::nullopt, options.show_output};
   if (options.report_tool_time) summary.tool_seconds = total_tool_time(reports);
   bool ok = reporter.finished(reports, summary);

@@ -2,6 +2,7 @@
 #include "suite/harness.h"
 
 #include <expat.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "suite/env_lock.h"
 #include "suite/failure.h"
 #include "suite/home_dir.h"
+#include "suite/interrupt.h"
 #include "suite/sandbox.h"
 
 namespace {
@@ -407,6 +409,19 @@ void sandboxed_check() {
 
 constexpr Trial kSandboxed[] = {trial("first_fails", sandboxed_failure), trial("second_runs", sandboxed_check)};
 
+// Interrupted in the middle of its work, as by a Ctrl-C; the case goes on
+// until it next looks (as a tool run does before it starts the tool).
+void sandboxed_interrupted() {
+  suite::Sandbox sandbox("9.9.9");
+  failed_home = sandbox.home();
+  ::raise(SIGINT);
+  suite::fail_if_interrupted();
+  case_log.add("went on");
+}
+
+constexpr Trial kInterrupted[] = {trial("a_interrupted", sandboxed_interrupted), trial("b_never_starts", sandboxed_check),
+                                  trial("c_never_starts", sandboxed_check)};
+
 // The three variables as the tests leave them outside any case.
 class SandboxedHarness : public testing::Test {
  protected:
@@ -465,6 +480,21 @@ TEST_F(SandboxedHarness, KeepFailedKeepsTheHomeAndPrintsItsPath) {
       << r.out;
   EXPECT_EQ(case_log.take(), std::vector<std::string>{"clean"});
   expect_outer_environment();
+}
+
+TEST_F(SandboxedHarness, AnInterruptUnwindsTheCaseStartsNoOtherAndExitsWith130) {
+  for (const char* threads : {"1", "3"}) {
+    Outcome r = run(kInterrupted, {"--test-threads", threads});
+    EXPECT_EQ(r.status, 130);
+    EXPECT_EQ(r.err, "\ninterrupted by SIGINT\n");
+    EXPECT_FALSE(contains(r.out, "test result:")) << r.out;
+    EXPECT_EQ(case_log.take(), std::vector<std::string>{});
+    ASSERT_TRUE(failed_home);
+    EXPECT_FALSE(std::filesystem::exists(*failed_home));
+    expect_outer_environment();
+  }
+  // The next run of the harness starts afresh.
+  EXPECT_EQ(run(kSandboxed, {"second_runs"}).status, 0);
 }
 
 }  // namespace

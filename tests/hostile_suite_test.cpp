@@ -1,7 +1,12 @@
 // The whole suite against tools that misbehave (tests/helpers/vc_hostile_tool.cpp).
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
 
 #include <filesystem>
 #include <map>
@@ -62,5 +67,37 @@ TEST(HostileTool, NoProcessAToolStartedOutlivesTheSuite) {
   for (const pid_t pid : pids) EXPECT_TRUE(test_support::process_ended(pid)) << pid;
   EXPECT_TRUE(run.temp_dir_empty());
 }
+
+// Waits, bounded, until the pid file names `count` processes.
+bool pids_noted(const fs::path& file, std::size_t count) {
+  const auto until = std::chrono::steady_clock::now() + 30s;
+  while (test_support::read_pids(file).size() < count) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+class Interrupt : public testing::TestWithParam<int> {};
+
+// The tool hangs, and a process that left its group holds the pipes; the
+// time limit is far off, so only the signal can end the run.
+TEST_P(Interrupt, EndsTheToolRemovesTheHomeAndExitsWith128PlusTheSignal) {
+  HostileRun run("hang", {{"VESK_SUITE_TIMEOUT", "600"}});
+  SuiteProcess suite({"--test-threads", "4"}, run.variables);
+  ASSERT_TRUE(pids_noted(run.pid_file(), 2));
+  ASSERT_EQ(::kill(suite.pid(), GetParam()), 0);
+  const std::optional<SuiteResult> result = suite.finish(30s);
+  ASSERT_TRUE(result) << "the suite did not end after the signal";
+  ASSERT_TRUE(WIFEXITED(result->wait_status)) << result->output;
+  EXPECT_EQ(WEXITSTATUS(result->wait_status), 128 + GetParam()) << result->output;
+  const std::vector<pid_t> pids = test_support::read_pids(run.pid_file());
+  EXPECT_EQ(pids.size(), 2u);  // the one run that was going, and no other
+  for (const pid_t pid : pids) EXPECT_TRUE(test_support::process_ended(pid)) << pid;
+  EXPECT_TRUE(run.temp_dir_empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupt, testing::Values(SIGINT, SIGTERM),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "suite/failure.h"
+#include "suite/interrupt.h"
 #include "suite/system_error.h"
 #include "tool/child_environment.h"
 #include "tool/orphan_reaper.h"
@@ -189,9 +190,9 @@ void ChildProcess::kill_group() noexcept {
 
 bool ChildProcess::wait_pidfd(Deadline deadline, std::string_view failure_message) {
   for (;;) {
-    pollfd exited{pidfd_.get(), POLLIN, 0};
-    const int ready = ::poll(&exited, 1, milliseconds_until(deadline));
-    if (ready > 0) return true;
+    pollfd fds[2] = {{pidfd_.get(), POLLIN, 0}, {suite::interrupt_fd(), POLLIN, 0}};
+    const int ready = ::poll(fds, 2, milliseconds_until(deadline));
+    if (ready > 0) return fds[0].revents != 0;
     if (ready < 0 && errno != EINTR) fail_with(failure_message, errno);
     if (ready == 0 && std::chrono::steady_clock::now() >= deadline) return false;
   }
@@ -209,7 +210,7 @@ bool ChildProcess::poll_exit(Deadline deadline, std::string_view failure_message
       if (error_number == ECHILD) status_ = 0;  // reaped elsewhere: nothing left to kill or reap
       fail_with(failure_message, error_number);
     }
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (std::chrono::steady_clock::now() >= deadline || suite::interrupt_signal() != 0) return false;
     std::this_thread::sleep_for(std::min(pause, std::chrono::duration_cast<std::chrono::microseconds>(
                                                     deadline - std::chrono::steady_clock::now())));
     pause = std::min(pause * 2, std::chrono::microseconds(10'000));

@@ -7,6 +7,7 @@
 #include "suite/case_context.h"
 #include "suite/env_guard.h"
 #include "suite/failure.h"
+#include "suite/interrupt.h"
 #include "suite/quote.h"
 #include "tool/cancel_signal.h"
 #include "tool/child_process.h"
@@ -57,6 +58,18 @@ double seconds_since(Clock::time_point start) {
   suite::fail(std::string(failure_message) + ": timed out after " + seconds_text(limit) + " s");
 }
 
+// The suite was interrupted: the tool and what it left go at once, and the
+// run fails, so the scenario unwinds and removes its home.
+[[noreturn]] void interrupted(ChildProcess& child, CancelSignal& cancel, RunRecorder& recorder,
+                              std::string_view failure_message, Clock::time_point start) {
+  child.end(failure_message);
+  cancel.fire();
+  const std::string reason = suite::interrupt_text(suite::interrupt_signal());
+  recorder.interrupted(reason);
+  suite::note_tool_time(seconds_since(start));
+  suite::fail(std::string(failure_message) + ": " + reason);
+}
+
 }  // namespace
 
 std::chrono::seconds run_time_limit() {
@@ -86,6 +99,7 @@ ToolOutput run(const ToolCommand& command, std::string_view failure_message, Str
 
 ToolOutput run(const ToolCommand& command, std::string_view failure_message, std::chrono::milliseconds time_limit,
                StreamSearch* stderr_search) {
+  suite::fail_if_interrupted(std::string(failure_message) + ": ");
   const Clock::time_point start = Clock::now();
   const Clock::time_point deadline = start + std::min<std::chrono::milliseconds>(time_limit, kLongestTimeLimit);
 
@@ -105,7 +119,9 @@ ToolOutput run(const ToolCommand& command, std::string_view failure_message, std
   StreamReader err(child.take_stderr(), cancel, stderr_search);
 
   const bool exited = child.exited_by(deadline, failure_message);
-  if (!exited || !out.wait_until(deadline) || !err.wait_until(deadline)) {
+  const bool output_ended = exited && out.wait_until(deadline) && err.wait_until(deadline);
+  if (suite::interrupt_signal() != 0) interrupted(child, cancel, recorder, failure_message, start);
+  if (!output_ended) {
     time_out(child, exited, out, err, cancel, recorder, failure_message, time_limit, start);
   }
   ToolOutput output;

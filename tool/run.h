@@ -13,6 +13,9 @@
 // left held the output open, ": the tool exited (STATUS), but a process it
 // left behind still held its output open after N s".
 //
+// When the suite is interrupted (suite/interrupt.h) a run does not start, or
+// ends its tool at once, and fails with ": interrupted by SIGINT" (or SIGTERM).
+//
 // After every run the tool's group is killed, also when the tool exited of
 // itself, and in a process that adopts orphans (orphan_reaper.h) so is every
 // process the tool left outside its group.

@@ -28,6 +28,8 @@ class RunRecorder {
   void exited(const ToolOutput& output);
   // What the streams held when the run gave up on them.
   void timed_out(const CapturedStream& out, const CapturedStream& err);
+  // The suite was interrupted while the tool ran; `reason` says by what.
+  void interrupted(const std::string& reason);
   // The tool exited, but a process it left held the output open past the limit.
   void held_open(int wait_status, const CapturedStream& out, const CapturedStream& err);
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <cerrno>
 
+#include "suite/interrupt.h"
+
 namespace tool {
 
 namespace {
@@ -29,19 +31,19 @@ Drain read_available(int fd, StreamCapture& capture) {
   }
 }
 
-// Cancellation is looked at first, so a stream that never ends cannot hold
-// the thread once the run has given up on it.
+// Cancellation and an interrupt of the suite are looked at first, so a stream
+// that never ends cannot hold the thread once the run has given up on it.
 CapturedStream drain(const UniqueFd& fd, int cancel_fd, StreamSearch* search) {
   StreamCapture capture(kKeptBytes, search);
   for (;;) {
-    pollfd fds[2] = {{cancel_fd, POLLIN, 0}, {fd.get(), POLLIN, 0}};
-    const int ready = ::poll(fds, 2, -1);
+    pollfd fds[3] = {{cancel_fd, POLLIN, 0}, {suite::interrupt_fd(), POLLIN, 0}, {fd.get(), POLLIN, 0}};
+    const int ready = ::poll(fds, 3, -1);
     if (ready < 0) {
       if (errno == EINTR) continue;
       return {};
     }
-    if (fds[0].revents != 0) return capture.take();
-    if (fds[1].revents == 0) continue;
+    if (fds[0].revents != 0 || fds[1].revents != 0) return capture.take();
+    if (fds[2].revents == 0) continue;
     switch (read_available(fd.get(), capture)) {
       case Drain::more: break;
       case Drain::end: return capture.take();
