@@ -9,6 +9,7 @@
 #include "fixtures/changelog.h"
 #include "fixtures/sentinel.h"
 #include "robustness/cases.h"
+#include "robustness/each_input.h"
 #include "robustness/setting.h"
 #include "robustness/step_count.h"
 #include "robustness/turn.h"
@@ -38,11 +39,13 @@ std::string large_changelog() {
 }
 
 struct StepCase {
+  std::string label;
   std::string old_version;
-  long long steps;  // as the six-entry changelog gives them
+  long long steps;  // as the six-entry changelog gives them; without a changelog, the least
 };
 
-const std::vector<StepCase> kSteps = {{"1.10.9", 1}, {"1.10.5", 5}};
+const std::vector<StepCase> kSteps = {{"the six entries and 415 older ones, from 1.10.9", "1.10.9", 1},
+                                     {"the six entries and 415 older ones, from 1.10.5", "1.10.5", 5}};
 
 // Delivers the block from `old_version` in the stage as the case left it;
 // the block's body.
@@ -56,30 +59,27 @@ std::string delivered_body(const Input& input, const Stage& stage, std::string_v
 
 void missing_changelog_counts_at_least_one_step() {
   const suite::EnvLockGuard lock;
-  for (const std::string_view old_version : {"1.10.9", "1.10.5", "0.1.0"}) {
-    const Input input{"changelog", "none, from " + std::string(old_version)};
-    const Stage stage;
-    make_mismatch(stage.home(), false);
+  const std::vector<StepCase> from = {{"none, from 1.10.9", "1.10.9", 1},
+                                      {"none, from 1.10.5", "1.10.5", 1},
+                                      {"none, from 0.1.0", "0.1.0", 1}};
+  each_in_mismatch("changelog", from, false, [](const Input& input, const Stage& stage, const StepCase& step) {
     std::filesystem::remove(stage.home() / "CHANGELOG.md");
-    const std::string body = delivered_body(input, stage, old_version);
-    expect(step_count_in(body).value_or(0) >= 1, input, "the block must count at least one step", shown(body));
-  }
+    const std::string body = delivered_body(input, stage, step.old_version);
+    expect(step_count_in(body).value_or(0) >= step.steps, input, "the block must count at least one step", shown(body));
+  });
 }
 
 void large_changelog_keeps_the_step_count() {
   const suite::EnvLockGuard lock;
   const std::string changelog = large_changelog();
   if (changelog.size() <= kLargeChangelogBytes) suite::fail("the large changelog must exceed 16 KiB");
-  for (const StepCase& step : kSteps) {
-    const Input input{"changelog", std::to_string(changelog.size()) + " bytes, from " + step.old_version};
-    const Stage stage;
-    make_mismatch(stage.home(), false);
+  each_in_mismatch("changelog", kSteps, false, [&](const Input& input, const Stage& stage, const StepCase& step) {
     fixtures::write_changelog_text(stage.home(), changelog);
     const std::string body = delivered_body(input, stage, step.old_version);
     expect(step_count_in(body) == step.steps, input,
            "the block must count " + std::to_string(step.steps) + " steps, as with the six entries alone",
            shown(body));
-  }
+  });
 }
 
 }  // namespace robustness

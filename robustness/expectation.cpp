@@ -14,6 +14,8 @@ void fail_for(const Input& input, std::string_view expectation, std::string_view
   suite::fail(named(input) + std::string(expectation) + "; got: " + std::string(seen));
 }
 
+void fail_plain(const Input& input, std::string_view message) { suite::fail(named(input) + std::string(message)); }
+
 std::string shown(std::string_view bytes) { return tool::shown_output(bytes, bytes.size()); }
 
 void expect_exit_0(const Input& input, const tool::ToolOutput& output) {
@@ -27,11 +29,7 @@ void expect_quiet(const Input& input, const tool::ToolOutput& output) {
 
 tool::ToolOutput run_for(const Input& input, const tool::ToolCommand& command, std::string_view failure_message,
                          tool::StreamSearch* stderr_search) {
-  try {
-    return tool::run(command, failure_message, tool::run_time_limit(), stderr_search);
-  } catch (const suite::Failure& failure) {
-    suite::fail(named(input) + failure.text());
-  }
+  return with_input(input, [&] { return tool::run(command, failure_message, tool::run_time_limit(), stderr_search); });
 }
 
 tool::ToolOutput run_hook_for(const Input& input, tool::ToolCommand command, std::string_view payload) {

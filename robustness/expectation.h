@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "suite/failure.h"
 #include "tool/stream_search.h"
 #include "tool/tool_command.h"
 #include "tool/tool_output.h"
@@ -25,6 +26,9 @@ std::string named(const Input& input);
 
 // Ends the case with `<kind> "<label>": <expectation>; got: <seen>`.
 [[noreturn]] void fail_for(const Input& input, std::string_view expectation, std::string_view seen);
+// Ends the case with `<kind> "<label>": <message>`, for a message that has
+// nothing to show.
+[[noreturn]] void fail_plain(const Input& input, std::string_view message);
 inline void expect(bool condition, const Input& input, std::string_view expectation, std::string_view seen) {
   if (!condition) fail_for(input, expectation, seen);
 }
@@ -37,6 +41,16 @@ std::string shown(std::string_view bytes);
 void expect_exit_0(const Input& input, const tool::ToolOutput& output);
 // "stdout must be quiet; got: <stdout>".
 void expect_quiet(const Input& input, const tool::ToolOutput& output);
+
+// Runs `run`, prefixing a failure it ends the case with by the input's name.
+template <class Run>
+auto with_input(const Input& input, Run&& run) -> decltype(run()) {
+  try {
+    return run();
+  } catch (const suite::Failure& failure) {
+    suite::fail(named(input) + failure.text());
+  }
+}
 
 // Runs `command` (payload set by the caller), prefixing a run failure, such
 // as the time limit, with the input's name.

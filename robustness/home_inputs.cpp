@@ -8,12 +8,13 @@
 
 #include "fixtures/sentinel.h"
 #include "robustness/cases.h"
+#include "robustness/each_input.h"
+#include "robustness/odd_files.h"
 #include "robustness/read_only.h"
 #include "robustness/setting.h"
 #include "robustness/turn.h"
 #include "scenarios/fixture_values.h"
 #include "suite/env_lock.h"
-#include "suite/failure.h"
 #include "tool/spool.h"
 
 namespace robustness {
@@ -24,12 +25,6 @@ namespace fs = std::filesystem;
 
 constexpr int kTurns = 3;
 
-void make_link(const fs::path& target, const fs::path& link) {
-  std::error_code ec;
-  fs::create_directory_symlink(target, link, ec);
-  if (ec) suite::fail("cannot link " + link.native() + " to " + target.native() + ": " + ec.message());
-}
-
 struct LinkedHome {
   std::string label;
   // The path through a link by which the tool is to reach the stage's home.
@@ -39,12 +34,12 @@ struct LinkedHome {
 const std::vector<LinkedHome> kLinkedHomes = {
     {"the home is a symbolic link",
      [](const Stage& stage) {
-       make_link(stage.home(), stage.root() / "home-link");
+       make_symlink(stage.home(), stage.root() / "home-link");
        return stage.root() / "home-link";
      }},
     {"a directory above the home is a symbolic link",
      [](const Stage& stage) {
-       make_link(stage.home().parent_path(), stage.root() / "w2-link");
+       make_symlink(stage.home().parent_path(), stage.root() / "w2-link");
        return stage.root() / "w2-link" / "home";
      }},
 };
@@ -53,15 +48,10 @@ const std::vector<LinkedHome> kLinkedHomes = {
 
 void symlinked_home_delivers() {
   const suite::EnvLockGuard lock;
-  for (const LinkedHome& linked : kLinkedHomes) {
-    const Input input{"home", linked.label};
-    const Stage stage;
-    make_mismatch(stage.home(), false);
-    const fs::path home_seen = linked.reach(stage);
-    tool::ToolCommand command = stage.hook_command(home_seen);
-    const Turn turn = watched_turn(input, stage, scenarios::kSessionPayload, std::move(command));
+  each_in_mismatch("home", kLinkedHomes, false, [](const Input& input, const Stage& stage, const LinkedHome& linked) {
+    const Turn turn = watched_turn(input, stage, scenarios::kSessionPayload, stage.hook_command(linked.reach(stage)));
     expect_delivered(input, stage, turn);
-  }
+  });
 }
 
 void failed_sentinel_rewrite_queues_at_most_once() {

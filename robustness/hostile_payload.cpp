@@ -7,6 +7,7 @@
 
 #include "robustness/bytes.h"
 #include "robustness/cases.h"
+#include "robustness/each_input.h"
 #include "robustness/turn.h"
 #include "robustness/setting.h"
 #include "suite/env_lock.h"
@@ -53,13 +54,10 @@ std::vector<HostilePayload> hostile_payloads() {
 
 void payload_hostile_inputs_are_survived() {
   const suite::EnvLockGuard lock;
-  for (const HostilePayload& payload : hostile_payloads()) {
-    const Input input{"payload", payload.label};
-    const Stage stage;
-    make_mismatch(stage.home(), true);
-    const Turn turn = watched_turn(input, stage, payload.bytes);
-    expect_delivered_or_sentinel_unchanged(input, stage, turn);
-  }
+  each_in_mismatch("payload", hostile_payloads(), true,
+                   [](const Input& input, const Stage& stage, const HostilePayload& payload) {
+                     expect_delivered_or_sentinel_unchanged(input, stage, watched_turn(input, stage, payload.bytes));
+                   });
 }
 
 }  // namespace robustness

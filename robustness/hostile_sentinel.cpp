@@ -9,6 +9,7 @@
 #include "fixtures/sentinel.h"
 #include "robustness/bytes.h"
 #include "robustness/cases.h"
+#include "robustness/each_input.h"
 #include "robustness/turn.h"
 #include "robustness/setting.h"
 #include "scenarios/fixture_values.h"
@@ -47,13 +48,11 @@ std::string placed(std::string text, const std::filesystem::path& root) {
 
 void sentinel_hostile_inputs_are_survived() {
   const suite::EnvLockGuard lock;
-  for (const HostileSentinel& sentinel : hostile_sentinels()) {
-    const Input input{"sentinel", sentinel.label};
-    const Stage stage;
-    make_mismatch(stage.home(), true);
-    fixtures::write_sentinel_raw(stage.home(), placed(sentinel.text, stage.root()));
-    expect_first_install(input, stage, watched_turn(input, stage, scenarios::kSessionPayload));
-  }
+  each_in_mismatch("sentinel", hostile_sentinels(), true,
+                   [](const Input& input, const Stage& stage, const HostileSentinel& sentinel) {
+                     fixtures::write_sentinel_raw(stage.home(), placed(sentinel.text, stage.root()));
+                     expect_first_install(input, stage, watched_turn(input, stage, scenarios::kSessionPayload));
+                   });
   // No file can be written where a directory stands; there is no old version
   // to report either.
   const Input input{"sentinel", "a directory"};

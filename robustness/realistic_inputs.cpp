@@ -8,6 +8,7 @@
 #include "fixtures/perch.h"
 #include "fixtures/sentinel.h"
 #include "robustness/cases.h"
+#include "robustness/each_input.h"
 #include "robustness/setting.h"
 #include "robustness/turn.h"
 #include "scenarios/fixture_values.h"
@@ -63,20 +64,14 @@ const std::vector<Labelled> kTrailingOrCut = {
 
 void host_payload_with_other_members_delivers() {
   const suite::EnvLockGuard lock;
-  for (const Labelled& payload : kHostPayloads) {
-    const Input input{"payload", payload.label};
-    const Stage stage;
-    make_mismatch(stage.home(), false);
+  each_in_mismatch("payload", kHostPayloads, false, [](const Input& input, const Stage& stage, const Labelled& payload) {
     expect_delivered(input, stage, watched_turn(input, stage, payload.text));
-  }
+  });
 }
 
 void first_perch_in_name_order_of_another_session_gets_nothing() {
   const suite::EnvLockGuard lock;
-  for (const OtherPerch& other : kOtherPerches) {
-    const Input input{"perch", other.label};
-    const Stage stage;
-    make_mismatch(stage.home(), false);
+  each_in_mismatch("perch", kOtherPerches, false, [](const Input& input, const Stage& stage, const OtherPerch& other) {
     fixtures::make_perch_for_session(stage.home(), other.vesk_id, other.session_id);
     watched_turn(input, stage, scenarios::kSessionPayload);
     const std::int64_t theirs = tool::count_version_change_rows(stage.home(), other.vesk_id);
@@ -84,18 +79,15 @@ void first_perch_in_name_order_of_another_session_gets_nothing() {
            std::to_string(theirs) + " version-change rows");
     const std::int64_t ours = tool::count_version_change_rows(stage.home(), kSelfPerch);
     expect(ours == 1, input, "the block must be delivered", std::to_string(ours) + " version-change rows");
-  }
+  });
 }
 
 void sentinel_with_trailing_text_or_cut_short_is_first_install() {
   const suite::EnvLockGuard lock;
-  for (const Labelled& sentinel : kTrailingOrCut) {
-    const Input input{"sentinel", sentinel.label};
-    const Stage stage;
-    make_mismatch(stage.home(), false);
+  each_in_mismatch("sentinel", kTrailingOrCut, false, [](const Input& input, const Stage& stage, const Labelled& sentinel) {
     fixtures::write_sentinel_raw(stage.home(), sentinel.text);
     expect_first_install(input, stage, watched_turn(input, stage, scenarios::kSessionPayload));
-  }
+  });
 }
 
 }  // namespace robustness

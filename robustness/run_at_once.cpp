@@ -8,19 +8,18 @@
 
 namespace robustness {
 
-std::vector<tool::ToolOutput> run_at_once(const std::vector<tool::ToolCommand>& commands,
-                                          std::string_view failure_message) {
-  std::vector<tool::ToolOutput> outputs(commands.size());
-  std::vector<std::exception_ptr> failures(commands.size());
-  std::barrier start(static_cast<std::ptrdiff_t>(commands.size()));
+std::vector<tool::ToolOutput> run_at_once(const std::vector<Launch>& launches) {
+  std::vector<tool::ToolOutput> outputs(launches.size());
+  std::vector<std::exception_ptr> failures(launches.size());
+  std::barrier start(static_cast<std::ptrdiff_t>(launches.size()));
   {
     std::vector<std::jthread> runners;
-    runners.reserve(commands.size());
-    for (std::size_t i = 0; i < commands.size(); ++i) {
+    runners.reserve(launches.size());
+    for (std::size_t i = 0; i < launches.size(); ++i) {
       runners.emplace_back([&, i] {
         start.arrive_and_wait();
         try {
-          outputs[i] = tool::run(commands[i], failure_message);
+          outputs[i] = tool::run(launches[i].command, launches[i].failure_message);
         } catch (...) {
           failures[i] = std::current_exception();
         }

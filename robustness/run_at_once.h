@@ -1,7 +1,7 @@
 #pragma once
 // Many tool runs started at the same moment: one thread per command, all
 // released together by a barrier, each a full run with capture. Returns
-// once every run has ended, the outputs in command order. A run that fails
+// once every run has ended, the outputs in launch order. A run that fails
 // (cannot start, time limit) ends the case after all runs have ended.
 
 #include <string_view>
@@ -12,7 +12,11 @@
 
 namespace robustness {
 
-std::vector<tool::ToolOutput> run_at_once(const std::vector<tool::ToolCommand>& commands,
-                                          std::string_view failure_message);
+struct Launch {
+  tool::ToolCommand command;
+  std::string_view failure_message;  // "vesk hook-idle subprocess", ...
+};
+
+std::vector<tool::ToolOutput> run_at_once(const std::vector<Launch>& launches);
 
 }  // namespace robustness

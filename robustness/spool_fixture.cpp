@@ -128,7 +128,7 @@ SpoolWriterLock::SpoolWriterLock(const fs::path& spool) {
   int opened = SQLITE_OK;
   Db db = open_db(spool, SQLITE_OPEN_READWRITE, &opened);
   if (opened != SQLITE_OK) fail_sqlite(spool, db.get());
-  exec_or_fail(spool, db.get(), "BEGIN EXCLUSIVE");
+  exec_or_fail(spool, db.get(), "BEGIN IMMEDIATE");
   db_ = db.release();
 }
 

@@ -33,8 +33,9 @@ std::string integrity_of(const std::filesystem::path& spool);
 // Version-change rows in the spools of every perch directory of the home.
 std::int64_t version_change_rows_in_all_perches(const std::filesystem::path& home);
 
-// A writer that holds the spool's exclusive lock for its whole life, as an
-// instance in the middle of a long write does.
+// A writer in the middle of a long write transaction for its whole life:
+// it holds the spool's write lock (readers still read), as an instance
+// busy writing does, so no other writer gets in.
 class SpoolWriterLock {
  public:
   explicit SpoolWriterLock(const std::filesystem::path& spool);

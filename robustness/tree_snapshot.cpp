@@ -29,12 +29,18 @@ EntryState state_of(const fs::path& path) {
 
 }  // namespace
 
-TreeSnapshot snapshot_tree(const fs::path& root) {
+TreeSnapshot snapshot_tree(const fs::path& root) { return snapshot_tree(root, fs::path()); }
+
+TreeSnapshot snapshot_tree(const fs::path& root, const fs::path& left_out) {
   TreeSnapshot snapshot;
   snapshot[root] = state_of(root);
   std::error_code ec;
   fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
   for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+    if (it->path() == left_out) {
+      it.disable_recursion_pending();
+      continue;
+    }
     snapshot[it->path()] = state_of(it->path());
   }
   return snapshot;

@@ -27,6 +27,10 @@ struct EntryState {
 using TreeSnapshot = std::map<std::filesystem::path, EntryState>;
 
 TreeSnapshot snapshot_tree(const std::filesystem::path& root);
+// The same without `left_out` and what lies below it: nothing there is
+// opened, so no lock that this process holds on a file there is lost (a
+// close drops every POSIX lock the process has on the file).
+TreeSnapshot snapshot_tree(const std::filesystem::path& root, const std::filesystem::path& left_out);
 
 struct TreeChange {
   std::filesystem::path path;

@@ -26,7 +26,7 @@ Turn watched_turn(const Input& input, const Stage& stage, std::string_view paylo
 
 Turn watched_turn(const Input& input, const Stage& stage, std::string_view payload, tool::ToolCommand command) {
   const auto& home = stage.home();
-  const TreeSnapshot before = snapshot_tree(stage.root());
+  const TreeSnapshot before = snapshot_outside_home(stage);
   const std::optional<std::string> others_before = other_senders_rows(self_spool(home));
   const std::int64_t rows_before = version_change_rows_in_all_perches(home);
   Turn turn;

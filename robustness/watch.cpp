@@ -41,15 +41,17 @@ void expect_changes(const Input& input, const TreeSnapshot& before, const TreeSn
                     const std::function<bool(const TreeChange&)>& allowed) {
   const std::vector<TreeChange> changes = tree_changes(before, after, allowed);
   if (changes.empty()) return;
-  fail_for(input, "nothing may be created outside the home's own files",
-           "found: " + changes.front().path.native() + " (" + changes.front().what + ")");
+  fail_plain(input, "nothing may be created outside the home's own files; found: " + changes.front().path.native() +
+                        " (" + changes.front().what + ")");
 }
 
 }  // namespace
 
+TreeSnapshot snapshot_outside_home(const Stage& stage) { return snapshot_tree(stage.root(), stage.home()); }
+
 void expect_nothing_outside_home(const Input& input, const Stage& stage, const TreeSnapshot& before) {
-  expect_changes(input, before, snapshot_tree(stage.root()), [&](const TreeChange& change) {
-    return change.path == stage.home() || is_within(change.path, stage.home());
+  expect_changes(input, before, snapshot_outside_home(stage), [&](const TreeChange& change) {
+    return is_within(change.path, stage.home());
   });
 }
 

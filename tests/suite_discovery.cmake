@@ -24,8 +24,7 @@ set(vc_suite_label vesk_under_test)
 
 # The tests of the suite executable `suite`, each `<suite>.<case>` for a
 # case. The whole run also leaves the suite's own JUnit report in the build
-# directory, as <suite>.junit.xml; arguments after the suite's name go to the
-# whole run only.
+# directory, as <suite>.junit.xml.
 #
 # The per-case tests are discovered from `<suite> --list` whenever the suite
 # is rebuilt, the way gtest_discover_tests does it. A POST_BUILD step would
@@ -33,7 +32,7 @@ set(vc_suite_label vesk_under_test)
 # depends on the suite's executable runs the discovery instead.
 function(vc_add_suite_tests suite)
   add_test(NAME ${suite}
-    COMMAND ${suite} --junit ${CMAKE_BINARY_DIR}/${suite}.junit.xml ${ARGN}
+    COMMAND ${suite} --junit ${CMAKE_BINARY_DIR}/${suite}.junit.xml
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
   set_tests_properties(${suite} PROPERTIES ENVIRONMENT "${vc_suite_env}" LABELS ${vc_suite_label})
 

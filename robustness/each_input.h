@@ -1,0 +1,25 @@
+#pragma once
+// The loop every table case runs: each row of its table, under the row's
+// label, in a fresh Stage holding the mismatch of setting.h. The caller
+// holds ENV_LOCK for the whole table.
+
+#include <string_view>
+
+#include "robustness/expectation.h"
+#include "robustness/setting.h"
+#include "robustness/stage.h"
+
+namespace robustness {
+
+// `attempt(input, stage, row)` for every row; rows have a `label`.
+template <class Rows, class Attempt>
+void each_in_mismatch(std::string_view kind, const Rows& rows, bool with_spool, Attempt&& attempt) {
+  for (const auto& row : rows) {
+    const Input input{kind, row.label};
+    const Stage stage;
+    make_mismatch(stage.home(), with_spool);
+    attempt(input, stage, row);
+  }
+}
+
+}  // namespace robustness

@@ -1,0 +1,143 @@
+// Runs killed at a random moment of their work, as a host that is closed or
+// crashes mid-turn kills its Stop hook. Whatever the moment, the sentinel is
+// absent or whole (old or new version, never torn), every spool is a sound
+// database, and the next turn still delivers the notice: once, or twice when
+// the kill fell between queuing the block and rewriting the sentinel.
+//
+// The delays are drawn from 0 to the tool's own median run time, measured
+// on unkilled runs first, with a seeded generator; the seed is printed, and
+// VESK_ROBUSTNESS_SEED repeats a run.
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "robustness/cases.h"
+#include "robustness/expectation.h"
+#include "robustness/killed_run.h"
+#include "robustness/sentinel_check.h"
+#include "robustness/setting.h"
+#include "robustness/soak.h"
+#include "robustness/spool_fixture.h"
+#include "robustness/stage.h"
+#include "scenarios/fixture_values.h"
+#include "scenarios/path_presence.h"
+#include "scenarios/perch_scan.h"
+#include "suite/case_context.h"
+#include "suite/env_lock.h"
+#include "tool/spool.h"
+
+namespace robustness {
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::microseconds;
+
+constexpr int kCalibrationRuns = 5;
+constexpr std::string_view kRemindedVersion = "1.10.8";
+
+// One kind of run that is killed, and what it writes when it is not.
+struct Victim {
+  std::string_view name;
+  std::string_view new_version;
+  unsigned kills;  // in the default run
+  std::string_view failure_message;
+  tool::ToolCommand (*command)(const Stage& stage);
+};
+
+const Victim kVictims[] = {
+    {"hook-idle", scenarios::kToolVersion, 40, "vesk hook-idle subprocess",
+     [](const Stage& stage) {
+       tool::ToolCommand command = stage.hook_command();
+       command.payload(scenarios::kSessionPayload);
+       return command;
+     }},
+    {"version-remind", kRemindedVersion, 20, "vesk version-remind subprocess",
+     [](const Stage& stage) { return stage.remind_command(kRemindedVersion); }},
+};
+
+// The median time of unkilled runs, each in a fresh mismatch.
+microseconds median_run_time(const Victim& victim) {
+  std::vector<microseconds> times;
+  for (int i = 0; i < kCalibrationRuns; ++i) {
+    const Stage stage;
+    make_mismatch(stage.home(), false);
+    times.push_back(run_killed_after(victim.command(stage), std::chrono::hours(1), victim.failure_message).elapsed);
+  }
+  std::ranges::sort(times);
+  return times[times.size() / 2];
+}
+
+void expect_sound_spools(const Input& input, const fs::path& home) {
+  scenarios::for_each_perch_directory(home, [&](const fs::path& perch) {
+    const fs::path spool = perch / "spool.db";
+    if (!scenarios::exists_at(spool)) return;
+    const std::string verdict = integrity_of(spool);
+    expect(verdict == "ok", input, "every spool must pass PRAGMA integrity_check", spool.native() + ": " + verdict);
+  });
+}
+
+struct KillTally {
+  unsigned kills = 0;
+  unsigned before_the_end = 0;  // the tool was still running
+  unsigned repeated = 0;        // the next turn left a second row
+};
+
+// One kill and the turn after it; true when that turn repeated the notice.
+bool kill_once(const Input& input, const Victim& victim, microseconds delay, bool with_spool, KillTally& tally) {
+  const Stage stage;
+  const fs::path& home = stage.home();
+  make_mismatch(home, with_spool);
+  const std::optional<std::string> others = other_senders_rows(self_spool(home));
+  const CutRun cut = with_input(input, [&] { return run_killed_after(victim.command(stage), delay, victim.failure_message); });
+  tally.before_the_end += cut.killed ? 1 : 0;
+
+  const bool absent = !sentinel_bytes(home);
+  const std::optional<std::string> version = whole_sentinel_version(home);
+  expect(absent || version == kOldVersion || version == victim.new_version, input,
+         "sentinel must be a whole sentinel holding the old or the new version", sentinel_shown(home));
+  expect_sound_spools(input, home);
+  if (others) {
+    expect(other_senders_rows(self_spool(home)) == others, input, "rows of other senders must be byte-identical",
+           "they changed");
+  }
+
+  const tool::ToolOutput next = run_for(input, kVictims[0].command(stage), kVictims[0].failure_message);
+  expect_exit_0(input, next);
+  expect_quiet(input, next);
+  const std::int64_t rows = tool::count_version_change_rows(home, kSelfPerch);
+  expect(rows == 1 || rows == 2, input, "one further turn must leave one or two version-change rows",
+         std::to_string(rows));
+  return rows == 2;
+}
+
+}  // namespace
+
+void killed_runs_leave_a_whole_sentinel_and_a_sound_spool() {
+  const suite::EnvLockGuard lock;
+  const std::uint64_t seed = kill_seed();
+  std::mt19937_64 random(seed);
+  suite::case_write("killed runs: seed " + std::to_string(seed) + " (" + kSeedVariable + " sets it)\n");
+  for (const Victim& victim : kVictims) {
+    const microseconds run_time = median_run_time(victim);
+    std::uniform_int_distribution<microseconds::rep> delays(0, run_time.count());
+    KillTally tally;
+    tally.kills = victim.kills * soak_factor();
+    for (unsigned i = 1; i <= tally.kills; ++i) {
+      const microseconds delay(delays(random));
+      const Input input{"kill", std::string(victim.name) + " " + std::to_string(i) + " of " +
+                                    std::to_string(tally.kills) + " (seed " + std::to_string(seed) + ", after " +
+                                    std::to_string(delay.count()) + " µs)"};
+      tally.repeated += kill_once(input, victim, delay, i % 2 == 0, tally) ? 1 : 0;
+    }
+    suite::case_write("killed runs: " + std::to_string(tally.kills) + " " + std::string(victim.name) +
+                      " runs killed after 0 to " + std::to_string(run_time.count()) + " µs (median run time), " +
+                      std::to_string(tally.before_the_end) + " of them before they ended; the next turn repeated the notice after " +
+                      std::to_string(tally.repeated) + "\n");
+  }
+}
+
+}  // namespace robustness
