@@ -20,6 +20,7 @@ struct CaseCapture {
 
   std::string output;
   std::vector<std::filesystem::path> kept_homes;
+  std::vector<std::string> warnings;  // shown whatever the outcome (note_warning)
   double tool_seconds = 0;
 
   // The suite's environment as the harness found it; a run's environment is

@@ -47,6 +47,14 @@ void note_kept_home(const std::filesystem::path& home) {
   current->replay_notes.insert(current->replay_notes.end(), kept.notes.begin(), kept.notes.end());
 }
 
+void note_warning(std::string line) {
+  if (current == nullptr) {
+    std::cerr << line << '\n' << std::flush;
+    return;
+  }
+  current->warnings.push_back(std::move(line));
+}
+
 void note_tool_time(double seconds) {
   if (current != nullptr) current->tool_seconds += seconds;
 }

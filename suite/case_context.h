@@ -24,6 +24,11 @@ bool keep_failed_homes();
 // home first moves to "<home>.kept" with their replay material (replay.h).
 void note_kept_home(const std::filesystem::path& home);
 
+// A line the user must see whatever the case's outcome (a home that could
+// not be removed): the harness prints it on standard error after the case's
+// result line; outside a case it goes there at once.
+void note_warning(std::string line);
+
 // Adds the wall time of one tool run to the running case's total; the
 // harness sums it over the run for --report-tool-time.
 void note_tool_time(double seconds);

@@ -3,13 +3,17 @@
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <system_error>
 
 #include "suite/case_context.h"
 #include "suite/failure.h"
 #include "suite/run_log.h"
+#include "suite/env_guard.h"
+#include "suite/quote.h"
 #include "suite/system_error.h"
+#include "suite/tree_removal.h"
 
 namespace suite {
 
@@ -17,21 +21,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-[[noreturn]] void fail_with(int error_number) { fail(system_error_text(error_number)); }
+[[noreturn]] void fail_in(const fs::path& root, int error_number) {
+  fail("cannot create a home directory in " + suite::quoted(root.native()) + ": " + system_error_text(error_number));
+}
 
+// The system's temporary directory, looked up as std::filesystem does it,
+// but without its check that the directory exists: mkdtemp makes that check
+// and its error then names the directory.
 fs::path temp_root() {
-  std::error_code ec;
-  fs::path root = fs::temp_directory_path(ec);
-  if (ec) fail_with(ec.value());
+  fs::path root = "/tmp";
+  for (const char* name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"}) {
+    if (const std::optional<std::string> value = get_env(name); value && !value->empty()) {
+      root = *value;
+      break;
+    }
+  }
   // TMPDIR may be relative; the home is handed to a child in another cwd.
+  std::error_code ec;
   fs::path absolute = fs::absolute(root, ec);
-  if (ec) fail_with(ec.value());
+  if (ec) fail_in(root, ec.value());
   return absolute;
 }
 
 fs::path make_unique_dir() {
-  std::string name = (temp_root() / "version_changelog-XXXXXX").native();
-  if (::mkdtemp(name.data()) == nullptr) fail_with(errno);
+  const fs::path root = temp_root();
+  std::string name = (root / "version_changelog-XXXXXX").native();
+  if (::mkdtemp(name.data()) == nullptr) fail_in(root, errno);
   return fs::path(std::move(name));
 }
 
@@ -47,8 +62,14 @@ HomeDir::~HomeDir() {
     return;
   }
   note_home_released(path_);
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  try {
+    if (const std::optional<RemovalFailure> failure = remove_tree(path_)) {
+      note_warning("could not remove " + suite::quoted(failure->path.native()) + ": " +
+                   system_error_text(failure->error_number));
+    }
+  } catch (...) {
+    // Out of memory while a home goes: nothing more can be said.
+  }
 }
 
 }  // namespace suite

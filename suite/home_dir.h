@@ -1,8 +1,10 @@
 #pragma once
 // A scenario's home directory: new, uniquely named and empty, under the
-// system temporary directory; removed with all its contents on release
-// (removal errors ignored). With --keep-failed, a home released while a
-// failure unwinds is kept and its path handed to the harness.
+// system temporary directory; removed with all its contents on release, also
+// where a tool took the owner's permissions away (tree_removal.h). A removal
+// that still fails changes no outcome; its first path is named in one line
+// (note_warning). With --keep-failed, a home released while a failure
+// unwinds is kept and its path handed to the harness.
 
 #include <filesystem>
 
@@ -10,7 +12,9 @@ namespace suite {
 
 class HomeDir {
  public:
-  HomeDir();  // throws suite::Failure carrying the system's error only
+  // Throws suite::Failure: "cannot create a home directory in "DIR": " and
+  // the system's error.
+  HomeDir();
   ~HomeDir();
   HomeDir(const HomeDir&) = delete;
   HomeDir& operator=(const HomeDir&) = delete;

@@ -82,6 +82,7 @@ void Reporter::case_ended(const CaseReport& report) {
   }
   std::lock_guard lock(mutex_);
   out_ << "test " << report.trial->name << " ... " << result << '\n' << std::flush;
+  for (const std::string& warning : report.capture.warnings) err_ << warning << '\n' << std::flush;
 }
 
 void Reporter::case_output(std::string_view text) {

@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 #include <optional>
 #include <regex>
 #include <stdexcept>
@@ -47,22 +56,133 @@ TEST(HomeDir, AFailedRemovalIsIgnored) {
   EXPECT_NO_THROW(home.reset());
 }
 
-TEST(HomeDir, CreationFailureCarriesTheSystemsErrorAlone) {
+// A tool may delete TMPDIR, or put a file in its place.
+TEST(HomeDir, CreationFailureNamesTheDirectoryAndCarriesTheSystemsError) {
   suite::EnvLockGuard lock;
   suite::HomeDir holder;
   const fs::path not_a_dir = holder.path() / "file";
   std::ofstream(not_a_dir) << "x";
   const auto saved = suite::get_env("TMPDIR");
-  suite::set_env("TMPDIR", (not_a_dir / "sub").native());
-  std::optional<std::string> message;
-  try {
-    suite::HomeDir home;
-  } catch (const suite::Failure& failure) {
-    message = failure.message();
+  for (const auto& [temp, error] : {std::pair{holder.path() / "deleted", "No such file or directory (os error 2)"},
+                                    std::pair{not_a_dir / "sub", "Not a directory (os error 20)"}}) {
+    suite::set_env("TMPDIR", temp.native());
+    std::optional<std::string> message;
+    try {
+      suite::HomeDir home;
+    } catch (const suite::Failure& failure) {
+      message = failure.message();
+    }
+    EXPECT_EQ(message, "cannot create a home directory in \"" + temp.native() + "\": " + error);
   }
   saved ? suite::set_env("TMPDIR", *saved) : suite::unset_env("TMPDIR");
-  ASSERT_TRUE(message);
-  EXPECT_TRUE(std::regex_match(*message, std::regex("[A-Z][a-z ]+ \\(os error [0-9]+\\)"))) << *message;
+}
+
+// Runs `body` in a child process, as the user nobody when this process is
+// root, and gives back what it returned (empty: all held) or why it could
+// not run. Root's override of permissions would hide what a plain user meets.
+std::string as_plain_user(std::string (*body)()) {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (nobody == nullptr) return "no user nobody";
+  int report[2];
+  if (::pipe(report) != 0) return "no pipe";
+  const pid_t pid = ::fork();
+  if (pid < 0) return "no fork";
+  if (pid == 0) {
+    ::close(report[0]);
+    std::string problems = "cannot become nobody";
+    if (::geteuid() != 0 ||
+        (::setgroups(0, nullptr) == 0 && ::setgid(nobody->pw_gid) == 0 && ::setuid(nobody->pw_uid) == 0)) {
+      problems = body();
+    }
+    [[maybe_unused]] const ssize_t written = ::write(report[1], problems.data(), problems.size());
+    std::_Exit(0);
+  }
+  ::close(report[1]);
+  std::string problems;
+  char buffer[4096];
+  for (ssize_t count; (count = ::read(report[0], buffer, sizeof buffer)) > 0;) problems.append(buffer, count);
+  ::close(report[0]);
+  ::waitpid(pid, nullptr, 0);
+  return problems;
+}
+
+mode_t mode_of(const fs::path& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 07777;
+}
+
+// A home the tool made unreadable, with a read-only directory and an
+// unreadable one inside, and a link to an unreadable directory outside,
+// which must stay as it is.
+std::string locked_home_goes() {
+  std::string problems;
+  char outside_name[] = "/tmp/version_changelog-outside-XXXXXX";
+  if (::mkdtemp(outside_name) == nullptr) return "no outside directory";
+  const fs::path outside = outside_name;
+  fs::path path;
+  {
+    suite::CaseCapture capture;
+    suite::CaseScope scope(capture);
+    {
+      suite::HomeDir home;
+      path = home.path();
+      fs::create_directories(path / "read_only" / "unreadable");
+      std::ofstream(path / "read_only" / "unreadable" / "spool.db") << "rows";
+      std::ofstream(path / "read_only" / "sentinel") << "{}";
+      fs::create_directory_symlink(outside, path / "link");
+      ::chmod(outside.c_str(), 0);
+      ::chmod((path / "read_only" / "unreadable").c_str(), 0);
+      ::chmod((path / "read_only").c_str(), 0500);
+      ::chmod(path.c_str(), 0);
+    }
+    if (!capture.warnings.empty()) problems += "warned: " + capture.warnings.front() + "\n";
+  }
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(path, ec))) problems += "the home is still there\n";
+  if (mode_of(outside) != 0) problems += "the link was followed\n";
+  ::chmod(outside.c_str(), 0700);
+  fs::remove(outside, ec);
+  return problems;
+}
+
+TEST(HomeDir, AHomeLockedByTheToolIsRemovedAsAPlainUser) { EXPECT_EQ(as_plain_user(locked_home_goes), ""); }
+
+// Made by root before the child starts: a directory of nobody's (TMPDIR),
+// holding a sticky, world-writable directory of root's with a file of
+// root's in it. Moved into the home, nobody can neither empty nor remove it.
+fs::path planted_root;
+
+std::string unremovable_path_is_named() {
+  suite::set_env("TMPDIR", planted_root.native());
+  suite::CaseCapture capture;
+  fs::path home_path;
+  {
+    suite::CaseScope scope(capture);
+    suite::HomeDir home;
+    home_path = home.path();
+    if (::rename((planted_root / "sticky").c_str(), (home_path / "sticky").c_str()) != 0) return "cannot plant";
+  }
+  const std::vector<std::string> expected{"could not remove \"" + (home_path / "sticky" / "file").native() +
+                                          "\": Operation not permitted (os error 1)"};
+  if (capture.warnings != expected) {
+    std::string seen;
+    for (const std::string& warning : capture.warnings) seen += warning + "\n";
+    return "warnings:\n" + seen;
+  }
+  return "";
+}
+
+TEST(HomeDir, APathThatCannotBeRemovedIsNamedInOneLine) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant a path that a plain user cannot remove";
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  suite::HomeDir base;
+  planted_root = base.path();
+  ASSERT_EQ(::chown(planted_root.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  fs::create_directory(planted_root / "sticky");
+  ::chmod((planted_root / "sticky").c_str(), 01777);
+  std::ofstream(planted_root / "sticky" / "file") << "root's";
+  EXPECT_EQ(as_plain_user(unremovable_path_is_named), "");
 }
 
 // Under --keep-failed a home released by a failure stays, and the case's
