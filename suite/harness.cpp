@@ -22,6 +22,7 @@
 #include "suite/reporter.h"
 #include "suite/run_log.h"
 #include "suite/selection.h"
+#include "suite/terminal_text.h"
 
 namespace suite {
 
@@ -110,7 +111,7 @@ int run_harness(int argc, char** argv, Registry registry, std::ostream& out, std
     return 0;
   }
 
-  Reporter reporter(out, err, use_color(options.color, out));
+  Reporter reporter(out, err, use_color(options.color, out), Terminals{is_terminal(out), is_terminal(err)});
   const auto start = Clock::now();
   reporter.started(selection.trials.size());
   std::vector<CaseReport> reports;

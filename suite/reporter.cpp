@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "suite/kept_text.h"
+#include "suite/terminal_text.h"
 
 namespace suite {
 
@@ -41,7 +43,7 @@ void write_block(std::ostream& out, const CaseReport& report) {
 }
 
 void write_section(std::ostream& out, std::string_view title, const std::vector<CaseReport>& reports,
-                   CaseStatus status, bool blocks_for_empty_output) {
+                   CaseStatus status, bool blocks_for_empty_output, bool terminal) {
   bool any = false;
   for (const auto& r : reports) any = any || r.status == status;
   if (!any) return;
@@ -49,7 +51,14 @@ void write_section(std::ostream& out, std::string_view title, const std::vector<
   for (const auto& r : reports) {
     bool has_content =
         !r.capture.output.empty() || !r.message.empty() || !r.capture.kept_homes.empty() || shows_records(r);
-    if (r.status == status && (has_content || blocks_for_empty_output)) write_block(out, r);
+    if (r.status != status || !(has_content || blocks_for_empty_output)) continue;
+    if (!terminal) {
+      write_block(out, r);
+      continue;
+    }
+    std::ostringstream block;
+    write_block(block, r);
+    out << terminal_safe(block.str());
   }
   out << title << ":\n";
   for (const auto& r : reports)
@@ -58,7 +67,12 @@ void write_section(std::ostream& out, std::string_view title, const std::vector<
 
 }  // namespace
 
-Reporter::Reporter(std::ostream& out, std::ostream& err, bool color) : out_(out), err_(err), color_(color) {}
+Reporter::Reporter(std::ostream& out, std::ostream& err, bool color, Terminals terminals)
+    : out_(out), err_(err), color_(color), terminals_(terminals) {}
+
+std::string Reporter::for_err(std::string_view text) const {
+  return terminals_.err ? terminal_safe(text) : std::string(text);
+}
 
 std::string Reporter::paint(std::string_view text, std::string_view color) const {
   if (!color_) return std::string(text);
@@ -82,17 +96,17 @@ void Reporter::case_ended(const CaseReport& report) {
   }
   std::lock_guard lock(mutex_);
   out_ << "test " << report.trial->name << " ... " << result << '\n' << std::flush;
-  for (const std::string& warning : report.capture.warnings) err_ << warning << '\n' << std::flush;
+  for (const std::string& warning : report.capture.warnings) err_ << for_err(warning) << '\n' << std::flush;
 }
 
 void Reporter::case_output(std::string_view text) {
   std::lock_guard lock(mutex_);
-  err_ << text << std::flush;
+  err_ << for_err(text) << std::flush;
 }
 
 void Reporter::error(std::string_view text) {
   std::lock_guard lock(mutex_);
-  err_ << text << std::flush;
+  err_ << for_err(text) << std::flush;
 }
 
 bool Reporter::finished(const std::vector<CaseReport>& reports, const RunSummary& summary) {
@@ -103,8 +117,8 @@ bool Reporter::finished(const std::vector<CaseReport>& reports, const RunSummary
     ignored += r.status == CaseStatus::ignored;
   }
   std::lock_guard lock(mutex_);
-  if (summary.show_output) write_section(out_, "successes", reports, CaseStatus::passed, false);
-  write_section(out_, "failures", reports, CaseStatus::failed, true);
+  if (summary.show_output) write_section(out_, "successes", reports, CaseStatus::passed, false, terminals_.out);
+  write_section(out_, "failures", reports, CaseStatus::failed, true, terminals_.out);
   out_ << "\ntest result: " << (failed == 0 ? paint("ok", kGreen) : paint("FAILED", kRed)) << ". " << passed
        << " passed; " << failed << " failed; " << ignored << " ignored; 0 measured; " << summary.filtered_out
        << " filtered out; finished in " << fixed(summary.seconds, 2) << "s\n";

@@ -28,9 +28,16 @@ struct RunSummary {
   bool show_output = false;
 };
 
+// Which of the two streams are terminals: text that came from cases is
+// written to them with its control characters escaped (terminal_text.h).
+struct Terminals {
+  bool out = false;
+  bool err = false;
+};
+
 class Reporter {
  public:
-  Reporter(std::ostream& out, std::ostream& err, bool color);
+  Reporter(std::ostream& out, std::ostream& err, bool color, Terminals terminals = {});
 
   void started(std::size_t count);
   void case_ended(const CaseReport& report);
@@ -41,11 +48,13 @@ class Reporter {
 
  private:
   std::string paint(std::string_view text, std::string_view color) const;
+  std::string for_err(std::string_view text) const;
 
   std::mutex mutex_;
   std::ostream& out_;
   std::ostream& err_;
   bool color_;
+  Terminals terminals_;
 };
 
 }  // namespace suite

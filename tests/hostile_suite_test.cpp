@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "suite/home_dir.h"
+#include "suite/quote.h"
 #include "suite_process.h"
 
 namespace {
@@ -67,6 +68,34 @@ TEST(HostileTool, NoProcessAToolStartedOutlivesTheSuite) {
   for (const pid_t pid : pids) EXPECT_TRUE(test_support::process_ended(pid)) << pid;
   EXPECT_TRUE(run.temp_dir_empty());
 }
+
+// The tool writes an escape sequence, a bell, a carriage return, DEL and a
+// C1 control on standard output where nothing is due, so the quiet-path
+// scenario shows them in its failure message.
+class TerminalOutput : public testing::TestWithParam<bool> {};
+
+TEST_P(TerminalOutput, ControlsAreEscapedOnATerminalAndKeptElsewhere) {
+  const bool on_terminal = GetParam();
+  HostileRun run("controls");
+  SuiteProcess suite({"--exact", "sentinel_equal_no_emit", "--color", "never"}, run.variables, on_terminal);
+  const std::optional<SuiteResult> result = suite.finish(60s);
+  ASSERT_TRUE(result);
+  const std::string& output = result->output;
+  EXPECT_NE(output.find("match must produce no stdout"), std::string::npos) << output;
+  const std::string raw = "\x1b[2J\x1b]0;owned\x07 \r\x7f\xc2\x9b" "1m\tend\n";
+  const std::string escaped = "\\u{1b}[2J\\u{1b}]0;owned\\u{07} \\u{0d}\\u{7f}\\u{9b}1m\tend";
+  if (on_terminal) {
+    EXPECT_NE(output.find(escaped), std::string::npos) << output;
+    for (const std::string control : {"\x1b", "\x07", "\x7f", "\xc2\x9b"}) {
+      EXPECT_EQ(output.find(control), std::string::npos) << suite::quoted(control) << " in " << output;
+    }
+  } else {
+    EXPECT_NE(output.find(raw), std::string::npos) << output;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Output, TerminalOutput, testing::Bool(),
+                         [](const auto& info) { return info.param ? "terminal" : "pipe"; });
 
 // Waits, bounded, until the pid file names `count` processes.
 bool pids_noted(const fs::path& file, std::size_t count) {

@@ -9,6 +9,7 @@ vc_unit_tests(suite_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/env_guard_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/home_dir_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/xml_escape_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/terminal_text_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/harness_test.cpp
 )
 target_link_libraries(suite_tests PRIVATE vc_suite EXPAT::EXPAT)

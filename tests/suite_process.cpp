@@ -39,7 +39,7 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 }  // namespace
 
 SuiteProcess::SuiteProcess(const std::vector<std::string>& arguments,
-                           const std::map<std::string, std::string>& variables) {
+                           const std::map<std::string, std::string>& variables, bool on_terminal) {
   std::vector<std::string> argv_texts{std::string(VC_TEST_BIN_DIR) + "/version_changelog"};
   argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
   std::vector<std::string> env_texts = environment_with(variables);
@@ -47,7 +47,15 @@ SuiteProcess::SuiteProcess(const std::vector<std::string>& arguments,
   std::vector<char*> envp = pointers(env_texts);
 
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error(std::strerror(errno));
+  if (on_terminal) {
+    // The terminal's far end; O_NOCTTY, so it never becomes ours.
+    fds[0] = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const char* name = fds[0] < 0 || ::grantpt(fds[0]) != 0 || ::unlockpt(fds[0]) != 0 ? nullptr : ::ptsname(fds[0]);
+    fds[1] = name == nullptr ? -1 : ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fds[1] < 0) throw std::runtime_error(std::string("no pseudo-terminal: ") + std::strerror(errno));
+  } else if (::pipe2(fds, O_CLOEXEC) != 0) {
+    throw std::runtime_error(std::strerror(errno));
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -81,7 +89,7 @@ std::optional<SuiteResult> SuiteProcess::finish(std::chrono::seconds limit) {
     pollfd readable{output_fd_, POLLIN, 0};
     if (::poll(&readable, 1, static_cast<int>(left.count())) <= 0) continue;
     const ssize_t count = ::read(output_fd_, buffer, sizeof buffer);
-    if (count == 0) break;
+    if (count == 0 || (count < 0 && errno == EIO)) break;  // EIO: a terminal's near end is closed
     if (count < 0 && errno != EINTR) return std::nullopt;
     if (count > 0) result.output.append(buffer, static_cast<std::size_t>(count));
   }

@@ -24,7 +24,9 @@ class SuiteProcess {
  public:
   // Starts build/bin/version_changelog with `arguments` in the current
   // directory; `variables` are set on top of this process's environment.
-  SuiteProcess(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& variables);
+  // With `on_terminal` its output goes to a pseudo-terminal, not a pipe.
+  SuiteProcess(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& variables,
+               bool on_terminal = false);
   ~SuiteProcess();  // kills and reaps a suite still running
   SuiteProcess(const SuiteProcess&) = delete;
   SuiteProcess& operator=(const SuiteProcess&) = delete;
