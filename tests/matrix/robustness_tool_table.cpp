@@ -9,21 +9,45 @@ namespace matrix {
 namespace {
 
 // Case names.
+constexpr std::string_view kConcurrentStopHooks = "concurrent_stop_hooks_queue_one_block";
 constexpr std::string_view kFirstPerchOfAnother = "first_perch_in_name_order_of_another_session_gets_nothing";
 constexpr std::string_view kHostPayload = "host_payload_with_other_members_delivers";
+constexpr std::string_view kKilledRuns = "killed_runs_leave_a_whole_sentinel_and_a_sound_spool";
 constexpr std::string_view kPayloadHostile = "payload_hostile_inputs_are_survived";
 constexpr std::string_view kSentinelCutShort = "sentinel_with_trailing_text_or_cut_short_is_first_install";
+constexpr std::string_view kSessionIdPath = "session_id_is_never_a_path";
+constexpr std::string_view kSpoolHostile = "spool_hostile_inputs_are_survived";
 
 BrokenTool row(std::string_view script_stem, std::string_view fault, std::vector<ExpectedFailure> failures) {
   return {script_stem, script_stem, fault, {}, std::move(failures), TargetSuite::robustness};
 }
 
+// A fault of the test build vesk_faulty, chosen by VESK_FAULT.
+BrokenTool switched(std::string_view fault_name, std::string_view fault, std::vector<ExpectedFailure> failures) {
+  return {fault_name, "fault_switch", fault, {{"VESK_FAULT", fault_name}}, std::move(failures),
+          TargetSuite::robustness};
+}
+
 std::vector<BrokenTool> make_table() {
   return {
+      switched("no_sentinel_lock", "no lock around the sentinel's read-decide-write (test build)",
+               {{kConcurrentStopHooks, "exactly one version-change row expected; got: "}}),
+      row("sentinel_torn_in_place", "rewrites the sentinel in place in two writes, with a pause between",
+          {{kKilledRuns, "sentinel must be a whole sentinel holding the old or the new version; got: "}}),
       row("crash_on_bad_payload", "dies of SIGSEGV on a payload that is not JSON",
           {{kPayloadHostile, R"(payload "not JSON": exit status must be 0; got: signal: 11 (SIGSEGV))"}}),
       row("stdout_on_bad_payload", "text on standard output for a payload that is not JSON",
           {{kPayloadHostile, R"(payload "not JSON": stdout must be quiet; got: vesk: payload is not JSON; ignored)"}}),
+      row("corrupt_spool_replaced", "deletes a spool that is not a database and makes it anew",
+          {{kSpoolHostile, R"(spool "not a database": spool must be byte-identical; it changed)"}}),
+      row("other_senders_rows_deleted", "deletes other senders' rows after queuing its block",
+          {{kSpoolHostile, R"(spool "rows of other senders": rows of other senders must be byte-identical; got: )"}}),
+      row("session_id_as_path", "a file whose path is built from the session id",
+          {{kSessionIdPath, R"(session id "../../x, payload only": nothing may be created outside the home's own )"
+                           "files; found: "}}),
+      row("sentinel_rewritten_after_failed_enqueue", "rewrites the sentinel although the block could not be queued",
+          {{kSpoolHostile, R"(spool "not a database": sentinel must be unchanged when the block could not be )"
+                          R"(delivered; got: {"version":"1.10.10"})"}}),
       row("stop_hook_active_present", "takes a payload carrying `stop_hook_active` at all (false too) as active",
           {{kHostPayload,
             R"(payload "the host's Stop payload": the block must be delivered; got: 0 version-change rows)"}}),
