@@ -216,6 +216,11 @@ std::vector<std::string> paths_under(const fs::path& dir) {
 // reported in one line, the run ends as usual, and what it created is gone.
 // The lock file, made on a first run, is the lock and stays.
 TEST(VeskRobustness, FileSizeLimitIsReportedAndLeavesNothingBehind) {
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer's signal interception does not honour SIG_IGN for
+  // SIGXFSZ: the instrumented tool dies of the signal whatever it asks for.
+  GTEST_SKIP() << "SIGXFSZ cannot be ignored under ThreadSanitizer";
+#endif
   const struct {
     std::string name;
     bool spool_exists, sentinel_exists, remind;
