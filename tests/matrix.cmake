@@ -1,7 +1,9 @@
-# The broken-tool matrix: the suite run against each broken tool of
-# tests/broken_tools/ (shell wrappers around our vesk), each run held both
-# ways against its row in tests/matrix/broken_tool_table.cpp. The wrappers
-# use the sqlite3 shell to look into and change spools.
+# The broken-tool matrix: the suites run against each broken tool of
+# tests/broken_tools/ (shell wrappers around our vesk, or its test build
+# vesk_faulty), each run held both ways against its row in
+# tests/matrix/broken_tool_table.cpp (the sixteen) or
+# tests/matrix/robustness_tool_table.cpp (the robustness suite). The
+# wrappers use the sqlite3 shell to look into and change spools.
 find_program(VC_SQLITE3_SHELL sqlite3 REQUIRED)
 
 # vesk_faulty: our vesk built once more from the same sources, with the

@@ -1,6 +1,7 @@
 // The robustness suite's rows: faults that pass all sixteen, each with the
-// robustness case that must catch it and the words it must say; then the
-// test build of vesk with no fault chosen, which must pass every case.
+// robustness case that must catch it and the words it must say (where the
+// input's label depends on timing, only its start); then the test build of
+// vesk with no fault chosen, which must pass every case.
 
 #include "tests/matrix/broken_tool.h"
 
@@ -31,9 +32,11 @@ BrokenTool switched(std::string_view fault_name, std::string_view fault, std::ve
 std::vector<BrokenTool> make_table() {
   return {
       switched("no_sentinel_lock", "no lock around the sentinel's read-decide-write (test build)",
-               {{kConcurrentStopHooks, "exactly one version-change row expected; got: "}}),
+               {{kConcurrentStopHooks, R"(round ")"},
+                {kConcurrentStopHooks, "exactly one version-change row expected; got: "}}),
       row("sentinel_torn_in_place", "rewrites the sentinel in place in two writes, with a pause between",
-          {{kKilledRuns, "sentinel must be a whole sentinel holding the old or the new version; got: "}}),
+          {{kKilledRuns, R"(kill ")"},
+           {kKilledRuns, "sentinel must be a whole sentinel holding the old or the new version; got: "}}),
       row("crash_on_bad_payload", "dies of SIGSEGV on a payload that is not JSON",
           {{kPayloadHostile, R"(payload "not JSON": exit status must be 0; got: signal: 11 (SIGSEGV))"}}),
       row("stdout_on_bad_payload", "text on standard output for a payload that is not JSON",
