@@ -44,13 +44,20 @@ struct HostileRun {
   std::map<std::string, std::string> variables;
 };
 
+// A sanitizer's shadow memory and quarantine would dwarf what is measured.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kMemoryMeasurable = false;
+#else
+constexpr bool kMemoryMeasurable = true;
+#endif
+
 TEST(HostileTool, AFloodOfOutputCostsTheSuiteLittleMemoryAndLittleOutput) {
   HostileRun run("flood");
   SuiteProcess suite({}, run.variables);
   const std::optional<SuiteResult> result = suite.finish(300s);
   ASSERT_TRUE(result);
   EXPECT_EQ(WEXITSTATUS(result->wait_status), 101);  // every scenario fails, none of them big
-  EXPECT_LT(result->peak_kilobytes, 100'000);
+  if (kMemoryMeasurable) EXPECT_LT(result->peak_kilobytes, 100'000);
   EXPECT_LT(result->output.size(), 1'000'000u);
   EXPECT_NE(result->output.find(" more bytes)"), std::string::npos) << result->output.substr(0, 2000);
   EXPECT_TRUE(run.temp_dir_empty());
