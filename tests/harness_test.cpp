@@ -419,8 +419,16 @@ void sandboxed_interrupted() {
   case_log.add("went on");
 }
 
-constexpr Trial kInterrupted[] = {trial("a_interrupted", sandboxed_interrupted), trial("b_never_starts", sandboxed_check),
-                                  trial("c_never_starts", sandboxed_check)};
+// On several threads a later case may take the lock before the interrupted
+// one and run to its end; only a start after the interrupt is a fault.
+void sandboxed_not_after_interrupt() {
+  suite::Sandbox sandbox(std::nullopt);
+  if (suite::interrupt_signal() != 0) case_log.add("started after the interrupt");
+}
+
+constexpr Trial kInterrupted[] = {trial("a_interrupted", sandboxed_interrupted),
+                                  trial("b_never_starts", sandboxed_not_after_interrupt),
+                                  trial("c_never_starts", sandboxed_not_after_interrupt)};
 
 // The three variables as the tests leave them outside any case.
 class SandboxedHarness : public testing::Test {
