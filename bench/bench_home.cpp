@@ -1,17 +1,22 @@
 #include "bench/bench_home.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
 
 #include "bench/perch_farm.h"
 #include "fixtures/changelog.h"
+#include "fixtures/file_io.h"
 #include "fixtures/perch.h"
 #include "fixtures/sentinel.h"
 #include "tool/run.h"
 #include "tool/spool.h"
+#include "tool/unique_fd.h"
 
 namespace bench {
 
@@ -25,20 +30,45 @@ void remove_if_present(const fs::path& file) {
   if (ec) throw std::system_error(ec, "remove " + file.native());
 }
 
-// Takes the version-change rows out of a spool, as the listening instance
-// that shows the block would: vesk queues a transition's block only once, so
-// with the last run's row still there a mismatch would only rewrite the
-// sentinel.
-void consume_version_change_rows(const fs::path& spool) {
-  if (!fs::exists(spool)) return;
-  sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(spool.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-  const std::unique_ptr<sqlite3, decltype(&sqlite3_close_v2)> db(raw, &sqlite3_close_v2);
-  if (rc != SQLITE_OK ||
-      sqlite3_exec(db.get(), "DELETE FROM messages WHERE from_id = 'version-change'", nullptr, nullptr, nullptr) !=
-          SQLITE_OK) {
-    throw std::runtime_error("cannot empty " + spool.native() + ": " + (db ? sqlite3_errmsg(db.get()) : "no memory"));
+struct SqliteCloser {
+  void operator()(sqlite3* db) const noexcept { sqlite3_close(db); }
+};
+
+// A listening instance's spool: the table, and one message from another
+// sender that is still waiting. Made once as a file, then kept as bytes.
+std::string existing_spool_image(const fs::path& scratch) {
+  static constexpr const char* kSql =
+      "CREATE TABLE messages (id INTEGER PRIMARY KEY, from_id TEXT NOT NULL, body TEXT NOT NULL, "
+      "created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')));"
+      "INSERT INTO messages (from_id, body) VALUES ('peer', 'a message still waiting');";
+  {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(scratch.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const std::unique_ptr<sqlite3, SqliteCloser> db(raw);
+    if (rc != SQLITE_OK || sqlite3_exec(db.get(), kSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+      throw std::runtime_error("cannot make the existing spool " + scratch.native() + ": " +
+                               (db ? sqlite3_errmsg(db.get()) : "out of memory"));
+    }
   }
+  std::optional<std::string> bytes = fixtures::read_whole_file(scratch);
+  if (!bytes) throw std::runtime_error("cannot read the existing spool " + scratch.native());
+  remove_if_present(scratch);
+  return *bytes;
+}
+
+// The whole file replaced in place and synced, so that the timed run finds
+// it on disk as a spool that has been there a while.
+void write_synced(const fs::path& file, std::string_view bytes) {
+  const tool::UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (!fd) throw std::system_error(errno, std::generic_category(), "open " + file.native());
+  if (::write(fd.get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd.get()) != 0) {
+    throw std::system_error(errno, std::generic_category(), "write " + file.native());
+  }
+}
+
+void sync_file_system(const fs::path& directory) {
+  const tool::UniqueFd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd || ::syncfs(fd.get()) != 0) throw std::system_error(errno, std::generic_category(), "syncfs " + directory.native());
 }
 
 std::string own_version_entry() { return "\"version\":\"" + std::string(kOwnVersion) + "\""; }
@@ -69,11 +99,27 @@ BenchHome::BenchHome(std::size_t perches) : perches_(perches) {
   PerchFarm farm = make_perch_farm(path(), perches_);
   self_perch_ = farm.self_perch;
   self_last_ = farm.last_in_directory_order;
+  existing_spool_ = existing_spool_image(path() / "existing-spool.db");
 }
 
 tool::ToolCommand BenchHome::hook_idle() const {
   tool::ToolCommand command = tool::hook_idle_command(path(), kOwnVersion);
   command.payload(kPayload);
+  return command;
+}
+
+tool::ToolCommand BenchHome::hook_idle_as(const fs::path& program) const {
+  const tool::ToolCommand like = hook_idle();
+  tool::ToolCommand command(program);
+  for (const std::string& argument : like.args()) command.arg(argument);
+  for (const auto& [name, value] : like.env_changes()) {
+    if (value) {
+      command.env(name, std::string_view(*value));
+    } else {
+      command.env_remove(name);
+    }
+  }
+  if (like.payload_bytes()) command.payload(*like.payload_bytes());
   return command;
 }
 
@@ -94,16 +140,25 @@ void BenchHome::prepare(HookPath hook_path) const {
       fixtures::write_sentinel(path(), kOldVersion);
       break;
   }
-  if (self_perch_.empty()) return;
-  if (hook_path == HookPath::mismatch_warm) return consume_version_change_rows(self_spool(""));
-  for (std::string_view suffix : {"", "-journal", "-wal", "-shm"}) remove_if_present(self_spool(suffix));
+  if (!self_perch_.empty()) {
+    for (std::string_view suffix : {"-journal", "-wal", "-shm"}) remove_if_present(self_spool(suffix));
+    if (hook_path == HookPath::mismatch_warm) {
+      write_synced(self_spool(""), existing_spool_);
+    } else {
+      remove_if_present(self_spool(""));
+    }
+  }
+  // A path that syncs also commits whatever the file system holds unwritten,
+  // from this set-up or from the run before, so the figure timed after a
+  // writing one would pay for it. Everything is on disk before the clock runs.
+  if (hook_path != HookPath::quiet) sync_file_system(path());
 }
 
-std::string BenchHome::validate(HookPath hook_path) const {
+std::string BenchHome::validate(HookPath hook_path, const tool::ToolCommand& command) const {
   prepare(hook_path);
   std::optional<std::string> before = fixtures::read_sentinel(path());
   std::int64_t rows_before = self_perch_.empty() ? 0 : tool::count_version_change_rows(path(), self_perch_);
-  tool::ToolOutput output = tool::run(hook_idle(), "vesk hook-idle subprocess");
+  tool::ToolOutput output = tool::run(command, command.program().filename().string() + " hook-idle subprocess");
   if (!output.success()) return "hook-idle ended with " + output.status_text() + ": " + output.stderr_text();
   if (!output.stdout_quiet()) return "hook-idle printed: " + output.stdout_text();
   std::optional<std::string> after = fixtures::read_sentinel(path());

@@ -20,7 +20,8 @@ inline constexpr std::string_view kOldVersion = "1.10.9";
 inline constexpr std::string_view kPayload = R"({"session_id":"test-session"})";
 
 // `mismatch` queues into a new spool, as in the suite; `mismatch_warm`
-// into a spool that is already there, as with a listening instance.
+// into a spool that is already there, as with a listening instance: on
+// disk, holding the table and one message of another sender.
 enum class HookPath { quiet, first_install, mismatch, mismatch_warm };
 
 std::string_view path_name(HookPath path);
@@ -38,18 +39,23 @@ class BenchHome {
 
   // The suite's hook-idle command for this home, payload included.
   tool::ToolCommand hook_idle() const;
+  // The same arguments, environment and payload for another program (a
+  // path's limit).
+  tool::ToolCommand hook_idle_as(const std::filesystem::path& program) const;
 
   // Untimed set-up before each run: the sentinel the path starts from
-  // (equal, missing, or the old version) and, but for `mismatch_warm`, no
-  // spool in the session's perch, so that a mismatch queues into a fresh
-  // spool as the suite's scenarios do; for `mismatch_warm` the spool stays
-  // but without its version-change rows, as a listening instance leaves it.
+  // (equal, missing, or the old version), and the session's spool: none,
+  // so that a mismatch queues into a fresh spool as the suite's scenarios
+  // do, or for `mismatch_warm` the same existing spool every time, written
+  // back and synced, so that no run finds the row of an earlier one.
   void prepare(HookPath path) const;
 
-  // Runs the tool once with the suite's own runner and checks that it took
-  // the path: success, quiet output, and the sentinel and rows the path
-  // leaves. Gives what went wrong, or an empty text.
-  std::string validate(HookPath path) const;
+  // Runs the command once with the suite's own runner and checks that it
+  // took the path: success, quiet output, and the sentinel and rows the
+  // path leaves. Gives what went wrong, or an empty text. Without a command,
+  // the tool's hook-idle.
+  std::string validate(HookPath path) const { return validate(path, hook_idle()); }
+  std::string validate(HookPath path, const tool::ToolCommand& command) const;
 
  private:
   std::filesystem::path self_spool(std::string_view suffix) const;
@@ -58,6 +64,7 @@ class BenchHome {
   std::size_t perches_;
   std::string self_perch_;
   bool self_last_ = true;
+  std::string existing_spool_;  // the bytes of the spool `mismatch_warm` starts from
 };
 
 }  // namespace bench

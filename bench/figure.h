@@ -11,8 +11,16 @@
 
 namespace bench {
 
+// floor: the static C program every figure is divided by. reference: other
+// programs that do no work (the C++ runtime's cost). tool: a run of vesk.
+// limit: the static C program that does only the work one hook-idle path
+// cannot avoid, the yardstick of the tool figure with its path and perches.
+enum class Role { floor, reference, tool, limit };
+
 struct Figure {
   std::string name;
+  Role role = Role::reference;
+  std::string path;                // the hook-idle path, shared by a tool figure and its limit; else empty
   std::size_t perches = 0;         // the perch count of a hook-idle figure, else 0
   std::function<void()> prepare;   // untimed, before every run; may be empty
   PreparedSpawn spawn;

@@ -1,5 +1,6 @@
 #include "bench/machine_info.h"
 
+#include <sched.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -38,8 +39,17 @@ std::string kernel_release() {
   return name.release;
 }
 
+long usable_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+  return CPU_COUNT(&set);
+}
+
 }  // namespace
 
-MachineInfo machine_info() { return MachineInfo{local_date(), ::sysconf(_SC_NPROCESSORS_ONLN), cpu_model(), kernel_release()}; }
+MachineInfo machine_info() {
+  return MachineInfo{local_date(), ::sysconf(_SC_NPROCESSORS_ONLN), usable_cores(), cpu_model(), kernel_release()};
+}
 
 }  // namespace bench

@@ -9,6 +9,7 @@ namespace bench {
 struct MachineInfo {
   std::string date;       // local time, "2026-11-02 14:05 UTC"
   long cores = 0;         // online processors
+  long usable_cores = 0;  // of those, the ones this process may run on (taskset)
   std::string cpu_model;  // from /proc/cpuinfo, or empty
   std::string kernel;     // uname release
 };

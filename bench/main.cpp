@@ -1,8 +1,9 @@
-// vesk_bench: vesk's latency against the floor of a bare process spawn, its
-// growth with the number of perches, and the suite's time against its tool
-// runs. Prints one markdown report on standard output; progress goes to
-// standard error. Run it from the project root (the suite reads a reference
-// file relative to it):
+// vesk_bench: vesk's latency against the floor of a bare static process and
+// against the limit of each hook-idle path (a static C program doing only
+// that path's unavoidable work), its growth with the number of perches, and
+// the suite's time against its tool runs. Prints one markdown report on
+// standard output; progress goes to standard error. Run it from the project
+// root (the suite reads a reference file relative to it):
 //
 //   build/bin/vesk_bench [--budget SECONDS] [--suite-runs N] ...
 //
@@ -23,6 +24,7 @@
 #include "bench/bench_home.h"
 #include "bench/figure.h"
 #include "bench/machine_info.h"
+#include "bench/program_copies.h"
 #include "bench/report.h"
 #include "bench/schedule.h"
 #include "bench/suite_overhead.h"
@@ -43,8 +45,8 @@ struct Options {
 
 fs::path own_directory() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
-tool::ToolCommand version_remind(const fs::path& home) {
-  tool::ToolCommand command = tool::tool_command();
+tool::ToolCommand version_remind(const fs::path& program, const fs::path& home) {
+  tool::ToolCommand command(program);
   command.arg("version-remind").arg(bench::kOldVersion);
   command.env("TAV_HOME", home).env("HOME", home).env("USERPROFILE", home).env("TAV_TRAMPOLINE_GUARD", "1");
   // What the suite's environment guard gives the rollback scenario.
@@ -52,9 +54,9 @@ tool::ToolCommand version_remind(const fs::path& home) {
   return command;
 }
 
-std::string validate_version_remind(const fs::path& home) {
+std::string validate_version_remind(const fs::path& program, const fs::path& home) {
   fixtures::write_sentinel(home, bench::kOwnVersion);
-  tool::ToolOutput output = tool::run(version_remind(home), "vesk version-remind subprocess");
+  tool::ToolOutput output = tool::run(version_remind(program, home), "vesk version-remind subprocess");
   if (!output.success()) return "version-remind ended with " + output.status_text() + ": " + output.stderr_text();
   std::optional<std::string> sentinel = fixtures::read_sentinel(home);
   if (!sentinel || sentinel->find("\"version\":\"1.10.9\"") == std::string::npos) {
@@ -63,11 +65,43 @@ std::string validate_version_remind(const fs::path& home) {
   return "";
 }
 
-bench::Figure hook_figure(const bench::BenchHome& home, bench::HookPath path) {
-  bench::Figure figure{std::string(bench::path_name(path)), home.perches(), [&home, path] { home.prepare(path); },
-                       bench::PreparedSpawn(home.hook_idle()), "", {}};
-  figure.problem = home.validate(path);
+bench::Figure hook_figure(const fs::path& vesk, const bench::BenchHome& home, bench::HookPath path) {
+  bench::Figure figure{std::string(bench::path_name(path)), bench::Role::tool, std::string(bench::path_name(path)),
+                       home.perches(), [&home, path] { home.prepare(path); },
+                       bench::PreparedSpawn(home.hook_idle_as(vesk)), "", {}};
+  figure.problem = home.validate(path, home.hook_idle_as(vesk));
   return figure;
+}
+
+// The static C program that does only what the path cannot do without.
+const char* limit_program(bench::HookPath path) {
+  switch (path) {
+    case bench::HookPath::quiet:
+      return "bench_quiet_limit";
+    case bench::HookPath::first_install:
+      return "bench_first_install_limit";
+    case bench::HookPath::mismatch:
+    case bench::HookPath::mismatch_warm:
+      return "bench_mismatch_limit";
+  }
+  return "";
+}
+
+// The path's limit in the same home, with the same set-up before each run.
+bench::Figure limit_figure(bench::ProgramCopies& copies, const bench::BenchHome& home, bench::HookPath path) {
+  const fs::path program = copies.of(own_directory() / limit_program(path));
+  bench::Figure figure{"limit: `" + program.filename().string() + "`", bench::Role::limit,
+                       std::string(bench::path_name(path)), home.perches(), [&home, path] { home.prepare(path); },
+                       bench::PreparedSpawn(home.hook_idle_as(program)), "", {}};
+  figure.problem = home.validate(path, home.hook_idle_as(program));
+  return figure;
+}
+
+// A program that does no work, started exactly like the tool.
+bench::Figure reference_figure(bench::ProgramCopies& copies, const std::string& program, const std::string& what,
+                               bench::Role role, const bench::BenchHome& home) {
+  return bench::Figure{what + ": `" + program + "`", role, "", 0, {},
+                       bench::PreparedSpawn(home.hook_idle_as(copies.of(own_directory() / program))), "", {}};
 }
 
 // Progress on standard error, each step with the time since the start.
@@ -115,32 +149,42 @@ int run(const Options& options, const std::string& command_line) {
                                         "and in name order");
   bench::BenchHome remind_home(0);
 
-  progress.step("checking each path once with the suite's runner");
+  progress.step("checking each path and its limit once with the suite's runner");
   const bench::BenchHome& first = *homes.front();
-  results.figures.push_back(bench::Figure{"floor: `bench_floor`", 0, {},
-                                          bench::PreparedSpawn(own_directory() / "bench_floor", first.hook_idle()),
-                                          "", {}});
-  results.figures.push_back(bench::Figure{"reference: `bench_cxx_runtime`", 0, {},
-                                          bench::PreparedSpawn(own_directory() / "bench_cxx_runtime",
-                                                               first.hook_idle()),
-                                          "", {}});
-  for (bench::HookPath path : {bench::HookPath::quiet, bench::HookPath::first_install, bench::HookPath::mismatch}) {
-    for (const auto& home : homes) results.figures.push_back(hook_figure(*home, path));
+  bench::ProgramCopies copies;
+  const fs::path vesk = copies.of(tool::tool_command().program());
+  results.figures.push_back(reference_figure(copies, "bench_floor", "floor, static C", bench::Role::floor, first));
+  results.figures.push_back(
+      reference_figure(copies, "bench_cxx_floor", "C++ floor, dynamic", bench::Role::reference, first));
+  results.figures.push_back(
+      reference_figure(copies, "bench_cxx_runtime", "C++ with iostream, dynamic", bench::Role::reference, first));
+  for (bench::HookPath path : {bench::HookPath::quiet, bench::HookPath::first_install, bench::HookPath::mismatch,
+                               bench::HookPath::mismatch_warm}) {
+    for (const auto& home : homes) {
+      results.figures.push_back(hook_figure(vesk, *home, path));
+      results.figures.push_back(limit_figure(copies, *home, path));
+    }
   }
-  results.figures.push_back(hook_figure(first, bench::HookPath::mismatch_warm));
-  bench::Figure remind{"version-remind 1.10.9", 0,
+  bench::Figure remind{"version-remind 1.10.9", bench::Role::tool, "", 0,
                        [&remind_home] { fixtures::write_sentinel(remind_home.path(), bench::kOwnVersion); },
-                       bench::PreparedSpawn(version_remind(remind_home.path())), "", {}};
-  remind.problem = validate_version_remind(remind_home.path());
+                       bench::PreparedSpawn(version_remind(vesk, remind_home.path())), "", {}};
+  remind.problem = validate_version_remind(vesk, remind_home.path());
   results.figures.push_back(std::move(remind));
 
-  progress.step("timing " + std::to_string(results.figures.size()) + " figures, about " +
-                std::to_string(static_cast<int>(options.schedule.budget_seconds)) + " s");
-  bench::run_interleaved(results.figures, options.schedule);
+  progress.step("warming up " + std::to_string(results.figures.size()) + " figures");
+  const bench::RoundPlan plan = bench::plan_rounds(results.figures, options.schedule);
+  progress.step("timing them in " + std::to_string(plan.rounds) + " rounds, about " +
+                std::to_string(static_cast<int>(plan.seconds + 0.5)) + " s");
+  bench::run_rounds(results.figures, plan);
 
   progress.step("running the suite " + std::to_string(options.suite_runs) + " times");
   results.suite = bench::measure_suite(own_directory() / "version_changelog", options.project_root,
                                        options.suite_runs);
+
+  // Removing 10,000 perches takes seconds; the whole run counts it.
+  progress.step("removing the homes");
+  for (bench::Figure& figure : results.figures) figure.prepare = nullptr;  // it refers to its home
+  homes.clear();
 
   results.total_seconds = progress.elapsed();
   progress.step("done");

@@ -14,8 +14,18 @@ namespace bench {
 namespace {
 
 // Goals of the tool and the suite; nothing checks them but this table.
-constexpr double kQuietGoal = 1.3;
-constexpr double kMismatchGoal = 4.0;
+// A path's figure over its limit's, at the given perch counts.
+struct LimitGoal {
+  HookPath path;
+  double most;
+  std::vector<std::size_t> perches;
+};
+const LimitGoal kLimitGoals[] = {
+    {HookPath::quiet, 1.15, {1, 10000}},
+    {HookPath::first_install, 1.15, {1, 10000}},
+    {HookPath::mismatch, 1.10, {1, 100}},
+    {HookPath::mismatch_warm, 1.10, {1, 100}},
+};
 constexpr double kGrowthGoal = 10.0;
 constexpr double kSuiteGoal = 2.0;
 
@@ -39,14 +49,39 @@ std::optional<double> median_of(const Figure& figure) {
   return summarise(figure.samples).median;
 }
 
-// Median of each hook-idle figure, by path name (in the order measured)
-// and perch count.
+// The limit measured for a tool figure: the same path and perch count.
+const Figure* limit_of(const std::vector<Figure>& figures, const Figure& tool) {
+  if (tool.role != Role::tool || tool.path.empty()) return nullptr;
+  for (const Figure& f : figures) {
+    if (f.role == Role::limit && f.path == tool.path && f.perches == tool.perches) return &f;
+  }
+  return nullptr;
+}
+
+// A tool figure's median over its limit's median.
+std::optional<double> over_limit(const std::vector<Figure>& figures, const Figure& tool) {
+  const Figure* limit = limit_of(figures, tool);
+  if (limit == nullptr) return std::nullopt;
+  const std::optional<double> t = median_of(tool), l = median_of(*limit);
+  if (!t || !l || *l <= 0) return std::nullopt;
+  return *t / *l;
+}
+
+const Figure* tool_figure(const std::vector<Figure>& figures, HookPath path, std::size_t perches) {
+  for (const Figure& f : figures) {
+    if (f.role == Role::tool && f.path == path_name(path) && f.perches == perches) return &f;
+  }
+  return nullptr;
+}
+
+// Median of each hook-idle figure of the tool, by path name (in the order
+// measured) and perch count.
 using Growth = std::vector<std::pair<std::string, std::map<std::size_t, double>>>;
 
 Growth growth_of(const std::vector<Figure>& figures) {
   Growth growth;
   for (const Figure& f : figures) {
-    if (f.perches == 0) continue;
+    if (f.perches == 0 || f.role != Role::tool) continue;
     auto path = std::find_if(growth.begin(), growth.end(), [&](const auto& g) { return g.first == f.name; });
     if (path == growth.end()) path = growth.insert(growth.end(), {f.name, {}});
     if (auto m = median_of(f)) path->second[f.perches] = *m;
@@ -56,26 +91,33 @@ Growth growth_of(const std::vector<Figure>& figures) {
 
 void print_header(std::ostream& out, const BenchResults& r) {
   out << "## vesk benchmark\n\n"
-      << r.machine.date << " · " << r.machine.cores << " cores";
+      << r.machine.date << " · ";
+  if (r.machine.usable_cores > 0 && r.machine.usable_cores < r.machine.cores) {
+    out << r.machine.usable_cores << " of " << r.machine.cores << " cores";
+  } else {
+    out << r.machine.cores << " cores";
+  }
   if (!r.machine.cpu_model.empty()) out << " (" << r.machine.cpu_model << ")";
   out << " · Linux " << r.machine.kernel << " · " << r.build_type << " · `" << r.command << "`\n\n"
-      << "Wall time from posix_spawn to waitpid, figures interleaved round by round; "
-         "× floor is the figure's median over the floor's median.\n\n";
+      << "Wall time from posix_spawn to waitpid, figures interleaved round by round. × floor: the figure's "
+         "median over the static C floor's. × limit: a tool figure's median over that of its limit, the "
+         "static C program that does only the path's unavoidable work, with the same perches and set-up.\n\n";
 }
 
 void print_figures(std::ostream& out, const BenchResults& r, double floor) {
-  out << "| figure | perches | runs | median ms | p10–p90 ms | × floor |\n"
-      << "|---|---:|---:|---:|---:|---:|\n";
+  out << "| figure | perches | runs | median ms | p10–p90 ms | × floor | × limit |\n"
+      << "|---|---:|---:|---:|---:|---:|---:|\n";
   for (const Figure& f : r.figures) {
     std::string perches = f.perches == 0 ? "–" : grouped(f.perches);
     out << "| " << f.name << " | " << perches << " | ";
     if (!median_of(f)) {
-      out << "– | – | – | failed |\n";
+      out << "– | – | – | failed | – |\n";
       continue;
     }
     SampleStats s = summarise(f.samples);
+    const std::optional<double> limit = over_limit(r.figures, f);
     out << s.runs << " | " << ms(s.median) << " | " << ms(s.p10) << "–" << ms(s.p90) << " | "
-        << (floor > 0 ? times(s.median / floor) : "–") << " |\n";
+        << (floor > 0 ? times(s.median / floor) : "–") << " | " << (limit ? times(*limit) : "–") << " |\n";
   }
   out << '\n';
 }
@@ -129,20 +171,17 @@ void goal_row(std::ostream& out, const std::string& goal, std::optional<double> 
       << (!value ? "not measured" : *value <= limit ? "met" : "**missed**") << " |\n";
 }
 
-std::optional<double> ratio_at(const Growth& growth, const std::string& name, std::size_t perches, double floor) {
-  auto path = std::find_if(growth.begin(), growth.end(), [&](const auto& g) { return g.first == name; });
-  if (path == growth.end() || floor <= 0) return std::nullopt;
-  auto it = path->second.find(perches);
-  if (it == path->second.end()) return std::nullopt;
-  return it->second / floor;
-}
-
-void print_goals(std::ostream& out, const BenchResults& r, const Growth& growth, double floor) {
+void print_goals(std::ostream& out, const BenchResults& r, const Growth& growth) {
   out << "| goal | measured | |\n|---|---:|---|\n";
-  goal_row(out, "quiet path, 1 perch, within " + times(kQuietGoal) + " the floor",
-           ratio_at(growth, std::string(path_name(HookPath::quiet)), 1, floor), kQuietGoal);
-  goal_row(out, "mismatch path, 1 perch, within " + times(kMismatchGoal) + " the floor",
-           ratio_at(growth, std::string(path_name(HookPath::mismatch)), 1, floor), kMismatchGoal);
+  for (const LimitGoal& goal : kLimitGoals) {
+    for (std::size_t perches : goal.perches) {
+      const Figure* tool = tool_figure(r.figures, goal.path, perches);
+      goal_row(out,
+               std::string(path_name(goal.path)) + ", " + grouped(perches) + (perches == 1 ? " perch" : " perches") +
+                   ", within " + times(goal.most) + " its limit",
+               tool ? over_limit(r.figures, *tool) : std::nullopt, goal.most);
+    }
+  }
   std::size_t most = r.perch_counts.empty() ? 0 : r.perch_counts.back();
   for (const auto& [name, by_count] : growth) {
     if (by_count.size() < 2) continue;
@@ -173,13 +212,16 @@ void print_problems(std::ostream& out, const BenchResults& r) {
 }  // namespace
 
 void print_report(std::ostream& out, const BenchResults& r) {
-  double floor = r.figures.empty() ? 0 : median_of(r.figures.front()).value_or(0);
+  double floor = 0;
+  for (const Figure& f : r.figures) {
+    if (f.role == Role::floor) floor = median_of(f).value_or(0);
+  }
   Growth growth = growth_of(r.figures);
   print_header(out, r);
   print_figures(out, r, floor);
   print_growth(out, r, growth);
   print_suite(out, r.suite);
-  print_goals(out, r, growth, floor);
+  print_goals(out, r, growth);
   for (const std::string& note : r.notes) out << "Note: " << note << ".\n\n";
   print_problems(out, r);
   out << "Whole run: " << format("%.0f", r.total_seconds) << " s.\n";

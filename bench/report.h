@@ -18,7 +18,7 @@ struct BenchResults {
   MachineInfo machine;
   std::string build_type;
   std::string command;
-  std::vector<Figure> figures;  // the floor first
+  std::vector<Figure> figures;  // in the order printed; one has Role::floor
   std::vector<std::size_t> perch_counts;
   SuiteOverhead suite;
   std::vector<std::string> notes;  // printed under the tables
