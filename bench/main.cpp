@@ -171,11 +171,10 @@ int run(const Options& options, const std::string& command_line) {
   remind.problem = validate_version_remind(vesk, remind_home.path());
   results.figures.push_back(std::move(remind));
 
-  progress.step("warming up " + std::to_string(results.figures.size()) + " figures");
-  const bench::RoundPlan plan = bench::plan_rounds(results.figures, options.schedule);
-  progress.step("timing them in " + std::to_string(plan.rounds) + " rounds, about " +
-                std::to_string(static_cast<int>(plan.seconds + 0.5)) + " s");
-  bench::run_rounds(results.figures, plan);
+  progress.step("timing " + std::to_string(results.figures.size()) + " figures for " +
+                std::to_string(static_cast<int>(options.schedule.budget_seconds + 0.5)) +
+                " s, after a warm-up of a few seconds");
+  bench::run_interleaved(results.figures, options.schedule);
 
   progress.step("running the suite " + std::to_string(options.suite_runs) + " times");
   results.suite = bench::measure_suite(own_directory() / "version_changelog", options.project_root,

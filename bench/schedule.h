@@ -1,9 +1,12 @@
 #pragma once
 // Runs every figure in interleaved rounds, so that whatever the machine does
 // meanwhile (another build, a frequency change) falls on all figures alike
-// and their ratios stay put. A short warm-up measures each figure's cost;
-// a costly figure then runs in fewer, evenly spread rounds so that the
-// whole run keeps to its time budget.
+// and their ratios stay put. A short warm-up measures what a run of each
+// figure costs; the runs are then planned so that the whole timing takes
+// the budget, cheap figures up to their most runs and the time they leave
+// to the costly ones. The machine's speed changes under other load, so the
+// plan is kept to the clock: once the budget is spent the rounds stop, and
+// time left over is planned anew with the costs measured so far.
 
 #include <cstddef>
 #include <vector>
@@ -19,18 +22,18 @@ struct ScheduleOptions {
   double budget_seconds = 60;   // for all timed runs together, set-up included
 };
 
-struct RoundPlan {
-  std::vector<std::size_t> runs;  // per figure
-  std::size_t rounds = 0;
-  double seconds = 0;  // what the rounds will take, by the warm-up's costs
-};
+// Warms every figure up (those runs are discarded), then runs it. A figure
+// whose run fails gets its problem set and takes no further part. Gives the
+// seconds the timed rounds took.
+double run_interleaved(std::vector<Figure>& figures, const ScheduleOptions& options);
 
-// Warms every figure up (those runs are discarded) and plans its runs. A
-// figure whose run fails gets its problem set and takes no further part.
-RoundPlan plan_rounds(std::vector<Figure>& figures, const ScheduleOptions& options);
-
-// Fills each figure's samples as planned.
-void run_rounds(std::vector<Figure>& figures, const RoundPlan& plan);
+// How many of each figure's runs to make within `seconds`, by what a run
+// of each costs (set-up included): cheapest first, each an equal share of
+// what the cheaper ones left, at most max_runs - done, and at least
+// min_runs - done while the time lasts. A figure with a problem gets none.
+std::vector<std::size_t> plan_runs(const std::vector<Figure>& figures, const std::vector<double>& cost,
+                                   const std::vector<std::size_t>& done, double seconds,
+                                   const ScheduleOptions& options);
 
 // The order of the figures in a round. What ran just before a run shows in
 // its time (caches, the disk), so a tool figure and its limit, listed one
