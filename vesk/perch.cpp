@@ -24,11 +24,6 @@ namespace vesk {
 
 namespace {
 
-// Owns a DIR stream; closedir also closes its descriptor.
-struct DirCloser {
-  void operator()(DIR* d) const noexcept { ::closedir(d); }
-};
-
 // Reads descriptors into one buffer, allocated once for many reads.
 class DescriptorReader {
  public:
@@ -130,25 +125,25 @@ std::optional<PerchListing> PerchListing::open(const std::filesystem::path& home
 }
 
 bool PerchListing::for_each_name(const std::function<bool(std::string_view)>& on_name) const {
-  // fdopendir takes over its own duplicate, so ours stays valid for openat;
-  // the two share one offset, hence the rewind.
-  const int dup_fd = ::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0);
-  if (dup_fd < 0) return false;
-  std::unique_ptr<DIR, DirCloser> dir(::fdopendir(dup_fd));
-  if (!dir) {
-    ::close(dup_fd);
-    return false;
-  }
-  ::rewinddir(dir.get());
+  // getdents64 on the listing's own descriptor: a DIR stream wants a
+  // duplicate of it, and that took five system calls more than the names.
+  // Each pass starts at the top.
+  constexpr std::size_t kBufferSize = 32 * 1024;  // what readdir takes
+  if (::lseek(fd_.get(), 0, SEEK_SET) != 0) return false;
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
   for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(dir.get());
-    if (entry == nullptr) return errno == 0;
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    // Plain files cannot be perches; unknown types are sorted out by openat later.
-    if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK) continue;
-    if (on_name(name)) return true;
+    const ssize_t n = ::getdents64(fd_.get(), buffer.get(), kBufferSize);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0;
+    for (ssize_t at = 0; at < n;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer.get() + at);
+      at += entry->d_reclen;
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      // Plain files cannot be perches; unknown types are sorted out by openat later.
+      if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK) continue;
+      if (on_name(name)) return true;
+    }
   }
 }
 
