@@ -57,7 +57,9 @@ TEST(HostileTool, AFloodOfOutputCostsTheSuiteLittleMemoryAndLittleOutput) {
   const std::optional<SuiteResult> result = suite.finish(300s);
   ASSERT_TRUE(result);
   EXPECT_EQ(WEXITSTATUS(result->wait_status), 101);  // every scenario fails, none of them big
-  if (kMemoryMeasurable) EXPECT_LT(result->peak_kilobytes, 100'000);
+  if (kMemoryMeasurable) {
+    EXPECT_LT(result->peak_kilobytes, 100'000);
+  }
   EXPECT_LT(result->output.size(), 1'000'000u);
   EXPECT_NE(result->output.find(" more bytes)"), std::string::npos) << result->output.substr(0, 2000);
   EXPECT_TRUE(run.temp_dir_empty());
