@@ -92,7 +92,14 @@ std::string as_plain_user(std::string (*body)()) {
     std::string problems = "cannot become nobody";
     if (::geteuid() != 0 ||
         (::setgroups(0, nullptr) == 0 && ::setgid(nobody->pw_gid) == 0 && ::setuid(nobody->pw_uid) == 0)) {
-      problems = body();
+      // An exception must not unwind into the test runner in this child.
+      try {
+        problems = body();
+      } catch (const std::exception& error) {
+        problems = std::string("threw: ") + error.what();
+      } catch (...) {
+        problems = "threw";
+      }
     }
     [[maybe_unused]] const ssize_t written = ::write(report[1], problems.data(), problems.size());
     std::_Exit(0);
@@ -116,8 +123,8 @@ mode_t mode_of(const fs::path& path) {
 // which must stay as it is.
 std::string locked_home_goes() {
   std::string problems;
-  char outside_name[] = "/tmp/version_changelog-outside-XXXXXX";
-  if (::mkdtemp(outside_name) == nullptr) return "no outside directory";
+  std::string outside_name = (fs::temp_directory_path() / "version_changelog-outside-XXXXXX").native();
+  if (::mkdtemp(outside_name.data()) == nullptr) return "no outside directory";
   const fs::path outside = outside_name;
   fs::path path;
   {

@@ -14,7 +14,7 @@ bool contains(const std::string& text, const std::string& piece) { return text.f
 tool::RunRecord record() {
   tool::RunRecord r;
   r.argv = {"/bin/vesk", "hook-idle"};
-  r.working_directory = "/work dir";
+  r.working_directory = "/srv/app dir";
   r.status = "exit code 3";
   r.seconds = 0.0125;
   return r;
@@ -26,7 +26,7 @@ TEST(RunRecord, TheEnvironmentShowsOnlyWhatDiffersFromTheSuites) {
   const std::vector<std::string> suite = {"KEPT=same", "CHANGED=old", "GONE=secret"};
   const std::string text = tool::render_run_record(r, 2, suite);
   EXPECT_TRUE(text.starts_with("tool run 2: exit code 3 (wall time 0.013 s)\n")) << text;
-  EXPECT_TRUE(contains(text, "\n  argv: \"/bin/vesk\" \"hook-idle\"\n  cwd: \"/work dir\"\n")) << text;
+  EXPECT_TRUE(contains(text, "\n  argv: \"/bin/vesk\" \"hook-idle\"\n  cwd: \"/srv/app dir\"\n")) << text;
   EXPECT_TRUE(contains(text, "\n  env set: ADDED=\"\\u{1b}[1m\"\n")) << text;
   EXPECT_TRUE(contains(text, "\n  env set: CHANGED=\"new\"\n")) << text;
   EXPECT_TRUE(contains(text, "\n  env set: \"ODD-NAME\"=\"x\"\n")) << text;
