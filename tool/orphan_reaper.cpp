@@ -1,6 +1,5 @@
 #include "tool/orphan_reaper.h"
 
-#include <dirent.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,9 +7,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "tool/directory_listing.h"
 
 namespace tool {
 
@@ -48,15 +50,12 @@ pid_t parent_of(const std::string& pid) {
 // killing it later cannot hit a stranger.
 std::vector<pid_t> children() {
   std::vector<pid_t> found;
-  DIR* proc = ::opendir("/proc");
-  if (proc == nullptr) return found;
   const pid_t self = ::getpid();
-  while (const dirent* entry = ::readdir(proc)) {
-    const std::string name = entry->d_name;
-    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+  for_each_directory_entry("/proc", [&](const std::filesystem::path& entry) {
+    const std::string name = entry.filename().native();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) return;
     if (parent_of(name) == self) found.push_back(static_cast<pid_t>(std::stol(name)));
-  }
-  ::closedir(proc);
+  });
   return found;
 }
 
