@@ -12,4 +12,7 @@ namespace suite {
 
 std::string quoted(std::string_view text);
 
+// Appends one byte as quoted() writes it.
+void append_quoted_byte(std::string& out, unsigned char c);
+
 }  // namespace suite

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "suite/quote.h"
+
 namespace suite {
 
 namespace {
@@ -13,23 +15,6 @@ void append_hex(std::string& out, const char* format, unsigned value) {
   char buffer[12];
   std::snprintf(buffer, sizeof buffer, format, value);
   out += buffer;
-}
-
-void append_ascii(std::string& out, unsigned char c) {
-  switch (c) {
-    case '"': out += "\\\""; break;
-    case '\\': out += "\\\\"; break;
-    case '\n': out += "\\n"; break;
-    case '\r': out += "\\r"; break;
-    case '\t': out += "\\t"; break;
-    case '\0': out += "\\0"; break;
-    default:
-      if (c < 0x20 || c == 0x7f) {
-        append_hex(out, "\\u{%02x}", c);
-      } else {
-        out += static_cast<char>(c);
-      }
-  }
 }
 
 }  // namespace
@@ -48,7 +33,7 @@ std::string quoted_bytes(std::string_view bytes) {
       // Ill-formed: each byte of the maximal ill-formed subsequence on its own.
       for (std::int32_t i = start; i < at; ++i) append_hex(out, "\\x%02x", data[i]);
     } else if (c < 0x80) {
-      append_ascii(out, static_cast<unsigned char>(c));
+      append_quoted_byte(out, static_cast<unsigned char>(c));
     } else if (c < 0xa0) {
       append_hex(out, "\\u{%02x}", static_cast<unsigned>(c));
     } else {
