@@ -10,6 +10,7 @@
 #include "vesk/block.h"
 #include "vesk/sentinel.h"
 #include "vesk/version.h"
+#include "vesk_mismatch_fixture.h"
 #include "vesk_test_support.h"
 
 namespace {
@@ -19,23 +20,8 @@ using namespace vesk_test;
 
 constexpr std::string_view kNewSentinel = R"({"version":"1.10.10"})";
 
-class HookIdle : public ::testing::Test {
+class HookIdle : public MismatchFixture {
  protected:
-  // The mismatch setting: a perch for the session, the six-entry
-  // changelog, a sentinel one release behind.
-  void SetUp() override {
-    make_perch(home(), "test-vesk");
-    write_file(home() / "CHANGELOG.md", kSixEntryChangelog);
-    write_sentinel(home(), "1.10.9");
-  }
-
-  const fs::path& home() const { return scratch_.home(); }
-  Outcome run_hook(const Invocation& call) {
-    Outcome outcome = run(call, scratch_.io(), "hook" + std::to_string(runs_++));
-    EXPECT_TRUE(outcome.exited_with(0)) << outcome.describe();
-    EXPECT_EQ(outcome.out, "") << outcome.describe();
-    return outcome;
-  }
   // A run that must leave every file as it was, lock file and spool included.
   void expect_untouched(const Invocation& call, bool quiet_stderr = true) {
     const auto before = tree_snapshot(home());
@@ -50,9 +36,6 @@ class HookIdle : public ::testing::Test {
     make_perch(home(), "test-live-psyche", "test-session-psyche", "psyche");
   }
   fs::path psyche_marker() const { return home() / "veskery" / "test-live-psyche" / ".more-done"; }
-
-  Scratch scratch_;
-  int runs_ = 0;
 };
 
 std::string canonical_block() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "vesk_mismatch_fixture.h"
 #include "vesk_test_support.h"
 
 namespace {
@@ -20,21 +21,9 @@ constexpr std::string_view kNewSentinel = R"({"version":"1.10.10"})";
 
 // The mismatch setting of the hook tests, plus a directory outside the home
 // for links to point into.
-class Links : public ::testing::Test {
+class Links : public MismatchFixture {
  protected:
-  void SetUp() override {
-    make_perch(home(), "test-vesk");
-    write_file(home() / "CHANGELOG.md", kSixEntryChangelog);
-    write_sentinel(home(), "1.10.9");
-  }
-  const fs::path& home() const { return scratch_.home(); }
   const fs::path& outside() const { return outside_.home(); }
-  Outcome run_hook(const Invocation& call) {
-    Outcome outcome = run(call, scratch_.io(), "hook" + std::to_string(runs_++));
-    EXPECT_TRUE(outcome.exited_with(0)) << outcome.describe();
-    EXPECT_EQ(outcome.out, "") << outcome.describe();
-    return outcome;
-  }
   // A run refused because of a link: one line naming it, nothing queued,
   // and the sentinel kept so that the turn after the link is gone delivers.
   void expect_refused(std::string_view link) {
@@ -44,8 +33,7 @@ class Links : public ::testing::Test {
     EXPECT_EQ(read_file(sentinel_path(home())), kOldSentinel);
   }
 
-  Scratch scratch_, outside_;
-  int runs_ = 0;
+  Scratch outside_;
 };
 
 // Entries directly in `dir`, by name.

@@ -22,19 +22,11 @@
 #include <string>
 #include <string_view>
 
+#include "write_all.h"
+
 namespace {
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return true;
-}
+using helpers::write_all;
 
 [[noreturn]] void sleep_forever() {
   for (;;) ::pause();

@@ -18,19 +18,11 @@
 #include <string>
 #include <string_view>
 
+#include "write_all.h"
+
 namespace {
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return true;
-}
+using helpers::write_all;
 
 void note_pid() {
   const char* file = std::getenv("VC_HOSTILE_PIDS");
