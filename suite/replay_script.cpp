@@ -59,11 +59,14 @@ set -eu
   return text;
 }
 
-// Replaces the home only when this replay, or one beside it, made it.
+// Replaces the home only when this replay, or one beside it, made it. The
+// birth time joins device and inode because a directory made where a removed
+// copy stood often gets the freed inode back; a file system that keeps no
+// birth time shows 0 there.
 constexpr std::string_view kRestoreHome = R"SH(here=$(CDPATH= cd -- "$(dirname -- "$0")" && pwd -P)
 made="$here/../$(basename -- "$home").made"
 if [ -e "$home" ] || [ -L "$home" ]; then
-  if [ ! -L "$home" ] && [ -f "$made" ] && [ "$(stat -c %d:%i -- "$home")" = "$(cat -- "$made")" ]; then
+  if [ ! -L "$home" ] && [ -f "$made" ] && [ "$(stat -c %d:%i:%.9W -- "$home")" = "$(cat -- "$made")" ]; then
     chmod -R u+rwx -- "$home" 2>/dev/null || true  # the tool may have made parts read-only
     rm -rf -- "$home"
   else
@@ -72,7 +75,7 @@ if [ -e "$home" ] || [ -L "$home" ]; then
   fi
 fi
 cp -a -- "$here/home" "$home"
-stat -c %d:%i -- "$home" > "$made"
+stat -c %d:%i:%.9W -- "$home" > "$made"
 )SH";
 
 }  // namespace

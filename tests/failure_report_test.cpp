@@ -298,6 +298,29 @@ TEST(Replay, AScriptLeavesAloneAHomeThatNoReplayMade) {
   EXPECT_TRUE(fs::exists(home / "mine"));
 }
 
+// A directory made where a removed replay copy stood is the user's, even
+// when it got the copy's freed inode back.
+TEST(Replay, AScriptLeavesAloneAHomeMadeWhereItsCopyWasRemoved) {
+  Scratch scratch;
+  const fs::path tool = scratch.tool("exits_3", "exit 3\n");
+  const std::string block =
+      block_of(run_suite(scratch, tool, {"--keep-failed", "--exact", "sentinel_equal_no_emit"}).out(),
+               "sentinel_equal_no_emit");
+  const std::vector<fs::path> scripts = replay_scripts(block);
+  ASSERT_EQ(scripts.size(), 1u) << block;
+  const fs::path kept = scripts[0].parent_path().parent_path().parent_path();
+  const fs::path home = kept.native().substr(0, kept.native().size() - 5);
+  ASSERT_EQ(replay(scripts[0]).exit_code, 3);
+  fs::remove_all(home);
+  fs::create_directory(home);
+  std::ofstream(home / "mine") << "not the replay's";
+
+  const ReplayRun replayed = replay(scripts[0]);
+  EXPECT_EQ(replayed.exit_code, 125);
+  EXPECT_TRUE(contains(replayed.err, "was not made by a replay")) << replayed.err;
+  EXPECT_TRUE(fs::exists(home / "mine"));
+}
+
 TEST(Replay, APassingCaseUnderKeepFailedLeavesNothingBehind) {
   Scratch scratch;
   const SuiteRun run = run_suite(scratch, kBin / "vesk", {"--keep-failed", "--exact", "version_remind_rollback_round_trip"});
