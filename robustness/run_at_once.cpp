@@ -16,14 +16,22 @@ std::vector<tool::ToolOutput> run_at_once(const std::vector<Launch>& launches) {
     std::vector<std::jthread> runners;
     runners.reserve(launches.size());
     for (std::size_t i = 0; i < launches.size(); ++i) {
-      runners.emplace_back([&, i] {
-        start.arrive_and_wait();
-        try {
-          outputs[i] = tool::run(launches[i].command, launches[i].failure_message);
-        } catch (...) {
-          failures[i] = std::current_exception();
-        }
-      });
+      try {
+        runners.emplace_back([&, i] {
+          start.arrive_and_wait();
+          try {
+            outputs[i] = tool::run(launches[i].command, launches[i].failure_message);
+          } catch (...) {
+            failures[i] = std::current_exception();
+          }
+        });
+      } catch (...) {
+        // No thread for this run and those after it: their places at the
+        // barrier are given up, so the runners started already are released
+        // and can be joined.
+        for (std::size_t missing = i; missing < launches.size(); ++missing) start.arrive_and_drop();
+        throw;
+      }
     }
   }  // every runner joined
   for (const std::exception_ptr& failure : failures) {
