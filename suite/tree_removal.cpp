@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -15,6 +16,10 @@ namespace suite {
 namespace {
 
 namespace fs = std::filesystem;
+
+struct CloseDir {
+  void operator()(DIR* directory) const noexcept { ::closedir(directory); }
+};
 
 class Walk {
  public:
@@ -45,20 +50,26 @@ class Walk {
       note(path, errno);
       return;
     }
-    DIR* directory = ::fdopendir(fd);
-    if (directory == nullptr) {
+    // Owns fd from here on, closed on every way out.
+    const std::unique_ptr<DIR, CloseDir> directory(::fdopendir(fd));
+    if (!directory) {
       note(path, errno);
       ::close(fd);
       return;
     }
     // Names first, removal after: removing while reading may skip entries.
     std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(directory)) {
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(directory.get());
+      if (entry == nullptr) {
+        if (errno != 0) note(path, errno);  // what was listed still goes
+        break;
+      }
       const std::string entry_name = entry->d_name;
       if (entry_name != "." && entry_name != "..") names.push_back(entry_name);
     }
     for (const std::string& entry_name : names) remove(fd, entry_name.c_str(), path / entry_name);
-    ::closedir(directory);
   }
 
   void note(const fs::path& path, int error_number) {
