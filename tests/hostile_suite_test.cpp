@@ -17,6 +17,7 @@
 #include "suite/home_dir.h"
 #include "suite/quote.h"
 #include "suite_process.h"
+#include "tool/orphan_reaper.h"
 
 namespace {
 
@@ -25,8 +26,19 @@ using namespace std::chrono_literals;
 using test_support::SuiteProcess;
 using test_support::SuiteResult;
 
+// While it lives, this test process is the reaper of what the suite leaves:
+// should a test give up on a suite and kill it, the tool and the processes it
+// left come here, not to init, and are ended when the run goes.
+struct OrphanSweep {
+  OrphanSweep() { tool::adopt_orphans(); }
+  ~OrphanSweep() { tool::end_adopted_orphans(); }
+  OrphanSweep(const OrphanSweep&) = delete;
+  OrphanSweep& operator=(const OrphanSweep&) = delete;
+};
+
 // What one suite run against the hostile tool in `mode` sees: its own
-// temporary directory, so homes left behind show, and a pid file.
+// temporary directory, so homes left behind show, and a pid file. Made
+// before the suite's process, so it goes after it.
 struct HostileRun {
   explicit HostileRun(const std::string& mode, std::map<std::string, std::string> more = {}) {
     fs::create_directory(temp_dir());
@@ -40,6 +52,7 @@ struct HostileRun {
   fs::path pid_file() const { return scratch.path() / "pids"; }
   bool temp_dir_empty() const { return fs::is_empty(temp_dir()); }
 
+  OrphanSweep sweep;
   suite::HomeDir scratch;
   std::map<std::string, std::string> variables;
 };
