@@ -118,6 +118,16 @@ mode_t mode_of(const fs::path& path) {
   return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 07777;
 }
 
+// Opens up every directory below `directory`, links not followed, and
+// removes it all.
+void force_remove(const fs::path& directory) {
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(directory, ec))) return;
+  ::chmod(directory.c_str(), 0700);
+  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) force_remove(it->path());
+  fs::remove_all(directory, ec);
+}
+
 // A home the tool made unreadable, with a read-only directory and an
 // unreadable one inside, and a link to an unreadable directory outside,
 // which must stay as it is.
@@ -149,6 +159,7 @@ std::string locked_home_goes() {
   if (mode_of(outside) != 0) problems += "the link was followed\n";
   ::chmod(outside.c_str(), 0700);
   fs::remove(outside, ec);
+  if (!problems.empty()) force_remove(path);  // a failed run leaves nothing behind either
   return problems;
 }
 
