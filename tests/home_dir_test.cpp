@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -20,10 +18,13 @@
 #include "suite/env_guard.h"
 #include "suite/env_lock.h"
 #include "suite/failure.h"
+#include "plain_user.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::as_plain_user;
+using test_support::force_remove;
 
 TEST(HomeDir, IsNewEmptyUniqueAndUnderTheTemporaryDirectory) {
   suite::HomeDir first;
@@ -77,55 +78,9 @@ TEST(HomeDir, CreationFailureNamesTheDirectoryAndCarriesTheSystemsError) {
   saved ? suite::set_env("TMPDIR", *saved) : suite::unset_env("TMPDIR");
 }
 
-// Runs `body` in a child process, as the user nobody when this process is
-// root, and gives back what it returned (empty: all held) or why it could
-// not run. Root's override of permissions would hide what a plain user meets.
-std::string as_plain_user(std::string (*body)()) {
-  const passwd* nobody = ::getpwnam("nobody");
-  if (nobody == nullptr) return "no user nobody";
-  int report[2];
-  if (::pipe(report) != 0) return "no pipe";
-  const pid_t pid = ::fork();
-  if (pid < 0) return "no fork";
-  if (pid == 0) {
-    ::close(report[0]);
-    std::string problems = "cannot become nobody";
-    if (::geteuid() != 0 ||
-        (::setgroups(0, nullptr) == 0 && ::setgid(nobody->pw_gid) == 0 && ::setuid(nobody->pw_uid) == 0)) {
-      // An exception must not unwind into the test runner in this child.
-      try {
-        problems = body();
-      } catch (const std::exception& error) {
-        problems = std::string("threw: ") + error.what();
-      } catch (...) {
-        problems = "threw";
-      }
-    }
-    [[maybe_unused]] const ssize_t written = ::write(report[1], problems.data(), problems.size());
-    std::_Exit(0);
-  }
-  ::close(report[1]);
-  std::string problems;
-  char buffer[4096];
-  for (ssize_t count; (count = ::read(report[0], buffer, sizeof buffer)) > 0;) problems.append(buffer, count);
-  ::close(report[0]);
-  ::waitpid(pid, nullptr, 0);
-  return problems;
-}
-
 mode_t mode_of(const fs::path& path) {
   struct stat status {};
   return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 07777;
-}
-
-// Opens up every directory below `directory`, links not followed, and
-// removes it all.
-void force_remove(const fs::path& directory) {
-  std::error_code ec;
-  if (!fs::is_directory(fs::symlink_status(directory, ec))) return;
-  ::chmod(directory.c_str(), 0700);
-  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) force_remove(it->path());
-  fs::remove_all(directory, ec);
 }
 
 // A home the tool made unreadable, with a read-only directory and an
