@@ -52,7 +52,8 @@ std::string header(const ReplayRun& run, std::string_view case_name) {
 #   VESK_SUITE_TIMEOUT   the time limit in seconds instead of the recorded one
 #
 # Standard output and standard error are the tool's; then one line on
-# standard error gives the status beside the recorded one. Exit status: the
+# standard error gives the status beside the recorded one, and a second
+# where the home was left. Exit status: the
 # tool's exit code, or 128 plus the number of the signal that ended it.
 set -eu
 )SH";

@@ -6,8 +6,8 @@
 // with exactly the recorded argument vector and environment (`env -i`), in a
 // process group of its own under the same time limit. The tool's standard
 // output and error are the script's own; one line on standard error then
-// gives the status in the suite's words beside the recorded one, and the
-// script exits with the tool's exit code (128 plus the signal's number for a
+// gives the status in the suite's words beside the recorded one, a second
+// where the home was left, and the script exits with the tool's exit code (128 plus the signal's number for a
 // signal). The copy stays for inspection; the next replay replaces it, but
 // never a directory that a replay did not make.
 //
