@@ -54,19 +54,35 @@ class FileActions {
   posix_spawn_file_actions_t actions_;
 };
 
+// The built binary's path and the call's argument and environment vectors,
+// as exec takes them; made in place and never moved, so the pointers hold.
+class ExecVectors {
+ public:
+  explicit ExecVectors(const Invocation& call) : program_(vesk_binary().string()), argv_text_{program_} {
+    argv_text_.insert(argv_text_.end(), call.args.begin(), call.args.end());
+    for (const auto& [name, value] : call.env) env_text_.push_back(name + "=" + value);
+    for (auto& a : argv_text_) argv_.push_back(a.data());
+    for (auto& e : env_text_) envp_.push_back(e.data());
+    argv_.push_back(nullptr);
+    envp_.push_back(nullptr);
+  }
+  ExecVectors(const ExecVectors&) = delete;
+  ExecVectors& operator=(const ExecVectors&) = delete;
+
+  const char* program() const { return program_.c_str(); }
+  char* const* argv() const { return argv_.data(); }
+  char* const* envp() const { return envp_.data(); }
+
+ private:
+  std::string program_;
+  std::vector<std::string> argv_text_, env_text_;
+  std::vector<char*> argv_, envp_;
+};
+
 pid_t spawn(const Invocation& call, FileActions& actions) {
-  const std::string program = vesk_binary().string();
-  std::vector<std::string> argv_text{program};
-  argv_text.insert(argv_text.end(), call.args.begin(), call.args.end());
-  std::vector<std::string> env_text;
-  for (const auto& [name, value] : call.env) env_text.push_back(name + "=" + value);
-  std::vector<char*> argv, envp;
-  for (auto& a : argv_text) argv.push_back(a.data());
-  for (auto& e : env_text) envp.push_back(e.data());
-  argv.push_back(nullptr);
-  envp.push_back(nullptr);
+  const ExecVectors exec(call);
   pid_t pid = 0;
-  check_spawn(posix_spawn(&pid, program.c_str(), actions.get(), nullptr, argv.data(), envp.data()), "posix_spawn");
+  check_spawn(posix_spawn(&pid, exec.program(), actions.get(), nullptr, exec.argv(), exec.envp()), "posix_spawn");
   return pid;
 }
 
@@ -237,15 +253,7 @@ Outcome run_with_file_size_limit(const Invocation& call, const fs::path& io_dir,
   const vesk::UniqueFd null_out(checked(::open("/dev/null", O_WRONLY | O_CLOEXEC), "open /dev/null"));
   // Everything the child needs is made before the fork: after it, only
   // async-signal-safe calls.
-  const std::string program = vesk_binary().string();
-  std::vector<std::string> argv_text{program}, env_text;
-  argv_text.insert(argv_text.end(), call.args.begin(), call.args.end());
-  for (const auto& [name, value] : call.env) env_text.push_back(name + "=" + value);
-  std::vector<char*> argv, envp;
-  for (auto& a : argv_text) argv.push_back(a.data());
-  for (auto& e : env_text) envp.push_back(e.data());
-  argv.push_back(nullptr);
-  envp.push_back(nullptr);
+  const ExecVectors exec(call);
   rlimit limit{};
   checked(::getrlimit(RLIMIT_FSIZE, &limit), "getrlimit");
   limit.rlim_cur = static_cast<rlim_t>(max_file_size);
@@ -256,7 +264,7 @@ Outcome run_with_file_size_limit(const Invocation& call, const fs::path& io_dir,
         ::dup2(null_out.get(), STDOUT_FILENO) < 0 || ::dup2(err_write.get(), STDERR_FILENO) < 0) {
       ::_exit(127);
     }
-    ::execve(program.c_str(), argv.data(), envp.data());
+    ::execve(exec.program(), exec.argv(), exec.envp());
     ::_exit(127);
   }
   err_write.reset();
