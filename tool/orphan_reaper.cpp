@@ -66,7 +66,7 @@ void reap(pid_t pid) {
 
 }  // namespace
 
-void adopt_orphans() noexcept { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
+bool adopt_orphans() noexcept { return ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0; }
 
 void end_adopted_orphans() noexcept {
   if (!adopts_orphans()) return;

@@ -12,8 +12,9 @@
 
 namespace tool {
 
-// Makes this process the reaper of its orphaned descendants, for good.
-void adopt_orphans() noexcept;
+// Makes this process the reaper of its orphaned descendants, for good. False,
+// with errno set, when the system refused.
+bool adopt_orphans() noexcept;
 
 // In a process that adopts orphans: SIGKILL to every child still left (a
 // tool's own has been reaped by then), reaping each, then the same for the
