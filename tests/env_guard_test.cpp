@@ -80,7 +80,7 @@ TEST_F(EnvGuardTest, RestoreIgnoresWhatHappenedInBetween) {
 TEST_F(EnvGuardTest, ARefusedChangeLeavesTheEnvironmentAsItWas) {
   set_all({"/old/home", std::nullopt, "0.1.0"});
   // The environment cannot carry a NUL: setting the plug-in root fails after TAV_HOME was set.
-  const std::filesystem::path bad_root(std::string("/root\0with-nul", 14));
+  const std::filesystem::path bad_root(std::string("/sandbox/root\0with-nul", 22));
   try {
     suite::EnvGuard guard("/sandbox/home", bad_root, "1.10.10");
     ADD_FAILURE() << "the guard accepted a NUL";
