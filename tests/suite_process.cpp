@@ -52,17 +52,24 @@ SuiteProcess::SuiteProcess(const std::vector<std::string>& arguments,
     fds[0] = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     const char* name = fds[0] < 0 || ::grantpt(fds[0]) != 0 || ::unlockpt(fds[0]) != 0 ? nullptr : ::ptsname(fds[0]);
     fds[1] = name == nullptr ? -1 : ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fds[1] < 0) throw std::runtime_error(std::string("no pseudo-terminal: ") + std::strerror(errno));
+    if (fds[1] < 0) {
+      const int error_number = errno;
+      if (fds[0] >= 0) ::close(fds[0]);
+      throw std::runtime_error(std::string("no pseudo-terminal: ") + std::strerror(error_number));
+    }
   } else if (::pipe2(fds, O_CLOEXEC) != 0) {
     throw std::runtime_error(std::strerror(errno));
   }
   posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-  const int result = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
+  int result = posix_spawn_file_actions_init(&actions);
+  if (result == 0) {
+    // Each step reports its error as its result; the first one stops the rest.
+    result = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (result == 0) result = posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    if (result == 0) result = posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    if (result == 0) result = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+  }
   ::close(fds[1]);
   output_fd_ = fds[0];
   if (result != 0) {
