@@ -276,49 +276,53 @@ INSTANTIATE_TEST_SUITE_P(
                                128 + 9, {"sentinel_equal_no_emit"}}),
     [](const testing::TestParamInfo<ReplayCase>& info) { return std::string(info.param.name); });
 
-TEST(Replay, AScriptLeavesAloneAHomeThatNoReplayMade) {
-  Scratch scratch;
+// The one replay of a case failed by a tool that exits 3: its script, and the
+// home's own path, where the replay works (the kept home moved aside).
+struct KeptReplay {
+  fs::path script;
+  fs::path home;
+};
+
+void keep_one_replay(const Scratch& scratch, KeptReplay& kept_replay) {
   const fs::path tool = scratch.tool("exits_3", "exit 3\n");
   const std::string block =
       block_of(run_suite(scratch, tool, {"--keep-failed", "--exact", "sentinel_equal_no_emit"}).out(),
                "sentinel_equal_no_emit");
   const std::vector<fs::path> scripts = replay_scripts(block);
   ASSERT_EQ(scripts.size(), 1u) << block;
-  // The kept home moved aside; its own path is where the replay works.
   const fs::path kept = scripts[0].parent_path().parent_path().parent_path();
   ASSERT_TRUE(kept.native().ends_with(".kept")) << kept;
-  const fs::path home = kept.native().substr(0, kept.native().size() - 5);
-  EXPECT_FALSE(fs::exists(home));
-  fs::create_directory(home);
-  std::ofstream(home / "mine") << "not the replay's";
+  kept_replay = {scripts[0], kept.native().substr(0, kept.native().size() - 5)};
+}
 
-  const ReplayRun replayed = replay(scripts[0]);
+// A directory of the user's at the home's path: the replay refuses to run
+// and leaves it as it was.
+void expect_users_home_left_alone(const KeptReplay& kept_replay) {
+  fs::create_directory(kept_replay.home);
+  std::ofstream(kept_replay.home / "mine") << "not the replay's";
+  const ReplayRun replayed = replay(kept_replay.script);
   EXPECT_EQ(replayed.exit_code, 125);
   EXPECT_TRUE(contains(replayed.err, "was not made by a replay")) << replayed.err;
-  EXPECT_TRUE(fs::exists(home / "mine"));
+  EXPECT_TRUE(fs::exists(kept_replay.home / "mine"));
+}
+
+TEST(Replay, AScriptLeavesAloneAHomeThatNoReplayMade) {
+  Scratch scratch;
+  KeptReplay kept_replay;
+  ASSERT_NO_FATAL_FAILURE(keep_one_replay(scratch, kept_replay));
+  EXPECT_FALSE(fs::exists(kept_replay.home));
+  expect_users_home_left_alone(kept_replay);
 }
 
 // A directory made where a removed replay copy stood is the user's, even
 // when it got the copy's freed inode back.
 TEST(Replay, AScriptLeavesAloneAHomeMadeWhereItsCopyWasRemoved) {
   Scratch scratch;
-  const fs::path tool = scratch.tool("exits_3", "exit 3\n");
-  const std::string block =
-      block_of(run_suite(scratch, tool, {"--keep-failed", "--exact", "sentinel_equal_no_emit"}).out(),
-               "sentinel_equal_no_emit");
-  const std::vector<fs::path> scripts = replay_scripts(block);
-  ASSERT_EQ(scripts.size(), 1u) << block;
-  const fs::path kept = scripts[0].parent_path().parent_path().parent_path();
-  const fs::path home = kept.native().substr(0, kept.native().size() - 5);
-  ASSERT_EQ(replay(scripts[0]).exit_code, 3);
-  fs::remove_all(home);
-  fs::create_directory(home);
-  std::ofstream(home / "mine") << "not the replay's";
-
-  const ReplayRun replayed = replay(scripts[0]);
-  EXPECT_EQ(replayed.exit_code, 125);
-  EXPECT_TRUE(contains(replayed.err, "was not made by a replay")) << replayed.err;
-  EXPECT_TRUE(fs::exists(home / "mine"));
+  KeptReplay kept_replay;
+  ASSERT_NO_FATAL_FAILURE(keep_one_replay(scratch, kept_replay));
+  ASSERT_EQ(replay(kept_replay.script).exit_code, 3);
+  fs::remove_all(kept_replay.home);
+  expect_users_home_left_alone(kept_replay);
 }
 
 TEST(Replay, APassingCaseUnderKeepFailedLeavesNothingBehind) {
