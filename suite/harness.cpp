@@ -117,6 +117,10 @@ int run_harness(int argc, char** argv, Registry registry, std::ostream& out, std
   std::vector<CaseReport> reports;
   {
     const InterruptScope interrupt;
+    if (!interrupt.problem().empty()) {
+      reporter.error("warning: an interrupt may not end the running tool before its time limit: " +
+                     interrupt.problem() + "\n");
+    }
     reports = run_all(selection, options, reporter);
     // Every case has unwound by now: the tool ended, homes removed, the
     // environment restored.

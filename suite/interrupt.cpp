@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "suite/failure.h"
+#include "suite/system_error.h"
 
 namespace suite {
 
@@ -48,13 +49,18 @@ void clear_mark() {
 }
 
 InterruptScope::InterruptScope() {
-  if (wake_fd.load() < 0) wake_fd.store(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  if (wake_fd.load() < 0) {
+    const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (fd < 0) problem_ = "eventfd: " + system_error_text(errno);
+    wake_fd.store(fd);
+  }
   clear_mark();
   struct sigaction action {};
   action.sa_handler = on_signal;
   sigemptyset(&action.sa_mask);
-  ::sigaction(SIGINT, &action, &previous_int);
-  ::sigaction(SIGTERM, &action, &previous_term);
+  if (::sigaction(SIGINT, &action, &previous_int) != 0 || ::sigaction(SIGTERM, &action, &previous_term) != 0) {
+    problem_ = "sigaction: " + system_error_text(errno);
+  }
 }
 
 InterruptScope::~InterruptScope() {

@@ -21,6 +21,13 @@ class InterruptScope {
   ~InterruptScope();  // puts the previous handling back and clears the mark
   InterruptScope(const InterruptScope&) = delete;
   InterruptScope& operator=(const InterruptScope&) = delete;
+
+  // Empty when the signals are caught and a tool run can be woken; else what
+  // the system refused, as "what: strerror (os error N)".
+  const std::string& problem() const noexcept { return problem_; }
+
+ private:
+  std::string problem_;
 };
 
 // The signal that interrupted the run, or 0.
