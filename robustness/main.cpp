@@ -1,9 +1,13 @@
-// The robustness suite's entry: hands its registry to the harness. Its
-// concurrency cases run tools side by side, so unlike the sixteen's entry it
-// adopts no orphans: ending "every child left" after one run would kill the
-// runs beside it (tool/orphan_reaper.h). Each run's process group is still
-// killed when the run ends.
+// The robustness suite's entry: adopts what its tools leave behind, so that
+// each run can end it (runs started side by side are swept once all of them
+// have ended, tool/orphan_reaper.h), and hands its registry to the harness.
+#include <iostream>
+
 #include "robustness/registry.h"
 #include "suite/harness.h"
+#include "tool/orphan_reaper.h"
 
-int main(int argc, char** argv) { return suite::run_harness(argc, argv, robustness::registry()); }
+int main(int argc, char** argv) {
+  tool::adopt_orphans_or_warn(std::cerr);
+  return suite::run_harness(argc, argv, robustness::registry());
+}

@@ -4,6 +4,7 @@
 #include <exception>
 #include <thread>
 
+#include "tool/orphan_reaper.h"
 #include "tool/run.h"
 
 namespace robustness {
@@ -13,6 +14,7 @@ std::vector<tool::ToolOutput> run_at_once(const std::vector<Launch>& launches) {
   std::vector<std::exception_ptr> failures(launches.size());
   std::barrier start(static_cast<std::ptrdiff_t>(launches.size()));
   {
+    const tool::OverlappingRuns overlapping;  // goes after the runners are joined
     std::vector<std::jthread> runners;
     runners.reserve(launches.size());
     for (std::size_t i = 0; i < launches.size(); ++i) {

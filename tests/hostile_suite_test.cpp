@@ -91,6 +91,22 @@ TEST(HostileTool, NoProcessAToolStartedOutlivesTheSuite) {
   EXPECT_TRUE(run.temp_dir_empty());
 }
 
+// The robustness suite runs 32 such tools side by side and kills others
+// mid-run; what they all left is gone too.
+TEST(HostileTool, NoProcessAToolStartedOutlivesTheRobustnessSuite) {
+  HostileRun run("survivors");
+  SuiteProcess suite({"--exact", "concurrent_stop_hooks_queue_one_block", "killed_runs_leave_a_whole_sentinel_and_a_sound_spool",
+                      "version_remind_rejects_malformed_versions"},
+                     run.variables, false, "version_changelog_robustness");
+  const std::optional<SuiteResult> result = suite.finish(120s);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(WEXITSTATUS(result->wait_status), 101) << result->output;  // the tool queues nothing
+  const std::vector<pid_t> pids = test_support::read_pids(run.pid_file());
+  EXPECT_GE(pids.size(), 32u * 3);  // one round of 32 runs at once, at least
+  for (const pid_t pid : pids) EXPECT_TRUE(test_support::process_ended(pid)) << pid;
+  EXPECT_TRUE(run.temp_dir_empty());
+}
+
 // The tool writes an escape sequence, a bell, a carriage return, DEL and a
 // C1 control on standard output where nothing is due, so the quiet-path
 // scenario shows them in its failure message.

@@ -39,8 +39,9 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 }  // namespace
 
 SuiteProcess::SuiteProcess(const std::vector<std::string>& arguments,
-                           const std::map<std::string, std::string>& variables, bool on_terminal) {
-  std::vector<std::string> argv_texts{std::string(VC_TEST_BIN_DIR) + "/version_changelog"};
+                           const std::map<std::string, std::string>& variables, bool on_terminal,
+                           std::string_view suite) {
+  std::vector<std::string> argv_texts{std::string(VC_TEST_BIN_DIR) + "/" + std::string(suite)};
   argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
   std::vector<std::string> env_texts = environment_with(variables);
   std::vector<char*> argv = pointers(argv_texts);

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace test_support {
@@ -22,11 +23,11 @@ struct SuiteResult {
 
 class SuiteProcess {
  public:
-  // Starts build/bin/version_changelog with `arguments` in the current
-  // directory; `variables` are set on top of this process's environment.
-  // With `on_terminal` its output goes to a pseudo-terminal, not a pipe.
+  // Starts build/bin/<suite> with `arguments` in the current directory;
+  // `variables` are set on top of this process's environment. With
+  // `on_terminal` its output goes to a pseudo-terminal, not a pipe.
   SuiteProcess(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& variables,
-               bool on_terminal = false);
+               bool on_terminal = false, std::string_view suite = "version_changelog");
   ~SuiteProcess();  // kills and reaps a suite still running
   SuiteProcess(const SuiteProcess&) = delete;
   SuiteProcess& operator=(const SuiteProcess&) = delete;

@@ -4,14 +4,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "suite/system_error.h"
 #include "tool/directory_listing.h"
 
 namespace tool {
@@ -20,6 +23,9 @@ namespace {
 
 // A bound against a tool that forks faster than it is killed.
 constexpr int kMostRounds = 1000;
+
+// How many OverlappingRuns are alive; the sweep waits while any is.
+std::atomic<int> overlapping{0};
 
 bool adopts_orphans() {
   int reaper = 0;
@@ -68,8 +74,13 @@ void reap(pid_t pid) {
 
 bool adopt_orphans() noexcept { return ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0; }
 
+void adopt_orphans_or_warn(std::ostream& err) {
+  if (adopt_orphans()) return;
+  err << "warning: cannot adopt the processes tools leave behind: " << suite::system_error_text(errno) << '\n';
+}
+
 void end_adopted_orphans() noexcept {
-  if (!adopts_orphans()) return;
+  if (overlapping.load() > 0 || !adopts_orphans()) return;
   try {
     for (int round = 0; round < kMostRounds && has_children(); ++round) {
       const std::vector<pid_t> left = children();
@@ -81,6 +92,12 @@ void end_adopted_orphans() noexcept {
   } catch (...) {
     // Out of memory while listing: what is left stays for the next run's sweep.
   }
+}
+
+OverlappingRuns::OverlappingRuns() noexcept { overlapping.fetch_add(1); }
+
+OverlappingRuns::~OverlappingRuns() {
+  if (overlapping.fetch_sub(1) == 1) end_adopted_orphans();
 }
 
 }  // namespace tool

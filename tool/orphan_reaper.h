@@ -5,10 +5,13 @@
 // orphaned descendant of a tool becomes its child instead of init's, and a
 // run can end them all.
 //
-// Ending "every child left" is only right in a process whose tool runs never
-// overlap and that starts no other children: the suite, where every run
-// holds ENV_LOCK. A process that runs tools side by side (the broken-tool
-// matrix) must not adopt orphans; there the sweep does nothing.
+// Ending "every child left" is only right in a process that starts no other
+// children and whose tool runs never overlap, or overlap only inside an
+// OverlappingRuns: the suites, where every run holds ENV_LOCK. A process that
+// runs whole suites side by side (the broken-tool matrix) must not adopt
+// orphans; there the sweep does nothing.
+
+#include <iosfwd>
 
 namespace tool {
 
@@ -16,9 +19,25 @@ namespace tool {
 // with errno set, when the system refused.
 bool adopt_orphans() noexcept;
 
+// The same for a suite's entry: when the system refuses, one warning line
+// on `err`, and the cases still run (only what left a tool's group escapes).
+void adopt_orphans_or_warn(std::ostream& err);
+
 // In a process that adopts orphans: SIGKILL to every child still left (a
 // tool's own has been reaped by then), reaping each, then the same for the
-// children those leave, until none is left. Elsewhere: nothing.
+// children those leave, until none is left. Elsewhere, and while runs
+// overlap (OverlappingRuns): nothing.
 void end_adopted_orphans() noexcept;
+
+// Held around tool runs started side by side: the end of one of them must
+// not end the children of the others, so the sweep waits until the last
+// holder goes, which then ends every orphan the runs left.
+class OverlappingRuns {
+ public:
+  OverlappingRuns() noexcept;
+  ~OverlappingRuns();
+  OverlappingRuns(const OverlappingRuns&) = delete;
+  OverlappingRuns& operator=(const OverlappingRuns&) = delete;
+};
 
 }  // namespace tool
