@@ -46,9 +46,13 @@ TEST(ToolCommand, PathThatIsNotARegularFileMustBeBuilt) {
     EXPECT_EQ(failure_of([] { tool::tool_command(); }),
               "vesk binary must be built: " + missing.native() + ": No such file or directory (os error 2)");
   }
-  ScopedEnv variable(tool::kToolPathVariable, dir.path().native());
-  EXPECT_EQ(failure_of([] { tool::tool_command(); }),
-            "vesk binary must be built: " + dir.path().native() + ": not a regular file");
+  {
+    ScopedEnv variable(tool::kToolPathVariable, dir.path().native());
+    EXPECT_EQ(failure_of([] { tool::tool_command(); }),
+              "vesk binary must be built: " + dir.path().native() + ": not a regular file");
+  }
+  ScopedEnv variable(tool::kToolPathVariable, "");
+  EXPECT_EQ(failure_of([] { tool::tool_command(); }), "vesk binary must be built: VESK_EXE is set but empty");
 }
 
 TEST(ToolBeside, LooksInTheExecutablesDirectoryOrAboveDeps) {

@@ -43,6 +43,8 @@ std::filesystem::path tool_beside(const std::filesystem::path& own_executable) {
 }
 
 void require_built_tool(const std::filesystem::path& path) {
+  // An empty path would read "vesk binary must be built: : No such file…".
+  if (path.empty()) suite::fail(std::string(kBuiltPrefix) + kToolPathVariable + " is set but empty");
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   if (error) suite::fail(kBuiltPrefix + path.native() + ": " + suite::system_error_text(error.value()));
