@@ -9,6 +9,14 @@
 
 namespace robustness {
 
+namespace {
+
+// What each of the runs keeps of a stream: well over what a message shows,
+// and small enough that 32 floods at once cost the suite little memory.
+constexpr std::size_t kKeptBytesEach = std::size_t{64} << 10;
+
+}  // namespace
+
 std::vector<tool::ToolOutput> run_at_once(const std::vector<Launch>& launches) {
   std::vector<tool::ToolOutput> outputs(launches.size());
   std::vector<std::exception_ptr> failures(launches.size());
@@ -22,7 +30,8 @@ std::vector<tool::ToolOutput> run_at_once(const std::vector<Launch>& launches) {
         runners.emplace_back([&, i] {
           start.arrive_and_wait();
           try {
-            outputs[i] = tool::run(launches[i].command, launches[i].failure_message);
+            outputs[i] = tool::run(launches[i].command, launches[i].failure_message, tool::run_time_limit(), nullptr,
+                                   kKeptBytesEach);
           } catch (...) {
             failures[i] = std::current_exception();
           }

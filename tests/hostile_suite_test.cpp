@@ -78,6 +78,21 @@ TEST(HostileTool, AFloodOfOutputCostsTheSuiteLittleMemoryAndLittleOutput) {
   EXPECT_TRUE(run.temp_dir_empty());
 }
 
+// 32 such runs side by side in the robustness suite's concurrency cases.
+TEST(HostileTool, AFloodOfOutputFromRunsSideBySideCostsLittleMemory) {
+  HostileRun run("flood");
+  SuiteProcess suite({"--exact", "concurrent_stop_hooks_queue_one_block", "concurrent_remind_and_hook_leave_a_written_version"},
+                     run.variables, false, "version_changelog_robustness");
+  const std::optional<SuiteResult> result = suite.finish(300s);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(WEXITSTATUS(result->wait_status), 101);
+  if (kMemoryMeasurable) {
+    EXPECT_LT(result->peak_kilobytes, 100'000);
+  }
+  EXPECT_LT(result->output.size(), 1'000'000u);
+  EXPECT_TRUE(run.temp_dir_empty());
+}
+
 // Every run leaves a sleeper in the tool's group, one that left it with
 // setsid and a child of that one, all with the pipes closed.
 TEST(HostileTool, NoProcessAToolStartedOutlivesTheSuite) {

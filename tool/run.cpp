@@ -98,7 +98,7 @@ ToolOutput run(const ToolCommand& command, std::string_view failure_message, Str
 }
 
 ToolOutput run(const ToolCommand& command, std::string_view failure_message, std::chrono::milliseconds time_limit,
-               StreamSearch* stderr_search) {
+               StreamSearch* stderr_search, std::size_t kept_bytes) {
   suite::fail_if_interrupted(std::string(failure_message) + ": ");
   const Clock::time_point start = Clock::now();
   const Clock::time_point deadline = start + std::min<std::chrono::milliseconds>(time_limit, kLongestTimeLimit);
@@ -115,8 +115,8 @@ ToolOutput run(const ToolCommand& command, std::string_view failure_message, std
   } else {
     child.take_stdin().reset();  // end of input at once
   }
-  StreamReader out(child.take_stdout(), cancel);
-  StreamReader err(child.take_stderr(), cancel, stderr_search);
+  StreamReader out(child.take_stdout(), cancel, nullptr, kept_bytes);
+  StreamReader err(child.take_stderr(), cancel, stderr_search, kept_bytes);
 
   const bool exited = child.exited_by(deadline, failure_message);
   const bool output_ended = exited && out.wait_until(deadline) && err.wait_until(deadline);

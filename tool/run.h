@@ -21,8 +21,10 @@
 // process the tool left outside its group.
 
 #include <chrono>
+#include <cstddef>
 #include <string_view>
 
+#include "tool/stream_capture.h"
 #include "tool/stream_search.h"
 #include "tool/tool_command.h"
 #include "tool/tool_output.h"
@@ -40,7 +42,10 @@ ToolOutput run(const ToolCommand& command, std::string_view failure_message,
 // The same, with `stderr_search` seeing every byte of standard error, also
 // those the run does not keep.
 ToolOutput run(const ToolCommand& command, std::string_view failure_message, StreamSearch& stderr_search);
+// `kept_bytes` bounds what is kept of each stream (at least the 4 KiB that
+// messages show); runs started side by side keep less, so that many of them
+// at once stay small in memory.
 ToolOutput run(const ToolCommand& command, std::string_view failure_message, std::chrono::milliseconds time_limit,
-               StreamSearch* stderr_search);
+               StreamSearch* stderr_search, std::size_t kept_bytes = kKeptBytes);
 
 }  // namespace tool

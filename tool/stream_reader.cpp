@@ -33,8 +33,8 @@ Drain read_available(int fd, StreamCapture& capture) {
 
 // Cancellation and an interrupt of the suite are looked at first, so a stream
 // that never ends cannot hold the thread once the run has given up on it.
-CapturedStream drain(const UniqueFd& fd, int cancel_fd, StreamSearch* search) {
-  StreamCapture capture(kKeptBytes, search);
+CapturedStream drain(const UniqueFd& fd, int cancel_fd, StreamSearch* search, std::size_t kept_bytes) {
+  StreamCapture capture(kept_bytes, search);
   for (;;) {
     pollfd fds[3] = {{cancel_fd, POLLIN, 0}, {suite::interrupt_fd(), POLLIN, 0}, {fd.get(), POLLIN, 0}};
     const int ready = ::poll(fds, 3, -1);
@@ -54,12 +54,14 @@ CapturedStream drain(const UniqueFd& fd, int cancel_fd, StreamSearch* search) {
 
 }  // namespace
 
-StreamReader::StreamReader(UniqueFd fd, CancelSignal& cancel, StreamSearch* search) : cancel_(cancel) {
+StreamReader::StreamReader(UniqueFd fd, CancelSignal& cancel, StreamSearch* search, std::size_t kept_bytes)
+    : cancel_(cancel) {
   std::promise<CapturedStream> promise;
   stream_ = promise.get_future();
-  thread_ = std::thread([fd = std::move(fd), promise = std::move(promise), cancel_fd = cancel.fd(), search]() mutable {
+  thread_ = std::thread([fd = std::move(fd), promise = std::move(promise), cancel_fd = cancel.fd(), search,
+                         kept_bytes]() mutable {
     try {
-      CapturedStream stream = drain(fd, cancel_fd, search);
+      CapturedStream stream = drain(fd, cancel_fd, search, kept_bytes);
       fd.reset();  // the tool gets EPIPE rather than a full pipe if it writes on
       promise.set_value(std::move(stream));
     } catch (...) {

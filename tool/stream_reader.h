@@ -17,8 +17,9 @@ namespace tool {
 class StreamReader {
  public:
   // fd must be non-blocking; it is closed as soon as the stream ends.
-  // `search`, when given, sees every byte and must outlive the reader.
-  StreamReader(UniqueFd fd, CancelSignal& cancel, StreamSearch* search = nullptr);
+  // `search`, when given, sees every byte and must outlive the reader. The
+  // first `kept_bytes` of the stream are kept, the rest only counted.
+  StreamReader(UniqueFd fd, CancelSignal& cancel, StreamSearch* search = nullptr, std::size_t kept_bytes = kKeptBytes);
   StreamReader(const StreamReader&) = delete;
   StreamReader& operator=(const StreamReader&) = delete;
   ~StreamReader();  // fires the cancel signal, then joins
