@@ -27,6 +27,9 @@
 #include "scenarios/perch_scan.h"
 #include "suite/case_context.h"
 #include "suite/env_lock.h"
+#include "suite/failure.h"
+#include "tool/run.h"
+#include "tool/run_record.h"
 #include "tool/spool.h"
 
 namespace robustness {
@@ -59,13 +62,19 @@ const Victim kVictims[] = {
      [](const Stage& stage) { return stage.remind_command(kRemindedVersion); }},
 };
 
-// The median time of unkilled runs, each in a fresh mismatch.
+// The median time of unkilled runs, each in a fresh mismatch. A run that
+// outlives the time limit is killed there and ends the case, as any run does.
 microseconds median_run_time(const Victim& victim) {
+  const std::chrono::seconds limit = tool::run_time_limit();
   std::vector<microseconds> times;
   for (int i = 0; i < kCalibrationRuns; ++i) {
     const Stage stage;
     make_mismatch(stage.home(), false);
-    times.push_back(run_killed_after(victim.command(stage), std::chrono::hours(1), victim.failure_message).elapsed);
+    const CutRun run = run_killed_after(victim.command(stage), limit, victim.failure_message);
+    if (run.killed) {
+      suite::fail(std::string(victim.failure_message) + ": timed out after " + tool::seconds_text(limit) + " s");
+    }
+    times.push_back(run.elapsed);
   }
   std::ranges::sort(times);
   return times[times.size() / 2];
