@@ -93,6 +93,20 @@ TEST(HostileTool, AFloodOfOutputFromRunsSideBySideCostsLittleMemory) {
   EXPECT_TRUE(run.temp_dir_empty());
 }
 
+// Every case of the robustness suite ends at the time limit against a tool
+// that never exits, the killed-runs case, which first times unkilled runs,
+// too.
+TEST(HostileTool, ARobustnessCaseNeverWaitsPastTheTimeLimit) {
+  HostileRun run("hang", {{"VESK_SUITE_TIMEOUT", "1"}});
+  SuiteProcess suite({"--exact", "killed_runs_leave_a_whole_sentinel_and_a_sound_spool"}, run.variables, false,
+                     "version_changelog_robustness");
+  const std::optional<SuiteResult> result = suite.finish(60s);
+  ASSERT_TRUE(result) << "still running after 60 s";
+  EXPECT_EQ(WEXITSTATUS(result->wait_status), 101);
+  EXPECT_NE(result->output.find("vesk hook-idle subprocess: timed out after 1 s"), std::string::npos) << result->output;
+  EXPECT_TRUE(run.temp_dir_empty());
+}
+
 // Every run leaves a sleeper in the tool's group, one that left it with
 // setsid and a child of that one, all with the pipes closed.
 TEST(HostileTool, NoProcessAToolStartedOutlivesTheSuite) {
