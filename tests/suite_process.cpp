@@ -10,30 +10,25 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
-extern char** environ;
+#include "tool/child_environment.h"
+#include "tool/tool_command.h"
 
 namespace test_support {
 
 namespace {
 
-std::vector<std::string> environment_with(const std::map<std::string, std::string>& variables) {
-  std::vector<std::string> entries;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string text = *entry;
-    if (!variables.contains(text.substr(0, text.find('=')))) entries.push_back(text);
-  }
-  for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
-  return entries;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& texts) {
-  std::vector<char*> out;
-  for (std::string& text : texts) out.push_back(text.data());
-  out.push_back(nullptr);
-  return out;
+// The suite's command: its path and arguments, the variables set on top of
+// this process's environment.
+tool::ToolCommand suite_command(std::string_view suite, const std::vector<std::string>& arguments,
+                                const std::map<std::string, std::string>& variables) {
+  tool::ToolCommand command(std::filesystem::path(VC_TEST_BIN_DIR) / suite);
+  for (const std::string& argument : arguments) command.arg(argument);
+  for (const auto& [name, value] : variables) command.env(name, std::string_view(value));
+  return command;
 }
 
 }  // namespace
@@ -41,11 +36,9 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 SuiteProcess::SuiteProcess(const std::vector<std::string>& arguments,
                            const std::map<std::string, std::string>& variables, bool on_terminal,
                            std::string_view suite) {
-  std::vector<std::string> argv_texts{std::string(VC_TEST_BIN_DIR) + "/" + std::string(suite)};
-  argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
-  std::vector<std::string> env_texts = environment_with(variables);
-  std::vector<char*> argv = pointers(argv_texts);
-  std::vector<char*> envp = pointers(env_texts);
+  const tool::ToolCommand command = suite_command(suite, arguments, variables);
+  const tool::CStringVector argv(tool::child_arguments(command).value());
+  const tool::CStringVector envp(tool::child_environment(command).value());
 
   int fds[2];
   if (on_terminal) {
@@ -68,7 +61,7 @@ SuiteProcess::SuiteProcess(const std::vector<std::string>& arguments,
     result = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (result == 0) result = posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     if (result == 0) result = posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    if (result == 0) result = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+    if (result == 0) result = ::posix_spawn(&pid_, argv.data()[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
   }
   ::close(fds[1]);
