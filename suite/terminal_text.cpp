@@ -1,11 +1,11 @@
 #include "suite/terminal_text.h"
 
-#include <unicode/utf8.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <iostream>
+
+#include "suite/code_points.h"
 
 namespace suite {
 
@@ -22,27 +22,23 @@ void append_escaped(std::string& out, const char* format, unsigned value) {
 }  // namespace
 
 std::string terminal_safe(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   std::string out;
   out.reserve(text.size());
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t start = at;
-    UChar32 c;
-    U8_NEXT(bytes, at, text.size(), c);
+  for_each_code_point(text, [&out](UChar32 c, std::string_view piece) {
     if (c >= 0 && is_control(c)) {
       append_escaped(out, "\\u{%02x}", static_cast<unsigned>(c));
     } else if (c < 0) {
-      for (std::size_t i = start; i < at; ++i) {
-        if (bytes[i] >= 0x80 && bytes[i] <= 0x9f) {
-          append_escaped(out, "\\x%02x", bytes[i]);
+      for (const unsigned char byte : piece) {
+        if (byte >= 0x80 && byte <= 0x9f) {
+          append_escaped(out, "\\x%02x", byte);
         } else {
-          out += static_cast<char>(bytes[i]);
+          out += static_cast<char>(byte);
         }
       }
     } else {
-      out.append(text.substr(start, at - start));
+      out += piece;
     }
-  }
+  });
   return out;
 }
 

@@ -1,9 +1,8 @@
 #include "suite/xml_escape.h"
 
-#include <unicode/utf8.h>
-
-#include <cstdint>
 #include <cstdio>
+
+#include "suite/code_points.h"
 
 namespace suite {
 
@@ -35,22 +34,19 @@ void append_escaped_ascii(std::string& out, char c) {
 }  // namespace
 
 std::string xml_escape(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   std::string out;
   out.reserve(text.size());
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t start = at;
-    UChar32 c;
-    // ICU replaces each maximal ill-formed subsequence by one U+FFFD.
-    U8_NEXT_OR_FFFD(bytes, at, text.size(), c);
-    if (c < 0x80) {
+  for_each_code_point(text, [&out](UChar32 c, std::string_view piece) {
+    if (c < 0 || c == 0xfffd || c == 0xfffe || c == 0xffff) {
+      // One U+FFFD for each maximal ill-formed subsequence; U+FFFE and U+FFFF
+      // are no XML characters.
+      out += kReplacement;
+    } else if (c < 0x80) {
       append_escaped_ascii(out, static_cast<char>(c));
-    } else if (c == 0xfffd || c == 0xfffe || c == 0xffff) {
-      out += kReplacement;  // U+FFFE and U+FFFF are no XML characters
     } else {
-      out += text.substr(start, at - start);
+      out += piece;
     }
-  }
+  });
   return out;
 }
 
