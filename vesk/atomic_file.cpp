@@ -10,27 +10,12 @@
 
 #include "vesk/posix_io.h"
 #include "vesk/system_error.h"
+#include "vesk/temporary_file.h"
 #include "vesk/unique_fd.h"
 
 namespace vesk {
 
 namespace {
-
-// Removes the temporary file unless the rename went through.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  const std::string& path() const noexcept { return path_; }
-  void keep() noexcept { path_.clear(); }
-
- private:
-  std::string path_;
-};
 
 constexpr mode_t kNewFileMode = 0644;
 
@@ -54,9 +39,7 @@ void replace_file_atomically(const std::filesystem::path& target, std::string_vi
   TemporaryFile temporary(pattern);
   if (::fchmod(fd.get(), mode) != 0) throw_errno("cannot set the mode of " + temporary.path());
   if (!write_all(fd.get(), bytes)) throw_errno("cannot write " + temporary.path());
-  while (::fsync(fd.get()) != 0) {
-    if (errno != EINTR) throw_errno("cannot flush " + temporary.path());
-  }
+  fsync_or_throw(fd.get(), "cannot flush " + temporary.path());
   fd.reset();
   if (::rename(temporary.path().c_str(), target_path.c_str()) != 0) throw_errno("cannot replace " + target_path);
   temporary.keep();

@@ -11,33 +11,9 @@
 #include "vesk/posix_io.h"
 #include "vesk/semver.h"
 #include "vesk/system_error.h"
+#include "vesk/temporary_file.h"
 
 namespace vesk {
-
-namespace {
-
-// Removes the temporary file unless the rename went through.
-class TempFileGuard {
- public:
-  explicit TempFileGuard(std::string path) : path_(std::move(path)) {}
-  TempFileGuard(const TempFileGuard&) = delete;
-  TempFileGuard& operator=(const TempFileGuard&) = delete;
-  ~TempFileGuard() {
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  void release() noexcept { path_.clear(); }
-
- private:
-  std::string path_;
-};
-
-void fsync_or_throw(int fd, const std::string& what) {
-  while (::fsync(fd) != 0) {
-    if (errno != EINTR) throw_errno(what);
-  }
-}
-
-}  // namespace
 
 bool is_recordable_version(std::string_view version) {
   return version.size() <= kMaxRecordedVersionSize && is_valid_semver(version);
@@ -84,12 +60,12 @@ void write_sentinel(const std::filesystem::path& home, std::string_view version)
   if (::unlink(temp.c_str()) != 0 && errno != ENOENT) throw_errno("cannot remove " + temp);
   UniqueFd fd(open_retry(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
   if (!fd) throw_errno("cannot create " + temp);
-  TempFileGuard guard(temp);
+  TemporaryFile guard(temp);
   if (!write_all(fd.get(), sentinel_text(version))) throw_errno("cannot write " + temp);
   fsync_or_throw(fd.get(), "cannot flush " + temp);
   fd.reset();
   if (::rename(temp.c_str(), final_path.c_str()) != 0) throw_errno("cannot replace " + final_path);
-  guard.release();
+  guard.keep();
   // The directory is not flushed after the rename: the file's own fsync
   // above is what keeps a torn or empty sentinel out. A power cut before the
   // rename reaches the disk brings back the old sentinel, so at worst a
