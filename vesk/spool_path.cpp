@@ -1,6 +1,6 @@
 #include "vesk/spool_path.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
 
 #include <array>
 #include <cerrno>
@@ -10,6 +10,7 @@
 
 #include "vesk/diagnostics.h"
 #include "vesk/perch.h"
+#include "vesk/posix_io.h"
 #include "vesk/spool.h"
 #include "vesk/system_error.h"
 
@@ -34,8 +35,7 @@ std::filesystem::path resolve_spool_path(const std::filesystem::path& home, std:
   const std::array<std::string_view, 3> parts{kPerchesDirName, perch, kSpoolName};
   for (const std::string_view part : parts) {
     path /= part;
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (is_symlink_at(AT_FDCWD, path.c_str())) {
       throw std::runtime_error(display_escaped(path.string(), kShownPathLimit) +
                                " is a symbolic link; left alone, nothing queued");
     }
