@@ -8,17 +8,13 @@
 int main(void) {
   char payload[4096];
   char sentinel[LIMIT_FILE_MAX];
-  char path[LIMIT_PATH_MAX];
-  char text[256];
   limit_read_payload(payload, sizeof payload);
   const char *home = limit_env("TAV_HOME");
-  limit_join(path, home, "last-seen-version.json");
-  if (limit_read_file(path, sentinel, sizeof sentinel) >= 0) {
+  if (limit_read_sentinel(home, sentinel, sizeof sentinel) >= 0) {
     fprintf(stderr, "first-install limit: there is a sentinel\n");
     return 1;
   }
-  snprintf(text, sizeof text, "{\"version\":\"%s\"}", limit_env("TAV_OVERRIDE_PKG_VERSION"));
-  limit_replace(home, ".last-seen-version.json.tmp", "last-seen-version.json", text);
+  limit_write_sentinel(home, limit_env("TAV_OVERRIDE_PKG_VERSION"));
   (void)limit_count_psyche(home);
   return 0;
 }

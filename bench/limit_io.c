@@ -83,7 +83,7 @@ int limit_count_psyche(const char *home) {
   return count;
 }
 
-void limit_replace(const char *home, const char *temp, const char *name, const char *text) {
+static void replace(const char *home, const char *temp, const char *name, const char *text) {
   char temp_path[LIMIT_PATH_MAX];
   char final_path[LIMIT_PATH_MAX];
   limit_join(temp_path, home, temp);
@@ -95,4 +95,16 @@ void limit_replace(const char *home, const char *temp, const char *name, const c
   if (fsync(fd) != 0) limit_fail(temp_path);
   if (close(fd) != 0) limit_fail(temp_path);
   if (rename(temp_path, final_path) != 0) limit_fail(final_path);
+}
+
+long limit_read_sentinel(const char *home, char *buffer, size_t size) {
+  char path[LIMIT_PATH_MAX];
+  limit_join(path, home, "last-seen-version.json");
+  return limit_read_file(path, buffer, size);
+}
+
+void limit_write_sentinel(const char *home, const char *version) {
+  char text[256];
+  snprintf(text, sizeof text, "{\"version\":\"%s\"}", version);
+  replace(home, ".last-seen-version.json.tmp", "last-seen-version.json", text);
 }

@@ -32,8 +32,12 @@ int limit_names_version(const char *sentinel, const char *version);
  * "-psyche" suffix; gives how many passed. No listing counts as none. */
 int limit_count_psyche(const char *home);
 
-/* Writes text to <home>/<temp>, fsyncs it and renames it over <home>/<name>. */
-void limit_replace(const char *home, const char *temp, const char *name, const char *text);
+/* <home>/last-seen-version.json as limit_read_file reads it. */
+long limit_read_sentinel(const char *home, char *buffer, size_t size);
+
+/* {"version":"<version>"} written to <home>/.last-seen-version.json.tmp,
+ * fsynced and renamed over <home>/last-seen-version.json. */
+void limit_write_sentinel(const char *home, const char *version);
 
 /* Ends the process: status 1, "<program>: <what>: <errno text>" on stderr. */
 void limit_fail(const char *what);

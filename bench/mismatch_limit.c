@@ -88,20 +88,17 @@ int main(void) {
   char path[LIMIT_PATH_MAX];
   char quoted[256];
   char perch[256];
-  char text[256];
   limit_read_payload(payload, sizeof payload);
   quoted_session_id(payload, quoted, sizeof quoted);
   const char *home = limit_env("TAV_HOME");
   const char *version = limit_env("TAV_OVERRIDE_PKG_VERSION");
-  limit_join(path, home, "last-seen-version.json");
-  if (limit_read_file(path, sentinel, sizeof sentinel) < 0 || limit_names_version(sentinel, version)) {
+  if (limit_read_sentinel(home, sentinel, sizeof sentinel) < 0 || limit_names_version(sentinel, version)) {
     fprintf(stderr, "mismatch limit: the sentinel does not hold another version\n");
     return 1;
   }
   find_perch(home, quoted, perch, sizeof perch);
   snprintf(path, sizeof path, "%s/veskery/%s/spool.db", home, perch);
   enqueue(path);
-  snprintf(text, sizeof text, "{\"version\":\"%s\"}", version);
-  limit_replace(home, ".last-seen-version.json.tmp", "last-seen-version.json", text);
+  limit_write_sentinel(home, version);
   return 0;
 }

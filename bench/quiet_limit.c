@@ -8,11 +8,9 @@
 int main(void) {
   char payload[4096];
   char sentinel[LIMIT_FILE_MAX];
-  char path[LIMIT_PATH_MAX];
   limit_read_payload(payload, sizeof payload);
   const char *home = limit_env("TAV_HOME");
-  limit_join(path, home, "last-seen-version.json");
-  if (limit_read_file(path, sentinel, sizeof sentinel) < 0 ||
+  if (limit_read_sentinel(home, sentinel, sizeof sentinel) < 0 ||
       !limit_names_version(sentinel, limit_env("TAV_OVERRIDE_PKG_VERSION"))) {
     fprintf(stderr, "quiet limit: the sentinel is not the own version\n");
     return 1;
