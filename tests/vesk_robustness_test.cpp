@@ -28,6 +28,7 @@
 #include "vesk/sentinel.h"
 #include "vesk/sentinel_lock.h"
 #include "vesk/unique_fd.h"
+#include "vesk_mismatch_fixture.h"
 #include "vesk_test_support.h"
 
 namespace {
@@ -36,23 +37,6 @@ namespace fs = std::filesystem;
 using namespace vesk_test;
 
 constexpr std::string_view kOldSentinel = R"({"version":"1.10.9"})";
-
-// The mismatch setting of the hook tests, in a scratch of its own.
-struct Mismatch {
-  Mismatch() {
-    make_perch(home(), "test-vesk");
-    write_file(home() / "CHANGELOG.md", kSixEntryChangelog);
-    write_sentinel(home(), "1.10.9");
-  }
-  const fs::path& home() const { return scratch.home(); }
-  Outcome run_quiet(const Invocation& call) {
-    Outcome outcome = run(call, scratch.io());
-    EXPECT_TRUE(outcome.exited_with(0)) << outcome.describe();
-    EXPECT_EQ(outcome.out, "") << outcome.describe();
-    return outcome;
-  }
-  Scratch scratch;
-};
 
 std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
