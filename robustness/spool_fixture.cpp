@@ -119,7 +119,7 @@ std::string integrity_of(const fs::path& spool) {
 std::int64_t version_change_rows_in_all_perches(const fs::path& home) {
   std::int64_t rows = 0;
   scenarios::for_each_perch_directory(home, [&](const fs::path& perch) {
-    rows += tool::count_version_change_rows(home, perch.filename().native());
+    rows += tool::count_version_change_rows_at(perch);
   });
   return rows;
 }
