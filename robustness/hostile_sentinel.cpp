@@ -39,18 +39,13 @@ std::vector<HostileSentinel> hostile_sentinels() {
   };
 }
 
-std::string placed(std::string text, const std::filesystem::path& root) {
-  for (std::size_t at; (at = text.find("{root}")) != std::string::npos;) text.replace(at, 6, root.native());
-  return text;
-}
-
 }  // namespace
 
 void sentinel_hostile_inputs_are_survived() {
   const suite::EnvLockGuard lock;
   each_in_mismatch("sentinel", hostile_sentinels(), true,
                    [](const Input& input, const Stage& stage, const HostileSentinel& sentinel) {
-                     fixtures::write_sentinel_raw(stage.home(), placed(sentinel.text, stage.root()));
+                     fixtures::write_sentinel_raw(stage.home(), stage.placed(sentinel.text));
                      expect_first_install(input, stage, watched_turn(input, stage, scenarios::kSessionPayload));
                    });
   // No file can be written where a directory stands; there is no old version

@@ -41,10 +41,6 @@ const std::vector<PathId> kIds = {
     {"x/../../../y", "x/../../../y"},
 };
 
-std::string placed(const std::string& id, const fs::path& root) {
-  return id.starts_with("{root}") ? root.native() + id.substr(6) : id;
-}
-
 bool is_within(const fs::path& path, const fs::path& dir) {
   const fs::path relative = path.lexically_relative(dir);
   return !relative.empty() && *relative.begin() != "..";
@@ -71,7 +67,7 @@ void session_id_is_never_a_path() {
       const Input input{"session id", path_id.label + (with_perch ? ", with a perch naming it" : ", payload only")};
       const Stage stage;
       make_mismatch(stage.home(), false);
-      const std::string id = placed(path_id.id, stage.root());
+      const std::string id = stage.placed(path_id.id);
       if (with_perch) fixtures::make_perch_for_session(stage.home(), "p-matching", id);
       make_decoys(stage, id);
       const TreeSnapshot before = snapshot_tree(stage.root());

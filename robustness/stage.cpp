@@ -19,6 +19,15 @@ Stage::Stage()
       tmp_(made(root_.path() / "tmp")),
       guard_(home_, home_, scenarios::kToolVersion) {}
 
+std::string Stage::placed(std::string text) const {
+  constexpr std::string_view kRoot = "{root}";
+  const std::string& root_text = root().native();
+  for (std::size_t at = text.find(kRoot); at != std::string::npos; at = text.find(kRoot, at + root_text.size())) {
+    text.replace(at, kRoot.size(), root_text);
+  }
+  return text;
+}
+
 tool::ToolCommand Stage::hook_command(const std::filesystem::path& home_seen) const {
   tool::ToolCommand command = tool::hook_idle_command(home_seen, scenarios::kToolVersion);
   command.env("TMPDIR", tmp_);

@@ -11,6 +11,7 @@
 // EnvGuard over the home is released first. The caller holds ENV_LOCK.
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "suite/env_guard.h"
@@ -26,6 +27,10 @@ class Stage {
   const std::filesystem::path& root() const noexcept { return root_.path(); }
   const std::filesystem::path& home() const noexcept { return home_; }
   const std::filesystem::path& tmp() const noexcept { return tmp_; }
+
+  // `text` with every "{root}" replaced by ROOT, for inputs that name a
+  // place inside the watched directory.
+  std::string placed(std::string text) const;
 
   // The host's Stop hook for this home (or for `home_seen`, a path that
   // reaches it another way), with the tool's version and TMPDIR set.
