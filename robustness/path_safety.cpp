@@ -41,11 +41,6 @@ const std::vector<PathId> kIds = {
     {"x/../../../y", "x/../../../y"},
 };
 
-bool is_within(const fs::path& path, const fs::path& dir) {
-  const fs::path relative = path.lexically_relative(dir);
-  return !relative.empty() && *relative.begin() != "..";
-}
-
 // Every directory a path built from `id` passes through, from each base.
 void make_decoys(const Stage& stage, const std::string& id) {
   const fs::path home = stage.home();

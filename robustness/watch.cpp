@@ -9,11 +9,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool is_within(const fs::path& path, const fs::path& dir) {
-  const fs::path relative = path.lexically_relative(dir);
-  return !relative.empty() && *relative.begin() != "..";
-}
-
 std::set<fs::path> perches_in(const TreeSnapshot& snapshot, const fs::path& home) {
   std::set<fs::path> perches;
   for (const auto& [path, state] : snapshot) {
@@ -46,6 +41,11 @@ void expect_changes(const Input& input, const TreeSnapshot& before, const TreeSn
 }
 
 }  // namespace
+
+bool is_within(const fs::path& path, const fs::path& dir) {
+  const fs::path relative = path.lexically_relative(dir);
+  return !relative.empty() && *relative.begin() != "..";
+}
 
 TreeSnapshot snapshot_outside_home(const Stage& stage) { return snapshot_tree(stage.root(), stage.home()); }
 

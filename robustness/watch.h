@@ -3,11 +3,16 @@
 // compare a snapshot taken before the run with one taken now, and fail with
 //   <input>: nothing may be created outside the home's own files; found: PATH (created|changed|removed)
 
+#include <filesystem>
+
 #include "robustness/expectation.h"
 #include "robustness/stage.h"
 #include "robustness/tree_snapshot.h"
 
 namespace robustness {
+
+// True when `path` lies below `dir` (compared as written, not resolved).
+bool is_within(const std::filesystem::path& path, const std::filesystem::path& dir);
 
 // What lies outside the home, for expect_nothing_outside_home: the home is
 // left out, so its files are not even opened.
