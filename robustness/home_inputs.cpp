@@ -70,8 +70,7 @@ void failed_sentinel_rewrite_queues_at_most_once() {
     watched_turn(this_turn, stage, scenarios::kSessionPayload);
   }
   const std::int64_t rows = tool::count_version_change_rows(stage.home(), kSelfPerch);
-  expect(rows <= 1, input, "the notice must be queued at most once over three turns",
-         std::to_string(rows) + " version-change rows");
+  expect(rows <= 1, input, "the notice must be queued at most once over three turns", rows_text(rows));
 }
 
 }  // namespace robustness

@@ -63,8 +63,7 @@ void descriptor_hostile_inputs_are_survived() {
     descriptor.make(perch / "info.json");
     const Turn turn = watched_turn(input, stage, scenarios::kSessionPayload);
     const std::int64_t theirs = tool::count_version_change_rows(stage.home(), kHostilePerch);
-    expect(theirs == 0, input, "a perch without a usable descriptor must receive nothing",
-           std::to_string(theirs) + " version-change rows");
+    expect(theirs == 0, input, "a perch without a usable descriptor must receive nothing", rows_text(theirs));
     expect_delivered(input, stage, turn);
   });
 }

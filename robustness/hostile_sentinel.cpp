@@ -57,8 +57,7 @@ void sentinel_hostile_inputs_are_survived() {
   std::filesystem::remove(sentinel);
   fixtures::create_directories(sentinel);
   const Turn turn = watched_turn(input, stage, scenarios::kSessionPayload);
-  expect(turn.rows_added == 0, input, "no block may be queued without an old version",
-         std::to_string(turn.rows_added) + " version-change rows");
+  expect(turn.rows_added == 0, input, "no block may be queued without an old version", rows_text(turn.rows_added));
 }
 
 }  // namespace robustness

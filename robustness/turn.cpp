@@ -16,9 +16,9 @@ void expect_new_sentinel(const Input& input, const Stage& stage) {
          "the sentinel must hold the new version once the block is delivered", sentinel_shown(stage.home()));
 }
 
-std::string rows_text(std::int64_t rows) { return std::to_string(rows) + " version-change rows"; }
-
 }  // namespace
+
+std::string rows_text(std::int64_t rows) { return std::to_string(rows) + " version-change rows"; }
 
 Turn watched_turn(const Input& input, const Stage& stage, std::string_view payload) {
   return watched_turn(input, stage, payload, stage.hook_command());

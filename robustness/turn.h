@@ -39,6 +39,9 @@ void expect_delivered_or_sentinel_unchanged(const Input& input, const Stage& sta
 // version-change rows", and the sentinel holds the new version.
 void expect_delivered(const Input& input, const Stage& stage, const Turn& turn);
 
+// "N version-change rows", as the checks on rows show what they found.
+std::string rows_text(std::int64_t rows);
+
 // What a sentinel without a usable version makes of the turn: "a first
 // install must queue nothing and record the new version; got: ...".
 void expect_first_install(const Input& input, const Stage& stage, const Turn& turn);
