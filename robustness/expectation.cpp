@@ -1,5 +1,8 @@
 #include "robustness/expectation.h"
 
+#include <utility>
+
+#include "scenarios/hook_run.h"
 #include "suite/failure.h"
 #include "tool/shown_output.h"
 #include "tool/run.h"
@@ -33,8 +36,7 @@ tool::ToolOutput run_for(const Input& input, const tool::ToolCommand& command, s
 }
 
 tool::ToolOutput run_hook_for(const Input& input, tool::ToolCommand command, std::string_view payload) {
-  command.payload(payload);
-  return run_for(input, command, "vesk hook-idle subprocess");
+  return with_input(input, [&] { return scenarios::run_hook(std::move(command), payload); });
 }
 
 }  // namespace robustness
