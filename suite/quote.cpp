@@ -1,6 +1,6 @@
 #include "suite/quote.h"
 
-#include <cstdio>
+#include "suite/escape_sequence.h"
 
 namespace suite {
 
@@ -14,9 +14,7 @@ void append_quoted_byte(std::string& out, unsigned char c) {
     case '\0': out += "\\0"; break;
     default:
       if (c < 0x20 || c == 0x7f) {
-        char buf[12];
-        std::snprintf(buf, sizeof buf, "\\u{%02x}", c);
-        out += buf;
+        append_code_point_escape(out, c);
       } else {
         out += static_cast<char>(c);
       }

@@ -1,21 +1,10 @@
 #include "suite/quote_bytes.h"
 
-#include <cstdio>
-
 #include "suite/code_points.h"
+#include "suite/escape_sequence.h"
 #include "suite/quote.h"
 
 namespace suite {
-
-namespace {
-
-void append_hex(std::string& out, const char* format, unsigned value) {
-  char buffer[12];
-  std::snprintf(buffer, sizeof buffer, format, value);
-  out += buffer;
-}
-
-}  // namespace
 
 std::string quoted_bytes(std::string_view bytes) {
   std::string out;
@@ -24,11 +13,11 @@ std::string quoted_bytes(std::string_view bytes) {
   for_each_code_point(bytes, [&out](UChar32 c, std::string_view piece) {
     if (c < 0) {
       // Ill-formed: each byte of the maximal ill-formed subsequence on its own.
-      for (const unsigned char byte : piece) append_hex(out, "\\x%02x", byte);
+      for (const unsigned char byte : piece) append_byte_escape(out, byte);
     } else if (c < 0x80) {
       append_quoted_byte(out, static_cast<unsigned char>(c));
     } else if (c < 0xa0) {
-      append_hex(out, "\\u{%02x}", static_cast<unsigned>(c));
+      append_code_point_escape(out, static_cast<unsigned>(c));
     } else {
       out += piece;
     }

@@ -2,22 +2,16 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <iostream>
 
 #include "suite/code_points.h"
+#include "suite/escape_sequence.h"
 
 namespace suite {
 
 namespace {
 
 bool is_control(UChar32 c) { return (c < 0x20 && c != '\n' && c != '\t') || (c >= 0x7f && c <= 0x9f); }
-
-void append_escaped(std::string& out, const char* format, unsigned value) {
-  char buffer[12];
-  std::snprintf(buffer, sizeof buffer, format, value);
-  out += buffer;
-}
 
 }  // namespace
 
@@ -26,11 +20,11 @@ std::string terminal_safe(std::string_view text) {
   out.reserve(text.size());
   for_each_code_point(text, [&out](UChar32 c, std::string_view piece) {
     if (c >= 0 && is_control(c)) {
-      append_escaped(out, "\\u{%02x}", static_cast<unsigned>(c));
+      append_code_point_escape(out, static_cast<unsigned>(c));
     } else if (c < 0) {
       for (const unsigned char byte : piece) {
         if (byte >= 0x80 && byte <= 0x9f) {
-          append_escaped(out, "\\x%02x", byte);
+          append_byte_escape(out, byte);
         } else {
           out += static_cast<char>(byte);
         }

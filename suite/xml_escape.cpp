@@ -1,8 +1,7 @@
 #include "suite/xml_escape.h"
 
-#include <cstdio>
-
 #include "suite/code_points.h"
+#include "suite/escape_sequence.h"
 
 namespace suite {
 
@@ -22,9 +21,7 @@ void append_escaped_ascii(std::string& out, char c) {
     case '\r': out += "&#13;"; break;
     default:
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-        char buffer[12];
-        std::snprintf(buffer, sizeof buffer, "\\u{%02x}", static_cast<unsigned char>(c));
-        out += buffer;
+        append_code_point_escape(out, static_cast<unsigned char>(c));
       } else {
         out += c;
       }
