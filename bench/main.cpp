@@ -17,6 +17,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -65,12 +66,19 @@ std::string validate_version_remind(const fs::path& program, const fs::path& hom
   return "";
 }
 
-bench::Figure hook_figure(const fs::path& vesk, const bench::BenchHome& home, bench::HookPath path) {
-  bench::Figure figure{std::string(bench::path_name(path)), bench::Role::tool, std::string(bench::path_name(path)),
-                       home.perches(), [&home, path] { home.prepare(path); },
-                       bench::PreparedSpawn(home.hook_idle_as(vesk)), "", {}};
-  figure.problem = home.validate(path, home.hook_idle_as(vesk));
+// One hook-idle path taken by `program` in `home`, with the path's set-up
+// before each run, checked once with the suite's runner.
+bench::Figure path_figure(std::string name, bench::Role role, const fs::path& program, const bench::BenchHome& home,
+                          bench::HookPath path) {
+  const tool::ToolCommand command = home.hook_idle_as(program);
+  bench::Figure figure{std::move(name), role, std::string(bench::path_name(path)), home.perches(),
+                       [&home, path] { home.prepare(path); }, bench::PreparedSpawn(command), "", {}};
+  figure.problem = home.validate(path, command);
   return figure;
+}
+
+bench::Figure hook_figure(const fs::path& vesk, const bench::BenchHome& home, bench::HookPath path) {
+  return path_figure(std::string(bench::path_name(path)), bench::Role::tool, vesk, home, path);
 }
 
 // The static C program that does only what the path cannot do without.
@@ -90,11 +98,7 @@ const char* limit_program(bench::HookPath path) {
 // The path's limit in the same home, with the same set-up before each run.
 bench::Figure limit_figure(bench::ProgramCopies& copies, const bench::BenchHome& home, bench::HookPath path) {
   const fs::path program = copies.of(own_directory() / limit_program(path));
-  bench::Figure figure{"limit: `" + program.filename().string() + "`", bench::Role::limit,
-                       std::string(bench::path_name(path)), home.perches(), [&home, path] { home.prepare(path); },
-                       bench::PreparedSpawn(home.hook_idle_as(program)), "", {}};
-  figure.problem = home.validate(path, home.hook_idle_as(program));
-  return figure;
+  return path_figure("limit: `" + program.filename().string() + "`", bench::Role::limit, program, home, path);
 }
 
 // A program that does no work, started exactly like the tool.
