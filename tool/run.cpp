@@ -12,6 +12,7 @@
 #include "tool/cancel_signal.h"
 #include "tool/child_process.h"
 #include "tool/payload_writer.h"
+#include "tool/run_record.h"
 #include "tool/run_recorder.h"
 #include "tool/stream_reader.h"
 
@@ -52,10 +53,10 @@ double seconds_since(Clock::time_point start) {
               : recorder.timed_out(out_stream, err_stream);
   suite::note_tool_time(seconds_since(start));
   if (tool_exited) {
-    suite::fail(std::string(failure_message) + ": the tool exited (" + ended.status_text() +
-                "), but a process it left behind still held its output open after " + seconds_text(limit) + " s");
+    suite::fail(std::string(failure_message) + ": the tool exited (" + ended.status_text() + "), " +
+                held_open_words(limit));
   }
-  suite::fail(std::string(failure_message) + ": timed out after " + seconds_text(limit) + " s");
+  suite::fail(std::string(failure_message) + ": " + timed_out_words(limit));
 }
 
 // The suite was interrupted: the tool and what it left go at once, and the

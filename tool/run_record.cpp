@@ -92,6 +92,10 @@ std::string seconds_text(std::chrono::milliseconds limit) {
 
 std::string timed_out_words(std::chrono::milliseconds limit) { return "timed out after " + seconds_text(limit) + " s"; }
 
+std::string held_open_words(std::chrono::milliseconds limit) {
+  return "but a process it left behind still held its output open after " + seconds_text(limit) + " s";
+}
+
 std::string render_run_record(const RunRecord& record, std::size_t number,
                               const std::vector<std::string>& suite_environment) {
   std::string text = "tool run " + std::to_string(number) + ": " + record.status + " (wall time " +

@@ -49,6 +49,8 @@ std::string status_words(int wait_status);
 
 // "timed out after 2 s"; whole seconds, or a decimal fraction ("1.5").
 std::string timed_out_words(std::chrono::milliseconds limit);
+// "but a process it left behind still held its output open after 2 s".
+std::string held_open_words(std::chrono::milliseconds limit);
 std::string seconds_text(std::chrono::milliseconds limit);
 
 // The record as the reports show it, ending in a line feed. `number` counts

@@ -63,9 +63,8 @@ void RunRecorder::timed_out(const CapturedStream& out, const CapturedStream& err
 void RunRecorder::interrupted(const std::string& reason) { finish(reason, {}, {}, seconds_since(start_)); }
 
 void RunRecorder::held_open(int wait_status, const CapturedStream& out, const CapturedStream& err) {
-  finish(status_words(wait_status) + ", but a process it left behind still held its output open after " +
-             seconds_text(time_limit_) + " s",
-         {out.kept, out.total}, {err.kept, err.total}, seconds_since(start_));
+  finish(status_words(wait_status) + ", " + held_open_words(time_limit_), {out.kept, out.total},
+         {err.kept, err.total}, seconds_since(start_));
 }
 
 void RunRecorder::finish(std::string status, Stream out, Stream err, double seconds) {
