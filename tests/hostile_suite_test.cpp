@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "process_state.h"
 #include "suite/home_dir.h"
 #include "suite/quote.h"
 #include "suite_process.h"

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "failure_of.h"
+#include "process_state.h"
 #include "scoped_env.h"
 #include "suite/failure.h"
 #include "suite/home_dir.h"
@@ -40,6 +41,8 @@ tool::ToolCommand helper(std::initializer_list<std::string_view> arguments) {
 tool::ToolOutput run(const tool::ToolCommand& command) { return tool::run(command, kMessage, 20s); }
 
 using test_support::failure_of;
+using test_support::process_ended;
+using test_support::read_pids;
 
 std::string pattern(char first, std::size_t size) {
   std::string bytes(size, '\0');
@@ -51,16 +54,6 @@ pid_t read_pid(const fs::path& file) {
   int pid = 0;
   std::ifstream(file) >> pid;
   return pid;
-}
-
-// Gone, or a zombie nobody has reaped yet: either way it runs no more.
-bool process_ended(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  if (!stat) return true;
-  std::string line;
-  std::getline(stat, line);
-  const auto state = line.find(") ");
-  return state != std::string::npos && line[state + 2] == 'Z';
 }
 
 bool ends_within(pid_t pid, std::chrono::seconds limit) {
@@ -204,13 +197,6 @@ tool::ToolCommand hostile(const char* mode, const fs::path& pid_file) {
   tool::ToolCommand command(fs::path(VC_TEST_BIN_DIR) / "vc_hostile_tool");
   command.env("VC_HOSTILE_MODE", mode).env("VC_HOSTILE_PIDS", pid_file);
   return command;
-}
-
-std::vector<pid_t> read_pids(const fs::path& file) {
-  std::vector<pid_t> pids;
-  std::ifstream in(file);
-  for (pid_t pid = 0; in >> pid;) pids.push_back(pid);
-  return pids;
 }
 
 // The tool exits at once and leaves three sleepers with the pipes closed: in

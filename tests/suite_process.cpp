@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include "tool/child_environment.h"
@@ -100,22 +99,6 @@ std::optional<SuiteResult> SuiteProcess::finish(std::chrono::seconds limit) {
   pid_ = -1;
   result.peak_kilobytes = usage.ru_maxrss;
   return result;
-}
-
-bool process_ended(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  if (!stat) return true;
-  std::string line;
-  std::getline(stat, line);
-  const auto state = line.rfind(") ");
-  return state != std::string::npos && line[state + 2] == 'Z';
-}
-
-std::vector<pid_t> read_pids(const std::string& file) {
-  std::vector<pid_t> pids;
-  std::ifstream in(file);
-  for (pid_t pid = 0; in >> pid;) pids.push_back(pid);
-  return pids;
 }
 
 }  // namespace test_support

@@ -42,10 +42,4 @@ class SuiteProcess {
   int output_fd_ = -1;
 };
 
-// Gone, or a zombie nobody has reaped yet: either way it runs no more.
-bool process_ended(pid_t pid);
-
-// The pids in a file of one pid a line; empty when there is no file.
-std::vector<pid_t> read_pids(const std::string& file);
-
 }  // namespace test_support
