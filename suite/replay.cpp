@@ -13,6 +13,7 @@
 #include "suite/replay_script.h"
 #include "suite/system_error.h"
 #include "suite/tree_copy.h"
+#include "suite/tree_removal.h"
 
 namespace suite {
 
@@ -33,22 +34,9 @@ fs::path free_name(const fs::path& parent, const std::string& name) {
 
 void write_file(const fs::path& path, std::string_view bytes) { write_file_atomically(path, bytes); }
 
-// The copies keep the tool's permissions, so a directory the tool made
-// read-only must be opened up again before it can be removed. Links are
-// never followed.
-void open_up(const fs::path& directory) {
-  std::error_code ec;
-  fs::permissions(directory, fs::perms::owner_all, fs::perm_options::add | fs::perm_options::nofollow, ec);
-  for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
-    if (fs::is_directory(it->symlink_status(ec))) open_up(it->path());
-  }
-}
-
-void remove_copy(const fs::path& directory) {
-  open_up(directory);
-  std::error_code ignored;
-  fs::remove_all(directory, ignored);
-}
+// The copies keep the tool's permissions; remove_tree opens up a directory
+// the tool made read-only. A copy that cannot go is left where it is.
+void remove_copy(const fs::path& directory) { remove_tree(directory); }
 
 }  // namespace
 
