@@ -15,12 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> entries(const fs::path& dir) {
-  std::vector<fs::path> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
-  return names;
-}
-
 TEST(VeskAtomicFile, ReplacesTheWholeFileKeepingItsModeAndLeavesNothingBeside) {
   vesk_test::Scratch scratch;
   const fs::path& dir = scratch.home();
@@ -30,7 +24,7 @@ TEST(VeskAtomicFile, ReplacesTheWholeFileKeepingItsModeAndLeavesNothingBeside) {
   vesk::replace_file_atomically(target, "new\n");
   EXPECT_EQ(vesk_test::read_file(target), "new\n");
   EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(entries(dir), std::vector<fs::path>{"reference.txt"});
+  EXPECT_EQ(vesk_test::names_in(dir), std::vector<std::string>{"reference.txt"});
 }
 
 TEST(VeskAtomicFile, ANewFileIsReadableByAll) {
@@ -59,7 +53,7 @@ TEST(VeskAtomicFile, AFailureLeavesEverythingAsItWas) {
     } catch (const std::system_error& e) {
       EXPECT_NE(std::string(e.what()).find(target.string()), std::string::npos) << e.what();
     }
-    EXPECT_EQ(entries(dir), std::vector<fs::path>{"reference.txt"});
+    EXPECT_EQ(vesk_test::names_in(dir), std::vector<std::string>{"reference.txt"});
   }
   EXPECT_EQ(vesk_test::read_file(a_directory / "inside"), "kept");
 }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,14 +34,6 @@ class Links : public MismatchFixture {
 
   Scratch outside_;
 };
-
-// Entries directly in `dir`, by name.
-std::vector<std::string> names_in(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(LinkedHome, GetsItsNoticeOnce) {
   enum class Way { tav_home_a_link, tav_home_below_a_linked_parent, home_a_link };

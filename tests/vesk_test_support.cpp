@@ -177,6 +177,13 @@ std::vector<std::string> tree_snapshot(const fs::path& home) {
   return entries;
 }
 
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 Invocation& Invocation::set(std::string_view name, std::string_view value) {
   unset(name);
   env.emplace_back(name, value);

@@ -60,6 +60,9 @@ std::vector<std::string> version_change_bodies(const std::filesystem::path& home
 // nothing leaves it equal.
 std::vector<std::string> tree_snapshot(const std::filesystem::path& home);
 
+// The names of the entries directly in dir, sorted.
+std::vector<std::string> names_in(const std::filesystem::path& dir);
+
 struct Invocation {
   std::vector<std::string> args;
   std::vector<std::pair<std::string, std::string>> env;  // the child's whole environment
