@@ -32,8 +32,6 @@ fs::path free_name(const fs::path& parent, const std::string& name) {
   return candidate;
 }
 
-void write_file(const fs::path& path, std::string_view bytes) { write_file_atomically(path, bytes); }
-
 // The copies keep the tool's permissions; remove_tree opens up a directory
 // the tool made read-only. A copy that cannot go is left where it is.
 void remove_copy(const fs::path& directory) { remove_tree(directory); }
@@ -91,11 +89,11 @@ void ReplayLog::after_run(const ReplayRun& replay) {
   const auto run = std::find_if(runs_.begin(), runs_.end(), [&](const Run& r) { return r.number == replay.number; });
   if (run == runs_.end()) return;
   try {
-    write_file(run->directory / "payload", replay.payload);
-    write_file(run->directory / "stdout", replay.stdout_bytes);
-    write_file(run->directory / "stderr", replay.stderr_bytes);
+    write_file_atomically(run->directory / "payload", replay.payload);
+    write_file_atomically(run->directory / "stdout", replay.stdout_bytes);
+    write_file_atomically(run->directory / "stderr", replay.stderr_bytes);
     const fs::path script = run->directory / "replay.sh";
-    write_file(script, replay_script(replay, run->home, case_name_));
+    write_file_atomically(script, replay_script(replay, run->home, case_name_));
     // It holds the whole environment of the run: for the owner only, like the home.
     fs::permissions(script, fs::perms::owner_all);
     run->complete = true;
