@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
-#include <cstring>
 
 #include "suite/failure.h"
+#include "suite/signal_name.h"
 #include "suite/system_error.h"
 
 namespace suite {
@@ -74,9 +74,8 @@ int interrupt_signal() noexcept { return received.load(); }
 int interrupt_fd() noexcept { return wake_fd.load(); }
 
 std::string interrupt_text(int signal_number) {
-  const char* abbreviation = ::sigabbrev_np(signal_number);
-  return std::string("interrupted by ") +
-         (abbreviation != nullptr ? std::string("SIG") + abbreviation : "signal " + std::to_string(signal_number));
+  const std::string name = signal_name(signal_number);
+  return "interrupted by " + (name.empty() ? "signal " + std::to_string(signal_number) : name);
 }
 
 void fail_if_interrupted(std::string_view prefix) {

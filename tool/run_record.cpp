@@ -3,10 +3,10 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <cstring>
 #include <map>
 
 #include "suite/quote_bytes.h"
+#include "suite/signal_name.h"
 
 namespace tool {
 
@@ -75,8 +75,7 @@ std::string status_words(int wait_status) {
   if (!WIFSIGNALED(wait_status)) return "wait status " + std::to_string(wait_status);
   const int signal_number = WTERMSIG(wait_status);
   std::string text = "signal " + std::to_string(signal_number);
-  // sigabbrev_np is thread-safe, unlike strsignal.
-  if (const char* abbreviation = ::sigabbrev_np(signal_number)) text += std::string(" (SIG") + abbreviation + ")";
+  if (const std::string name = suite::signal_name(signal_number); !name.empty()) text += " (" + name + ")";
   return text;
 }
 

@@ -2,23 +2,11 @@
 
 #include <sys/wait.h>
 
-#include <cstring>
-
+#include "suite/signal_name.h"
 #include "tool/decode.h"
 #include "tool/shown_output.h"
 
 namespace tool {
-
-namespace {
-
-// "SIGKILL" for 9; sigabbrev_np is thread-safe, unlike strsignal.
-std::string signal_name(int signal_number) {
-  const char* abbreviation = ::sigabbrev_np(signal_number);
-  if (abbreviation == nullptr) return {};
-  return std::string("SIG") + abbreviation;
-}
-
-}  // namespace
 
 bool ToolOutput::success() const noexcept { return exit_code() == 0; }
 
@@ -32,7 +20,7 @@ std::string ToolOutput::status_text() const {
   if (!WIFSIGNALED(wait_status)) return "wait status: " + std::to_string(wait_status);
   const int signal_number = WTERMSIG(wait_status);
   std::string text = "signal: " + std::to_string(signal_number);
-  if (const std::string name = signal_name(signal_number); !name.empty()) text += " (" + name + ")";
+  if (const std::string name = suite::signal_name(signal_number); !name.empty()) text += " (" + name + ")";
   if (WCOREDUMP(wait_status)) text += " (core dumped)";
   return text;
 }
