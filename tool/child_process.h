@@ -34,8 +34,8 @@ class ChildProcess {
   UniqueFd take_stderr() noexcept { return std::move(stderr_read_); }
 
   // True once the process has exited (it is left unreaped), false at the
-  // deadline or once the suite was interrupted (suite/interrupt.h). Fails with failure_message + ": " + the system's error when
-  // waiting fails.
+  // deadline or once the suite was interrupted (suite/interrupt.h). Fails
+  // with failure_message + ": " + the system's error when waiting fails.
   bool exited_by(Deadline deadline, std::string_view failure_message);
 
   // Ends whatever is left: SIGKILL to the tool's group, then the tool is
