@@ -1,7 +1,5 @@
 #include "suite/harness.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -36,7 +34,7 @@ double seconds_since(Clock::time_point start) {
 
 bool use_color(ColorChoice choice, const std::ostream& out) {
   if (choice != ColorChoice::automatic) return choice == ColorChoice::always;
-  return &out == &std::cout && ::isatty(STDOUT_FILENO) == 1;
+  return is_terminal(out);
 }
 
 CaseReport run_one(const Trial& trial, const HarnessOptions& options, Reporter& reporter,
