@@ -72,7 +72,7 @@ microseconds median_run_time(const Victim& victim) {
     make_mismatch(stage.home(), false);
     const CutRun run = run_killed_after(victim.command(stage), limit, victim.failure_message);
     if (run.killed) {
-      suite::fail(std::string(victim.failure_message) + ": timed out after " + tool::seconds_text(limit) + " s");
+      suite::fail(std::string(victim.failure_message) + ": " + tool::timed_out_words(limit));
     }
     times.push_back(run.elapsed);
   }
