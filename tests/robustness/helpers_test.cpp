@@ -1,0 +1,115 @@
+// The robustness suite's own helpers, where a fault would make a case pass
+// a broken tool: the step count read from a block, what counts as a whole
+// sentinel, what a tree snapshot sees change, and the soak variables.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "fixtures/file_io.h"
+#include "fixtures/sentinel.h"
+#include "robustness/sentinel_check.h"
+#include "robustness/soak.h"
+#include "robustness/step_count.h"
+#include "robustness/tree_snapshot.h"
+#include "suite/failure.h"
+#include "suite/home_dir.h"
+#include "tests/support/scoped_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(StepCount, OnlyAWholeNumberInTheElementCounts) {
+  const struct {
+    const char* body;
+    std::optional<long long> count;
+  } cases[] = {
+      {"<a><step_count>5</step_count></a>", 5},
+      {"<step_count>12</step_count><step_count>1</step_count>", 12},
+      {"<step_count></step_count>", std::nullopt},
+      {"<step_count>1x</step_count>", std::nullopt},
+      {"<step_count> 1</step_count>", std::nullopt},
+      {"<step_count>1", std::nullopt},
+      {"no element", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(robustness::step_count_in(c.body), c.count) << c.body;
+}
+
+TEST(WholeSentinel, IsOneCompleteObjectWithAStringVersion) {
+  const suite::HomeDir home;
+  const struct {
+    const char* text;
+    std::optional<std::string> version;
+  } cases[] = {
+      {R"({"version":"1.10.9"})", "1.10.9"},
+      {"{\"seen_at\":\"x\",\"version\":\"1.10.10\",\"by\":\"vesk\"}\n", "1.10.10"},
+      {R"({"version":"1.10.9"}garbage)", std::nullopt},
+      {R"({"version":"1.10)", std::nullopt},
+      {R"({"version":1})", std::nullopt},
+      {R"(["1.10.9"])", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    fixtures::write_sentinel_raw(home.path(), c.text);
+    EXPECT_EQ(robustness::whole_sentinel_version(home.path()), c.version) << c.text;
+  }
+  fs::remove(home.path() / fixtures::kSentinelName);
+  EXPECT_EQ(robustness::whole_sentinel_version(home.path()), std::nullopt);
+  EXPECT_EQ(robustness::sentinel_shown(home.path()), "no sentinel");
+}
+
+TEST(TreeSnapshot, SeesWhatWasCreatedChangedAndRemovedButNotWhatIsLeftOut) {
+  const suite::HomeDir root;
+  const fs::path& r = root.path();
+  fixtures::create_directories(r / "left-out");
+  fixtures::write_whole_file(r / "changed", "a");
+  fixtures::write_whole_file(r / "removed", "");
+  const robustness::TreeSnapshot before = robustness::snapshot_tree(r, r / "left-out");
+  fixtures::write_whole_file(r / "changed", "b");
+  fs::remove(r / "removed");
+  fixtures::create_directories(r / "created");
+  fixtures::write_whole_file(r / "left-out" / "unseen", "");
+  const auto changes = robustness::tree_changes(before, robustness::snapshot_tree(r, r / "left-out"),
+                                                [](const robustness::TreeChange&) { return false; });
+  ASSERT_EQ(changes.size(), 3u);
+  EXPECT_EQ(changes[0].path, r / "changed");
+  EXPECT_STREQ(changes[0].what, "changed");
+  EXPECT_EQ(changes[1].path, r / "created");
+  EXPECT_STREQ(changes[1].what, "created");
+  EXPECT_EQ(changes[2].path, r / "removed");
+  EXPECT_STREQ(changes[2].what, "removed");
+  const auto allowed = robustness::tree_changes(before, robustness::snapshot_tree(r, r / "left-out"),
+                                                [](const robustness::TreeChange&) { return true; });
+  EXPECT_TRUE(allowed.empty());
+}
+
+TEST(Soak, DefaultsAndOnlyWholeNumbersInRange) {
+  {
+    ScopedEnv soak(robustness::kSoakVariable, std::nullopt);
+    ScopedEnv seed(robustness::kSeedVariable, std::nullopt);
+    EXPECT_EQ(robustness::soak_factor(), 1u);
+    EXPECT_EQ(robustness::kill_seed(), robustness::kDefaultSeed);
+  }
+  {
+    ScopedEnv soak(robustness::kSoakVariable, "10");
+    ScopedEnv seed(robustness::kSeedVariable, "7");
+    EXPECT_EQ(robustness::soak_factor(), 10u);
+    EXPECT_EQ(robustness::kill_seed(), 7u);
+  }
+  for (const char* bad : {"0", "1001", "", "2x", "-1"}) {
+    ScopedEnv soak(robustness::kSoakVariable, bad);
+    try {
+      robustness::soak_factor();
+      ADD_FAILURE() << "accepted " << bad;
+    } catch (const suite::Failure& failure) {
+      EXPECT_NE(failure.text().find("VESK_ROBUSTNESS_SOAK must be a whole number from 1 to 1000; got: "),
+                std::string::npos)
+          << failure.text();
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+#include "suite/home_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+#include <optional>
+#include <regex>
+#include <stdexcept>
+
+#include "suite/case_capture.h"
+#include "suite/env_guard.h"
+#include "suite/env_lock.h"
+#include "suite/failure.h"
+#include "tests/support/plain_user.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::as_plain_user;
+using test_support::force_remove;
+
+TEST(HomeDir, IsNewEmptyUniqueAndUnderTheTemporaryDirectory) {
+  suite::HomeDir first;
+  suite::HomeDir second;
+  EXPECT_NE(first.path(), second.path());
+  for (const auto* home : {&first, &second}) {
+    EXPECT_TRUE(home->path().is_absolute());
+    EXPECT_TRUE(fs::is_directory(home->path()));
+    EXPECT_TRUE(fs::is_empty(home->path()));
+    EXPECT_EQ(fs::canonical(home->path().parent_path()), fs::canonical(fs::temp_directory_path()));
+    EXPECT_EQ(home->path().filename().native().rfind("version_changelog-", 0), 0u);
+  }
+}
+
+TEST(HomeDir, ReleaseRemovesEverythingInside) {
+  fs::path path;
+  {
+    suite::HomeDir home;
+    path = home.path();
+    fs::create_directories(path / "veskery" / "perch");
+    std::ofstream(path / "veskery" / "perch" / "spool.db") << "rows";
+    std::ofstream(path / "last-seen-version.json") << "{}";
+  }
+  EXPECT_FALSE(fs::exists(path));
+}
+
+TEST(HomeDir, AFailedRemovalIsIgnored) {
+  std::optional<suite::HomeDir> home(std::in_place);
+  fs::remove(home->path());
+  EXPECT_NO_THROW(home.reset());
+}
+
+// A tool may delete TMPDIR, or put a file in its place.
+TEST(HomeDir, CreationFailureNamesTheDirectoryAndCarriesTheSystemsError) {
+  suite::EnvLockGuard lock;
+  suite::HomeDir holder;
+  const fs::path not_a_dir = holder.path() / "file";
+  std::ofstream(not_a_dir) << "x";
+  const auto saved = suite::get_env("TMPDIR");
+  for (const auto& [temp, error] : {std::pair{holder.path() / "deleted", "No such file or directory (os error 2)"},
+                                    std::pair{not_a_dir / "sub", "Not a directory (os error 20)"}}) {
+    suite::set_env("TMPDIR", temp.native());
+    std::optional<std::string> message;
+    try {
+      suite::HomeDir home;
+    } catch (const suite::Failure& failure) {
+      message = failure.message();
+    }
+    EXPECT_EQ(message, "cannot create a home directory in \"" + temp.native() + "\": " + error);
+  }
+  saved ? suite::set_env("TMPDIR", *saved) : suite::unset_env("TMPDIR");
+}
+
+mode_t mode_of(const fs::path& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 07777;
+}
+
+// A home the tool made unreadable, with a read-only directory and an
+// unreadable one inside, and a link to an unreadable directory outside,
+// which must stay as it is.
+std::string locked_home_goes() {
+  std::string problems;
+  std::string outside_name = (fs::temp_directory_path() / "version_changelog-outside-XXXXXX").native();
+  if (::mkdtemp(outside_name.data()) == nullptr) return "no outside directory";
+  const fs::path outside = outside_name;
+  fs::path path;
+  {
+    suite::CaseCapture capture;
+    suite::CaseScope scope(capture);
+    {
+      suite::HomeDir home;
+      path = home.path();
+      fs::create_directories(path / "read_only" / "unreadable");
+      std::ofstream(path / "read_only" / "unreadable" / "spool.db") << "rows";
+      std::ofstream(path / "read_only" / "sentinel") << "{}";
+      fs::create_directory_symlink(outside, path / "link");
+      ::chmod(outside.c_str(), 0);
+      ::chmod((path / "read_only" / "unreadable").c_str(), 0);
+      ::chmod((path / "read_only").c_str(), 0500);
+      ::chmod(path.c_str(), 0);
+    }
+    if (!capture.warnings.empty()) problems += "warned: " + capture.warnings.front() + "\n";
+  }
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(path, ec))) problems += "the home is still there\n";
+  if (mode_of(outside) != 0) problems += "the link was followed\n";
+  ::chmod(outside.c_str(), 0700);
+  fs::remove(outside, ec);
+  if (!problems.empty()) force_remove(path);  // a failed run leaves nothing behind either
+  return problems;
+}
+
+TEST(HomeDir, AHomeLockedByTheToolIsRemovedAsAPlainUser) { EXPECT_EQ(as_plain_user(locked_home_goes), ""); }
+
+// Made by root before the child starts: a directory of nobody's (TMPDIR),
+// holding a sticky, world-writable directory of root's with a file of
+// root's in it. Moved into the home, nobody can neither empty nor remove it.
+fs::path planted_root;
+
+std::string unremovable_path_is_named() {
+  suite::set_env("TMPDIR", planted_root.native());
+  suite::CaseCapture capture;
+  fs::path home_path;
+  {
+    suite::CaseScope scope(capture);
+    suite::HomeDir home;
+    home_path = home.path();
+    if (::rename((planted_root / "sticky").c_str(), (home_path / "sticky").c_str()) != 0) return "cannot plant";
+  }
+  const std::vector<std::string> expected{"could not remove \"" + (home_path / "sticky" / "file").native() +
+                                          "\": Operation not permitted (os error 1)"};
+  if (capture.warnings != expected) {
+    std::string seen;
+    for (const std::string& warning : capture.warnings) seen += warning + "\n";
+    return "warnings:\n" + seen;
+  }
+  return "";
+}
+
+TEST(HomeDir, APathThatCannotBeRemovedIsNamedInOneLine) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant a path that a plain user cannot remove";
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  suite::HomeDir base;
+  planted_root = base.path();
+  ASSERT_EQ(::chown(planted_root.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  fs::create_directory(planted_root / "sticky");
+  ::chmod((planted_root / "sticky").c_str(), 01777);
+  std::ofstream(planted_root / "sticky" / "file") << "root's";
+  EXPECT_EQ(as_plain_user(unremovable_path_is_named), "");
+}
+
+// Under --keep-failed a home released by a failure stays, and the case's
+// record learns where; a home released normally goes even then.
+TEST(HomeDir, KeepFailedKeepsOnlyHomesReleasedByAFailure) {
+  suite::CaseCapture capture;
+  capture.keep_failed = true;
+  fs::path failed, passed;
+  {
+    suite::CaseScope scope(capture);
+    {
+      suite::HomeDir home;
+      passed = home.path();
+    }
+    try {
+      suite::HomeDir home;
+      failed = home.path();
+      throw std::runtime_error("case failed");
+    } catch (const std::runtime_error&) {
+    }
+  }
+  EXPECT_FALSE(fs::exists(passed));
+  EXPECT_TRUE(fs::is_directory(failed));
+  EXPECT_EQ(capture.kept_homes, std::vector<fs::path>{failed});
+  fs::remove_all(failed);
+}
+
+TEST(HomeDir, WithoutKeepFailedAFailedHomeIsRemoved) {
+  fs::path failed;
+  try {
+    suite::HomeDir home;
+    failed = home.path();
+    throw std::runtime_error("case failed");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(fs::exists(failed));
+}
+
+}  // namespace

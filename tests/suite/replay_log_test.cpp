@@ -1,0 +1,50 @@
+#include "suite/replay.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "tests/support/plain_user.h"
+#include "suite/case_capture.h"
+#include "suite/home_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::as_plain_user;
+using test_support::force_remove;
+
+// A run's copy of a home that holds a read-only directory: the copy keeps the
+// mode, and must still go with the log when the case passes.
+std::string read_only_copy_goes() {
+  std::string temp = (fs::temp_directory_path() / "version_changelog-test-XXXXXX").native();
+  if (::mkdtemp(temp.data()) == nullptr) return "no temporary directory";
+  if (::setenv("TMPDIR", temp.c_str(), 1) != 0) return "cannot set TMPDIR";
+  {
+    suite::CaseCapture capture;
+    suite::CaseScope scope(capture);
+    suite::ReplayLog log("read_only_home");
+    suite::HomeDir home;
+    log.home_created(home.path());
+    fs::create_directory(home.path() / "read_only");
+    std::ofstream(home.path() / "read_only" / "file") << "kept";
+    ::chmod((home.path() / "read_only").c_str(), 0500);
+    log.before_run(1);
+  }
+  std::string problems;
+  for (const fs::directory_entry& entry : fs::directory_iterator(temp)) {
+    problems += "left behind: " + entry.path().filename().native() + "\n";
+  }
+  force_remove(temp);
+  return problems;
+}
+
+TEST(ReplayLog, ARunsCopyOfAReadOnlyDirectoryGoesWithTheLog) { EXPECT_EQ(as_plain_user(read_only_copy_goes), ""); }
+
+}  // namespace

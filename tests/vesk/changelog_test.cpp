@@ -1,0 +1,82 @@
+#include "vesk/changelog.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/vesk/test_support.h"
+
+namespace {
+
+using vesk_test::kOneEntryChangelog;
+using vesk_test::kSixEntryChangelog;
+
+struct StepCase {
+  std::string_view changelog, old_version, new_version;
+  unsigned long long steps;
+};
+
+TEST(VeskChangelog, CountsReleasesAboveOldUpToNewAtLeastOne) {
+  constexpr std::string_view kGarbage =
+      "## [1.10.10] - 2026-13-01\n## [1.10.10]-2026-05-16\n## 1.10.10 - 2026-05-16\n## [01.10.10] - 2026-05-16\n"
+      "## [1.10.10] - 26-05-16\n### [1.10.10] - 2026-05-16\n## [$(echo pwned)] - 2026-05-16\n\xff\xfe\n";
+  const StepCase cases[] = {
+      {kSixEntryChangelog, "1.10.9", "1.10.10", 1},
+      {kSixEntryChangelog, "1.10.5", "1.10.10", 5},
+      {kOneEntryChangelog, "1.10.9", "1.10.10", 1},  // lacks the new version: floor, never 0
+      {kSixEntryChangelog, "1.10.10", "1.10.5", 1},  // downgrade
+      {kSixEntryChangelog, "1.10.4", "1.10.7", 3},
+      {kSixEntryChangelog, "1.10.10-rc.1", "1.10.10", 1},
+      {kSixEntryChangelog, "1.10.6", "1.10.9", 3},
+      {"", "1.10.5", "1.10.10", 1},
+      {kGarbage, "1.10.5", "1.10.10", 1},
+      // A release listed twice is one step; CRLF and trailing blanks are tolerated.
+      {"## [1.10.10] - 2026-05-16\r\n## [1.10.10+rebuild] - 2026-05-17  \n## [1.10.9] - 2026-05-15\r\n",
+       "1.10.8", "1.10.10", 2},
+  };
+  for (const StepCase& c : cases) {
+    EXPECT_EQ(vesk::scan_changelog(c.changelog, c.old_version, c.new_version).step_count, c.steps)
+        << c.old_version << " -> " << c.new_version << " in:\n" << c.changelog;
+  }
+}
+
+// Pre-release headings count by SemVer precedence: beta.2 < beta.11
+// (numerically, not as text) < rc.1 < the release, and a numeric
+// identifier ranks below an alphanumeric one, however long.
+TEST(VeskChangelog, PreReleaseHeadingsCountInPrecedenceOrder) {
+  constexpr std::string_view kPreReleases =
+      "## [1.11.0] - 2026-06-10\n## [1.11.0-rc.1] - 2026-06-05\n## [1.11.0-beta.11] - 2026-06-03\n"
+      "## [1.11.0-beta.2] - 2026-06-01\n## [1.11.0-20260520] - 2026-05-20\n## [1.10.10] - 2026-05-16\n";
+  const StepCase cases[] = {
+      {kPreReleases, "1.10.10", "1.11.0", 5},
+      {kPreReleases, "1.11.0-beta.2", "1.11.0", 3},
+      {kPreReleases, "1.11.0-beta.2", "1.11.0-beta.11", 1},
+      {kPreReleases, "1.11.0-beta.2", "1.11.0-rc.1", 2},
+      {kPreReleases, "1.11.0-beta.11", "1.11.0-rc.1", 1},
+      {kPreReleases, "1.10.10", "1.11.0-beta.11", 3},
+      {kPreReleases, "1.11.0-20260520", "1.11.0-beta.2", 1},
+      {kPreReleases, "1.11.0-rc.1", "1.11.0", 1},
+  };
+  for (const StepCase& c : cases) {
+    EXPECT_EQ(vesk::scan_changelog(c.changelog, c.old_version, c.new_version).step_count, c.steps)
+        << c.old_version << " -> " << c.new_version;
+  }
+}
+
+TEST(VeskChangelog, DatesComeFromTheHeadingsOfBothVersions) {
+  const auto span = vesk::scan_changelog(kSixEntryChangelog, "1.10.9", "1.10.10");
+  EXPECT_EQ(span.old_date, "2026-05-15");
+  EXPECT_EQ(span.new_date, "2026-05-16");
+  const auto partial = vesk::scan_changelog(kOneEntryChangelog, "1.10.9", "1.10.10");
+  EXPECT_EQ(partial.old_date, "2026-05-15");
+  EXPECT_FALSE(partial.new_date.has_value());
+}
+
+TEST(VeskChangelog, NoRootOrNoFileCountsOneStep) {
+  const auto no_root = vesk::read_changelog_span(std::nullopt, "1.10.5", "1.10.10");
+  EXPECT_EQ(no_root.step_count, 1u);
+  vesk_test::Scratch scratch;
+  EXPECT_EQ(vesk::read_changelog_span(scratch.home(), "1.10.5", "1.10.10").step_count, 1u);
+  vesk_test::write_file(scratch.home() / "CHANGELOG.md", kSixEntryChangelog);
+  EXPECT_EQ(vesk::read_changelog_span(scratch.home(), "1.10.5", "1.10.10").step_count, 5u);
+}
+
+}  // namespace

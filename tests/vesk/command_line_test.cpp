@@ -1,0 +1,96 @@
+// Black-box tests of vesk's command line: a plain `hook-idle` takes a path
+// of its own, before any parser is built; every other command line goes
+// through CLI11, whose texts and exit statuses must stay what they were.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "vesk/version.h"
+#include "tests/vesk/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vesk_test;
+
+// CLI11's status for a usage error (a missing command or argument).
+constexpr int kUsageError = 106;
+
+std::string main_help(const std::string& program) {
+  return "vesk: tells the user about a new plug-in version once, after the next turn.\n"
+         "Usage: " + program + " [OPTIONS] SUBCOMMAND\n\n"
+         "Options:\n"
+         "  -h,--help                   Print this help message and exit\n"
+         "  --version                   Display program version information and exit\n\n"
+         "Subcommands:\n"
+         "  hook-idle                   Stop hook: queue a version-change notice when the version moved\n"
+         "  version-remind              Record VERSION as the last seen version (a semantic version)\n\n";
+}
+
+std::string hook_idle_help(const std::string& program) {
+  return "Stop hook: queue a version-change notice when the version moved\n"
+         "Usage: " + program + " hook-idle [OPTIONS]\n\n"
+         "Options:\n"
+         "  -h,--help                   Print this help message and exit\n\n";
+}
+
+std::string version_remind_help(const std::string& program) {
+  return "Record VERSION as the last seen version (a semantic version)\n"
+         "Usage: " + program + " version-remind [OPTIONS] VERSION\n\n"
+         "Positionals:\n"
+         "  VERSION TEXT REQUIRED       the version to record, e.g. 1.10.9\n\n"
+         "Options:\n"
+         "  -h,--help                   Print this help message and exit\n\n";
+}
+
+TEST(VeskCommandLine, TextsAndExitStatuses) {
+  const std::string program = vesk_binary().string();
+  const std::string usage_hint = "Run with --help for more information.\n";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {{"--help"}, 0, main_help(program), ""},
+      {{"-h"}, 0, main_help(program), ""},
+      {{"--version"}, 0, std::string(vesk::kBuiltinVersion) + "\n", ""},
+      {{}, kUsageError, "", "A subcommand is required\n" + usage_hint},
+      {{"bogus"}, kUsageError, "", "A subcommand is required\n" + usage_hint},
+      {{"version-remind"}, kUsageError, "", "VERSION is required\n" + usage_hint},
+      {{"hook-idle", "--help"}, 0, hook_idle_help(program), ""},
+      {{"version-remind", "--help"}, 0, version_remind_help(program), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    Scratch scratch;
+    Invocation call = version_remind(scratch.home(), std::nullopt);
+    call.args = c.args;
+    const Outcome outcome = run(call, scratch.io());
+    EXPECT_TRUE(outcome.exited_with(c.status)) << outcome.describe();
+    EXPECT_EQ(outcome.out, c.out);
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_TRUE(fs::is_empty(scratch.home())) << "a usage error or help must change nothing";
+  }
+}
+
+// The plain command line and one with an argument a newer host may add take
+// different ways in; both run the hook (here a first install).
+TEST(VeskCommandLine, HookIdleRunsWithOrWithoutExtraArguments) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"hook-idle"}, std::vector<std::string>{"hook-idle", "--from-a-newer-host", "x"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    Scratch scratch;
+    Invocation call = hook_idle(scratch.home());
+    call.args = args;
+    const Outcome outcome = run(call, scratch.io());
+    EXPECT_TRUE(outcome.exited_with(0)) << outcome.describe();
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(read_file(sentinel_path(scratch.home())), "{\"version\":\"" + std::string(kOwnVersion) + "\"}");
+  }
+}
+
+}  // namespace

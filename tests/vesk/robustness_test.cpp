@@ -1,0 +1,379 @@
+// The hook under hostile input and rough handling: bad payloads and files,
+// concurrent hooks, and hooks killed at random points. Whatever happens it
+// exits 0, prints nothing on stdout, and loses nothing already stored.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "vesk/posix_io.h"
+#include "vesk/sentinel.h"
+#include "vesk/sentinel_lock.h"
+#include "vesk/unique_fd.h"
+#include "tests/vesk/mismatch_fixture.h"
+#include "tests/vesk/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vesk_test;
+
+constexpr std::string_view kOldSentinel = R"({"version":"1.10.9"})";
+
+std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+TEST(VeskRobustness, BadPayloadsCountAsEmpty) {
+  const struct {
+    std::string name, payload;
+    std::size_t rows;  // 1: the payload was a valid object naming the session
+  } cases[] = {
+      {"binary", std::string("\x00\xff\xfe{\"session_id\":\"test-session\"}\x80", 34), 0},
+      {"2 MiB", R"({"session_id":"test-session","pad":")" + std::string(2 << 20, 'x') + "\"}", 0},
+      {"array", R"([{"session_id":"test-session"}])", 0},
+      {"deeply nested, unterminated", R"({"session_id":"test-session","x":)" + std::string(100000, '['), 0},
+      {"deeply nested", R"({"session_id":"test-session","x":)" + nested(100000) + "}", 1},
+      {"invalid UTF-8 in a string", "{\"session_id\":\"test-session\xc3\"}", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mismatch m;
+    m.run_quiet(hook_idle(m.home(), c.payload));
+    EXPECT_EQ(version_change_bodies(m.home(), "test-vesk").size(), c.rows);
+    if (c.rows == 0) {
+      EXPECT_EQ(read_file(sentinel_path(m.home())), kOldSentinel);
+    }
+  }
+}
+
+TEST(VeskRobustness, GarbageDescriptorsAreSkipped) {
+  Mismatch m;
+  for (const char* id : {"a-garbage", "b-huge", "c-fifo"}) make_perch(m.home(), id);
+  write_file(m.home() / "veskery" / "a-garbage" / "info.json", "\x89PNG garbage {\"session_id\":\"test-session\"");
+  write_file(m.home() / "veskery" / "b-huge" / "info.json",
+             R"({"session_id":"test-session","pad":")" + std::string(100 * 1024, 'x') + "\"}");
+  const fs::path fifo = m.home() / "veskery" / "c-fifo" / "info.json";
+  fs::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  write_file(m.home() / "veskery" / "stray-file", "");
+  const Outcome outcome = m.run_quiet(hook_idle(m.home()));
+  EXPECT_EQ(version_change_bodies(m.home(), "test-vesk").size(), 1u);
+  for (const char* id : {"a-garbage", "b-huge", "c-fifo"}) EXPECT_FALSE(fs::exists(spool_path(m.home(), id)));
+  // The one skipped for its size alone might be the session's: said in one line.
+  EXPECT_NE(outcome.err.find("b-huge\": its info.json is over 65536 bytes"), std::string::npos) << outcome.err;
+  EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
+}
+
+TEST(VeskRobustness, SpoolThatIsNotSqliteIsLeftAlone) {
+  Mismatch m;
+  const std::string garbage(8192, 'g');
+  write_file(spool_path(m.home(), "test-vesk"), garbage);
+  const Outcome outcome = m.run_quiet(hook_idle(m.home()));
+  EXPECT_EQ(read_file(spool_path(m.home(), "test-vesk")), garbage);
+  EXPECT_EQ(read_file(sentinel_path(m.home())), kOldSentinel) << "the next turn must still deliver";
+  EXPECT_FALSE(fs::exists(spool_path(m.home(), "test-vesk").string() + "-journal"));
+  EXPECT_NE(outcome.err, "");
+  EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
+}
+
+TEST(VeskRobustness, GarbageChangelogStillGivesOneStep) {
+  Mismatch m;
+  write_file(m.home() / "CHANGELOG.md", "## [1.10.10] - yesterday\n## [1.10.10\n## []  - \n\xff\xfe\x00\n## [1.1");
+  m.run_quiet(hook_idle(m.home()));
+  const auto bodies = version_change_bodies(m.home(), "test-vesk");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_NE(bodies[0].find("<step_count>1</step_count>"), std::string::npos) << bodies[0];
+}
+
+TEST(VeskRobustness, UnreadableOrUnwritableStateIsOneLineOnStderr) {
+  {
+    Mismatch m;  // a FIFO must not hang the hook
+    fs::remove(sentinel_path(m.home()));
+    ASSERT_EQ(::mkfifo(sentinel_path(m.home()).c_str(), 0644), 0);
+    EXPECT_NE(m.run_quiet(hook_idle(m.home())).err, "");
+  }
+  {
+    Mismatch m;  // a home below a plain file cannot be created
+    write_file(m.home() / "file", "");
+    EXPECT_NE(m.run_quiet(hook_idle(m.home() / "file" / "tav")).err, "");
+  }
+}
+
+// Makes a directory read-only for everyone until the end of the scope: by
+// its mode, or where we are root (whom modes do not bind) by the immutable
+// flag. active() tells whether it took.
+class ReadOnlyDir {
+ public:
+  explicit ReadOnlyDir(fs::path dir) : dir_(std::move(dir)), fd_(::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (::geteuid() != 0) {
+      fs::permissions(dir_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
+    } else if (::ioctl(fd_.get(), FS_IOC_GETFLAGS, &flags_) == 0) {
+      int immutable = flags_ | FS_IMMUTABLE_FL;
+      immutable_ = ::ioctl(fd_.get(), FS_IOC_SETFLAGS, &immutable) == 0;
+    }
+  }
+  ReadOnlyDir(const ReadOnlyDir&) = delete;
+  ReadOnlyDir& operator=(const ReadOnlyDir&) = delete;
+  ~ReadOnlyDir() {
+    if (immutable_) (void)::ioctl(fd_.get(), FS_IOC_SETFLAGS, &flags_);
+    std::error_code ignored;
+    fs::permissions(dir_, fs::perms::owner_write, fs::perm_options::add, ignored);
+  }
+  bool active() const {
+    const fs::path probe = dir_ / "probe";
+    const vesk::UniqueFd fd(::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (fd) ::unlink(probe.c_str());
+    return !fd;
+  }
+
+ private:
+  fs::path dir_;
+  vesk::UniqueFd fd_;
+  int flags_ = 0;
+  bool immutable_ = false;
+};
+
+// The row went in but the sentinel cannot be rewritten: the turns that
+// follow find the row and only retry the sentinel; once it can be written,
+// the next turn does so and still queues nothing.
+TEST(VeskRobustness, SentinelThatCannotBeRewrittenQueuesTheBlockOnce) {
+  enum class Obstacle { directory_at_the_temporary_name, read_only_home };
+  bool read_only_tried = false;
+  for (const Obstacle obstacle : {Obstacle::directory_at_the_temporary_name, Obstacle::read_only_home}) {
+    SCOPED_TRACE(static_cast<int>(obstacle));
+    Mismatch m;
+    write_file(m.home() / vesk::kSentinelLockName, "");  // a read-only home can still be locked
+    const fs::path temp = m.home() / vesk::kSentinelTempName;
+    {
+      std::optional<ReadOnlyDir> read_only;
+      if (obstacle == Obstacle::read_only_home) {
+        read_only.emplace(m.home());
+        if (!read_only->active()) continue;
+        read_only_tried = true;
+      } else {
+        fs::create_directories(temp / "not-empty");
+      }
+      for (int turn = 0; turn < 3; ++turn) {
+        const Outcome outcome = m.run_quiet(hook_idle(m.home()));
+        EXPECT_NE(outcome.err, "") << "turn " << turn;
+        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
+        EXPECT_EQ(version_change_bodies(m.home(), "test-vesk").size(), 1u) << "turn " << turn;
+        EXPECT_EQ(read_file(sentinel_path(m.home())), kOldSentinel);
+      }
+    }
+    fs::remove_all(temp);
+    const Outcome outcome = m.run_quiet(hook_idle(m.home()));
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(read_file(sentinel_path(m.home())), R"({"version":"1.10.10"})");
+    EXPECT_EQ(version_change_bodies(m.home(), "test-vesk").size(), 1u) << "nothing new once the sentinel moved";
+  }
+  if (!read_only_tried) GTEST_SKIP() << "cannot make a directory read-only here";
+}
+
+// Every path under dir, relative and sorted.
+std::vector<std::string> paths_under(const fs::path& dir) {
+  std::vector<std::string> paths;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) paths.push_back(fs::relative(entry.path(), dir));
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// Past a file-size limit a write fails rather than killing the run: it is
+// reported in one line, the run ends as usual, and what it created is gone.
+// The lock file, made on a first run, is the lock and stays.
+TEST(VeskRobustness, FileSizeLimitIsReportedAndLeavesNothingBehind) {
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer's signal interception does not honour SIG_IGN for
+  // SIGXFSZ: the instrumented tool dies of the signal whatever it asks for.
+  GTEST_SKIP() << "SIGXFSZ cannot be ignored under ThreadSanitizer";
+#endif
+  const struct {
+    std::string name;
+    bool spool_exists, sentinel_exists, remind;
+  } cases[] = {
+      {"new spool", false, true, false},
+      {"existing spool", true, true, false},
+      {"first install", false, false, false},
+      {"version-remind", false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mismatch m;
+    write_file(m.home() / vesk::kSentinelLockName, "");
+    if (c.spool_exists) {
+      write_sentinel(m.home(), "1.10.8");
+      m.run_quiet(hook_idle(m.home()));
+      write_sentinel(m.home(), "1.10.9");
+    }
+    if (!c.sentinel_exists) fs::remove(sentinel_path(m.home()));
+    const auto before = paths_under(m.home());
+    const Invocation call = c.remind ? version_remind(m.home(), "1.10.8") : hook_idle(m.home());
+    const Outcome outcome = run_with_file_size_limit(call, m.scratch.io(), 0);
+    EXPECT_TRUE(outcome.exited_with(c.remind ? 2 : 0)) << outcome.describe();
+    EXPECT_NE(outcome.err, "");
+    EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
+    EXPECT_EQ(paths_under(m.home()), before);
+    EXPECT_EQ(read_file(sentinel_path(m.home())), c.sentinel_exists ? std::optional(std::string(kOldSentinel)) : std::nullopt);
+    EXPECT_EQ(version_change_bodies(m.home(), "test-vesk").size(), c.spool_exists ? 1u : 0u);
+  }
+}
+
+// The exit status of a run that must end on its own; a run still going
+// after a generous while is killed, so a hang fails the test, not the suite.
+std::optional<int> status_within(pid_t pid, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid, SIGKILL);
+  wait_for(pid);
+  return std::nullopt;
+}
+
+TEST(VeskRobustness, WhateverHoldsTheTemporaryNameIsNotWrittenThrough) {
+  {
+    Mismatch m;  // a FIFO there must not block the rewrite
+    const fs::path temp = m.home() / vesk::kSentinelTempName;
+    ASSERT_EQ(::mkfifo(temp.c_str(), 0644), 0);
+    const auto status = status_within(start(hook_idle(m.home()), m.scratch.io(), "fifo"), std::chrono::seconds(20));
+    ASSERT_TRUE(status.has_value()) << "hung on a FIFO in the temporary's place";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_EQ(read_file(sentinel_path(m.home())), R"({"version":"1.10.10"})");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+  }
+  {
+    Mismatch m;  // a hard link there must not have its other name truncated
+    const fs::path keep = m.home() / "keep";
+    write_file(keep, "precious");
+    fs::create_hard_link(keep, m.home() / vesk::kSentinelTempName);
+    m.run_quiet(hook_idle(m.home()));
+    EXPECT_EQ(read_file(keep), "precious");
+    EXPECT_EQ(read_file(sentinel_path(m.home())), R"({"version":"1.10.10"})");
+  }
+}
+
+// A host that keeps the payload's pipe open must not hang the hook; one
+// that ends it a little late is still heard.
+TEST(VeskRobustness, PayloadReadWaitIsBounded) {
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  const vesk::UniqueFd reader(ends[0]);
+  vesk::UniqueFd writer(ends[1]);
+  ASSERT_TRUE(vesk::write_all(writer.get(), kPayload));
+  const vesk::ReadResult stalled = vesk::read_stream(reader.get(), 1024, std::chrono::milliseconds(100));
+  EXPECT_EQ(stalled.status, vesk::ReadStatus::failed);
+  EXPECT_EQ(stalled.error, ETIMEDOUT);
+  std::jthread close_late([&writer] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    (void)vesk::write_all(writer.get(), "tail");
+    writer.reset();
+  });
+  const vesk::ReadResult late = vesk::read_stream(reader.get(), 1024, std::chrono::seconds(20));
+  EXPECT_EQ(late.status, vesk::ReadStatus::ok);
+  EXPECT_EQ(late.bytes, "tail");
+}
+
+// A lock holder that never lets go (stopped, stuck on a dead disk) must not
+// hang every later hook; one that lets go soon is waited for.
+TEST(VeskRobustness, SentinelLockWaitIsBounded) {
+  Scratch scratch;
+  const fs::path lock_path = scratch.home() / vesk::kSentinelLockName;
+  write_file(lock_path, "");
+  vesk::UniqueFd holder(::open(lock_path.c_str(), O_RDWR | O_CLOEXEC));
+  ASSERT_TRUE(holder);
+  ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+  try {
+    vesk::SentinelLock lock(scratch.home(), std::chrono::milliseconds(100));
+    ADD_FAILURE() << "took a lock that is held";
+  } catch (const std::system_error& e) {
+    EXPECT_EQ(e.code().value(), ETIMEDOUT) << e.what();
+  }
+  std::jthread release([&holder] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    holder.reset();
+  });
+  EXPECT_NO_THROW(vesk::SentinelLock(scratch.home(), std::chrono::seconds(20)));
+}
+
+TEST(VeskRobustness, ConcurrentMismatchingHooksQueueOneBlock) {
+  Mismatch m;
+  std::vector<pid_t> pids;
+  for (int i = 0; i < 32; ++i) pids.push_back(start(hook_idle(m.home()), m.scratch.io(), "c" + std::to_string(i)));
+  for (const pid_t pid : pids) {
+    const int status = wait_for(pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(version_change_bodies(m.home(), "test-vesk").size(), 1u);
+  EXPECT_EQ(read_file(sentinel_path(m.home())), R"({"version":"1.10.10"})");
+}
+
+bool spool_intact(const fs::path& path) {
+  if (!fs::exists(path)) return true;
+  sqlite3* db = nullptr;
+  bool ok = false;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+      ok = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close_v2(db);
+  return ok;
+}
+
+// Kills hooks and reminders after random delays spread over a whole run:
+// the sentinel always parses, the spool stays a sound database.
+TEST(VeskRobustness, KilledRunsNeverLeaveATornSentinel) {
+  Mismatch m;
+  // The quickest of a few whole mismatch runs: a slow first run must not
+  // stretch the delays past the runs they are meant to cut short.
+  auto full_run = std::chrono::microseconds::max();
+  for (int i = 0; i < 5; ++i) {
+    write_sentinel(m.home(), "1.10.9");
+    const auto t0 = std::chrono::steady_clock::now();
+    m.run_quiet(hook_idle(m.home()));
+    full_run = std::min(full_run, std::chrono::duration_cast<std::chrono::microseconds>(
+                                      std::chrono::steady_clock::now() - t0));
+  }
+  std::mt19937 random(20260516);
+  std::uniform_int_distribution<long> delay(0, std::max<long>(1000, full_run.count() * 3 / 2));
+  int killed = 0;
+  for (int i = 0; i < 200; ++i) {
+    write_sentinel(m.home(), "1.10.9");
+    const Invocation call = (i % 4 == 3) ? version_remind(m.home(), "1.10.8") : hook_idle(m.home());
+    const pid_t pid = start(call, m.scratch.io(), "k");
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    ::kill(pid, SIGKILL);
+    const int status = wait_for(pid);
+    killed += WIFSIGNALED(status) ? 1 : 0;
+    const auto text = read_file(sentinel_path(m.home()));
+    ASSERT_TRUE(text.has_value()) << "run " << i;
+    ASSERT_EQ(vesk::parse_sentinel(*text).kind, vesk::SentinelReading::Kind::version) << "run " << i << ": " << *text;
+  }
+  EXPECT_GT(killed, 20) << "the delays must hit runs in flight";
+  EXPECT_TRUE(spool_intact(spool_path(m.home(), "test-vesk")));
+}
+
+}  // namespace
