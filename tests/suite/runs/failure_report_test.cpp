@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scenarios/registry.h"
 #include "suite/home_dir.h"
 #include "suite/quote_bytes.h"
 #include "tool/run.h"
@@ -178,15 +179,19 @@ TEST(FailureJunit, EachTestcasePointsToItsScenarioFunctionAndTheFailureHoldsTheR
 
   static const std::regex testcase("<testcase name=\"([a-z0-9_]+)\" classname=\"version_changelog\" "
                                    "file=\"(scenarios/[a-z_]+\\.cpp)\" line=\"([0-9]+)\"");
-  int cases = 0;
-  for (std::sregex_iterator it(xml.begin(), xml.end(), testcase), end; it != end; ++it, ++cases) {
+  std::vector<std::string> cases;
+  for (std::sregex_iterator it(xml.begin(), xml.end(), testcase), end; it != end; ++it) {
+    cases.push_back((*it)[1].str());
     std::ifstream source(kSource / (*it)[2].str());
     std::string line;
     for (int n = std::stoi((*it)[3].str()); n > 0 && std::getline(source, line); --n) {
     }
     EXPECT_EQ(line, "void " + (*it)[1].str() + "() {") << (*it)[2] << ":" << (*it)[3];
   }
-  EXPECT_EQ(cases, 16) << xml;
+  // One testcase per registered scenario, in registry order.
+  std::vector<std::string> registered;
+  for (const suite::Trial& trial : scenarios::registry()) registered.emplace_back(trial.name);
+  EXPECT_EQ(cases, registered) << xml;
   EXPECT_TRUE(contains(xml, "<failure type=\"failure\" message=\"assertion failed: output.status.success()\">"
                             "assertion failed: output.status.success()&#10;&#10;tool run 1: exit code 3 (wall time "))
       << xml;

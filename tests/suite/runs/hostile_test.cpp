@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/process_state.h"
+#include "scenarios/registry.h"
 #include "suite/home_dir.h"
 #include "suite/quote.h"
 #include "tests/support/suite_process.h"
@@ -116,7 +117,7 @@ TEST(HostileTool, NoProcessAToolStartedOutlivesTheSuite) {
   const std::optional<SuiteResult> result = suite.finish(120s);
   ASSERT_TRUE(result);
   const std::vector<pid_t> pids = test_support::read_pids(run.pid_file());
-  EXPECT_GE(pids.size(), 16u * 4);  // at least one run in each scenario
+  EXPECT_GE(pids.size(), scenarios::registry().size() * 4);  // at least one run in each scenario
   for (const pid_t pid : pids) EXPECT_TRUE(test_support::process_ended(pid)) << pid;
   EXPECT_TRUE(run.temp_dir_empty());
 }
