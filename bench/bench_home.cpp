@@ -16,7 +16,9 @@
 #include "fixtures/sentinel.h"
 #include "tool/run.h"
 #include "tool/spool.h"
-#include "tool/unique_fd.h"
+#include "toolkit/sqlite_handles.h"
+#include "toolkit/unique_fd.h"
+#include "toolkit/write_all.h"
 
 namespace bench {
 
@@ -30,10 +32,6 @@ void remove_if_present(const fs::path& file) {
   if (ec) throw std::system_error(ec, "remove " + file.native());
 }
 
-struct SqliteCloser {
-  void operator()(sqlite3* db) const noexcept { sqlite3_close(db); }
-};
-
 // A listening instance's spool: the table, and one message from another
 // sender that is still waiting. Made once as a file, then kept as bytes.
 std::string existing_spool_image(const fs::path& scratch) {
@@ -44,7 +42,7 @@ std::string existing_spool_image(const fs::path& scratch) {
   {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(scratch.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    const std::unique_ptr<sqlite3, SqliteCloser> db(raw);
+    const toolkit::SqliteDb db(raw);
     if (rc != SQLITE_OK || sqlite3_exec(db.get(), kSql, nullptr, nullptr, nullptr) != SQLITE_OK) {
       throw std::runtime_error("cannot make the existing spool " + scratch.native() + ": " +
                                (db ? sqlite3_errmsg(db.get()) : "out of memory"));
@@ -59,15 +57,15 @@ std::string existing_spool_image(const fs::path& scratch) {
 // The whole file replaced in place and synced, so that the timed run finds
 // it on disk as a spool that has been there a while.
 void write_synced(const fs::path& file, std::string_view bytes) {
-  const tool::UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  const toolkit::UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (!fd) throw std::system_error(errno, std::generic_category(), "open " + file.native());
-  if (::write(fd.get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd.get()) != 0) {
+  if (!toolkit::write_all(fd.get(), bytes) || ::fsync(fd.get()) != 0) {
     throw std::system_error(errno, std::generic_category(), "write " + file.native());
   }
 }
 
 void sync_file_system(const fs::path& directory) {
-  const tool::UniqueFd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const toolkit::UniqueFd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd || ::syncfs(fd.get()) != 0) throw std::system_error(errno, std::generic_category(), "syncfs " + directory.native());
 }
 

@@ -41,8 +41,4 @@ class PreparedSpawn {
   std::vector<char*> env_ptrs_;
 };
 
-// The current environment with `command`'s changes: a set name takes its
-// value, a removed name is absent, every other name is inherited.
-std::vector<std::string> child_environment(const tool::ToolCommand& command);
-
 }  // namespace bench

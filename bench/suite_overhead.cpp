@@ -10,6 +10,8 @@
 #include <system_error>
 
 #include "bench/child_process.h"
+#include "toolkit/pipe.h"
+#include "toolkit/spawn.h"
 
 extern char** environ;
 
@@ -45,19 +47,19 @@ SuiteRun run_suite_once(const std::filesystem::path& suite, const std::filesyste
   std::string flag = "--report-tool-time";
   char* argv[] = {program.data(), flag.data(), nullptr};
 
-  Pipe output = make_pipe();
-  SpawnActions actions;
+  toolkit::Pipe output = toolkit::make_pipe();
+  toolkit::SpawnActions actions;
   actions.open_null(STDIN_FILENO);
-  actions.dup_to(output.write_end.get(), STDOUT_FILENO);
-  actions.dup_to(output.write_end.get(), STDERR_FILENO);
+  actions.dup_to(output.write.get(), STDOUT_FILENO);
+  actions.dup_to(output.write.get(), STDERR_FILENO);
   actions.chdir(project_root.native());
-  SpawnAttributes attributes;
+  const toolkit::SpawnAttributes attributes;
 
   auto start = std::chrono::steady_clock::now();
-  pid_t pid = spawn(program, actions, attributes, argv, environ);
-  output.write_end.reset();
-  std::string text = read_to_end(output.read_end.get());
-  int status = wait_for(pid);
+  pid_t pid = toolkit::spawn(program, actions, &attributes, argv, environ);
+  output.write.reset();
+  std::string text = read_to_end(output.read.get());
+  int status = toolkit::wait_for_exit(pid);
   auto end = std::chrono::steady_clock::now();
 
   std::optional<ToolTime> reported = parse_tool_time(text);

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "suite/failure.h"
-#include "suite/system_error.h"
-#include "tool/unique_fd.h"
+#include "toolkit/system_error.h"
+#include "toolkit/unique_fd.h"
 
 namespace robustness {
 
@@ -22,7 +22,7 @@ namespace {
 
 // Sets or clears FS_IMMUTABLE_FL; the error number, or 0.
 int set_immutable(const std::filesystem::path& path, bool on) {
-  const tool::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  const toolkit::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (!fd) return errno;
   int flags = 0;
   if (::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0) return errno;
@@ -34,11 +34,11 @@ int set_immutable(const std::filesystem::path& path, bool on) {
 // True when the suite itself can still write there.
 bool still_writable(const std::filesystem::path& path) {
   if (!std::filesystem::is_directory(path)) {
-    const tool::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    const toolkit::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     return static_cast<bool>(fd);
   }
   const std::filesystem::path probe = path / ".read-only-probe";
-  const tool::UniqueFd fd(::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  const toolkit::UniqueFd fd(::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
   if (!fd) return false;
   ::unlink(probe.c_str());
   return true;
@@ -48,13 +48,13 @@ bool still_writable(const std::filesystem::path& path) {
 
 ReadOnly::ReadOnly(std::filesystem::path path) : path_(std::move(path)) {
   struct stat status {};
-  if (::lstat(path_.c_str(), &status) != 0) fail_setup(path_, suite::system_error_text(errno));
+  if (::lstat(path_.c_str(), &status) != 0) fail_setup(path_, toolkit::system_error_text(errno));
   mode_ = status.st_mode & 07777;
-  if (::chmod(path_.c_str(), mode_ & ~mode_t{0222}) != 0) fail_setup(path_, suite::system_error_text(errno));
+  if (::chmod(path_.c_str(), mode_ & ~mode_t{0222}) != 0) fail_setup(path_, toolkit::system_error_text(errno));
   if (::geteuid() == 0) {
     if (const int error = set_immutable(path_, true); error != 0) {
       restore();
-      fail_setup(path_, "the immutable attribute (needed as root): " + suite::system_error_text(error));
+      fail_setup(path_, "the immutable attribute (needed as root): " + toolkit::system_error_text(error));
     }
     immutable_ = true;
   }

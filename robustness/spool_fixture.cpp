@@ -2,11 +2,10 @@
 
 #include <sqlite3.h>
 
-#include <memory>
-
 #include "scenarios/perch_scan.h"
 #include "suite/failure.h"
 #include "tool/spool.h"
+#include "toolkit/sqlite_handles.h"
 
 namespace robustness {
 
@@ -14,14 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct CloseDb {
-  void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
-};
-struct Finalize {
-  void operator()(sqlite3_stmt* statement) const noexcept { sqlite3_finalize(statement); }
-};
-using Db = std::unique_ptr<sqlite3, CloseDb>;
-using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
+using Db = toolkit::SqliteDb;
+using Statement = toolkit::SqliteStatement;
 
 constexpr int kBusyTimeoutMs = 5000;
 

@@ -10,13 +10,14 @@
 #include <utility>
 
 #include "suite/failure.h"
-#include "suite/system_error.h"
+#include "toolkit/system_error.h"
+#include "toolkit/write_all.h"
 
 namespace suite {
 
 namespace {
 
-[[noreturn]] void fail_errno(int error_number) { fail(system_error_text(error_number)); }
+[[noreturn]] void fail_errno(int error_number) { fail(toolkit::system_error_text(error_number)); }
 
 // The temporary file: closed, and removed unless it was renamed into place.
 class TempFile {
@@ -35,14 +36,7 @@ class TempFile {
   void write_all(std::string_view bytes) {
     // mkstemp makes it private; a report is for everyone who may read the target's folder.
     if (::fchmod(fd_, 0644) != 0) fail_errno(errno);
-    while (!bytes.empty()) {
-      ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        fail_errno(errno);
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
+    if (!toolkit::write_all(fd_, bytes)) fail_errno(errno);
     if (::close(std::exchange(fd_, -1)) != 0) fail_errno(errno);
   }
 

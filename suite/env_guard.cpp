@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "suite/failure.h"
-#include "suite/system_error.h"
+#include "toolkit/system_error.h"
 
 namespace suite {
 
@@ -34,12 +34,12 @@ std::optional<std::string> get_env(const char* name) {
 
 void set_env(const char* name, std::string_view value) {
   // The environment holds C strings: a NUL inside the value would cut it short.
-  if (value.find('\0') != std::string_view::npos) fail(system_error_text(EINVAL));
-  if (::setenv(name, std::string(value).c_str(), 1) != 0) fail(system_error_text(errno));
+  if (value.find('\0') != std::string_view::npos) fail(toolkit::system_error_text(EINVAL));
+  if (::setenv(name, std::string(value).c_str(), 1) != 0) fail(toolkit::system_error_text(errno));
 }
 
 void unset_env(const char* name) {
-  if (::unsetenv(name) != 0) fail(system_error_text(errno));
+  if (::unsetenv(name) != 0) fail(toolkit::system_error_text(errno));
 }
 
 EnvGuard::EnvGuard(const std::filesystem::path& home, const std::filesystem::path& plugin_root,

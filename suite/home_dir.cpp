@@ -12,7 +12,7 @@
 #include "suite/run_log.h"
 #include "suite/env_guard.h"
 #include "suite/quote.h"
-#include "suite/system_error.h"
+#include "toolkit/system_error.h"
 #include "suite/tree_removal.h"
 
 namespace suite {
@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 [[noreturn]] void fail_in(const fs::path& root, int error_number) {
-  fail("cannot create a home directory in " + suite::quoted(root.native()) + ": " + system_error_text(error_number));
+  fail("cannot create a home directory in " + suite::quoted(root.native()) + ": " + toolkit::system_error_text(error_number));
 }
 
 // The system's temporary directory, looked up as std::filesystem does it,
@@ -65,7 +65,7 @@ HomeDir::~HomeDir() {
   try {
     if (const std::optional<RemovalFailure> failure = remove_tree(path_)) {
       note_warning("could not remove " + suite::quoted(failure->path.native()) + ": " +
-                   system_error_text(failure->error_number));
+                   toolkit::system_error_text(failure->error_number));
     }
   } catch (...) {
     // Out of memory while a home goes: nothing more can be said.

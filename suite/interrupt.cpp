@@ -10,7 +10,7 @@
 
 #include "suite/failure.h"
 #include "suite/signal_name.h"
-#include "suite/system_error.h"
+#include "toolkit/system_error.h"
 
 namespace suite {
 
@@ -51,7 +51,7 @@ void clear_mark() {
 InterruptScope::InterruptScope() {
   if (wake_fd.load() < 0) {
     const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (fd < 0) problem_ = "eventfd: " + system_error_text(errno);
+    if (fd < 0) problem_ = "eventfd: " + toolkit::system_error_text(errno);
     wake_fd.store(fd);
   }
   clear_mark();
@@ -59,7 +59,7 @@ InterruptScope::InterruptScope() {
   action.sa_handler = on_signal;
   sigemptyset(&action.sa_mask);
   if (::sigaction(SIGINT, &action, &previous_int) != 0 || ::sigaction(SIGTERM, &action, &previous_term) != 0) {
-    problem_ = "sigaction: " + system_error_text(errno);
+    problem_ = "sigaction: " + toolkit::system_error_text(errno);
   }
 }
 

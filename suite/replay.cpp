@@ -11,7 +11,7 @@
 #include "suite/atomic_file.h"
 #include "suite/failure.h"
 #include "suite/replay_script.h"
-#include "suite/system_error.h"
+#include "toolkit/system_error.h"
 #include "suite/tree_copy.h"
 #include "suite/tree_removal.h"
 
@@ -56,12 +56,12 @@ bool ReplayLog::ensure_staging() {
   std::error_code ec;
   const fs::path root = fs::absolute(fs::temp_directory_path(ec), ec);
   if (ec) {
-    note("no replay: cannot find the temporary directory: " + system_error_text(ec.value()));
+    note("no replay: cannot find the temporary directory: " + toolkit::system_error_text(ec.value()));
     return false;
   }
   std::string name = (root / "version_changelog-replay-XXXXXX").native();
   if (::mkdtemp(name.data()) == nullptr) {
-    note("no replay: cannot create a directory in " + root.native() + ": " + system_error_text(errno));
+    note("no replay: cannot create a directory in " + root.native() + ": " + toolkit::system_error_text(errno));
     return false;
   }
   staging_ = std::move(name);
@@ -112,7 +112,7 @@ ReplayLog::Kept ReplayLog::keep(const fs::path& home) {
   fs::rename(home, moved, ec);
   if (ec) {
     kept.notes.push_back("the home stays at its own path, so its replays find it in the way: cannot rename it to " +
-                         moved.native() + ": " + system_error_text(ec.value()));
+                         moved.native() + ": " + toolkit::system_error_text(ec.value()));
   } else {
     kept.home = moved;
   }
@@ -125,7 +125,7 @@ ReplayLog::Kept ReplayLog::keep(const fs::path& home) {
     if (!ec) fs::rename(run.directory, target, ec);
     if (ec) {
       kept.notes.push_back("run " + std::to_string(run.number) + " is not replayable: cannot move it to " +
-                           target.native() + ": " + system_error_text(ec.value()));
+                           target.native() + ": " + toolkit::system_error_text(ec.value()));
     } else if (run.complete) {
       kept.scripts.push_back(target / "replay.sh");
     }

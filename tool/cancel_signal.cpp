@@ -8,12 +8,12 @@
 #include <string>
 
 #include "suite/failure.h"
-#include "suite/system_error.h"
+#include "toolkit/system_error.h"
 
 namespace tool {
 
 CancelSignal::CancelSignal(std::string_view failure_message) : fd_(::eventfd(0, EFD_CLOEXEC)) {
-  if (!fd_) suite::fail(std::string(failure_message) + ": " + suite::system_error_text(errno));
+  if (!fd_) suite::fail(std::string(failure_message) + ": " + toolkit::system_error_text(errno));
 }
 
 void CancelSignal::fire() noexcept {

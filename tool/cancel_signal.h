@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "tool/unique_fd.h"
+#include "toolkit/unique_fd.h"
 
 namespace tool {
 
@@ -18,7 +18,7 @@ class CancelSignal {
   int fd() const noexcept { return fd_.get(); }  // poll for POLLIN
 
  private:
-  UniqueFd fd_;
+  toolkit::UniqueFd fd_;
 };
 
 }  // namespace tool

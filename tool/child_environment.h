@@ -1,6 +1,6 @@
 #pragma once
-// The argument and environment vectors handed to posix_spawn, built fresh
-// for each run so that the suite's own environment is never changed.
+// A command's argument and environment vectors, as the toolkit builds them
+// (toolkit/exec_vectors.h).
 
 #include <optional>
 #include <string>
@@ -9,19 +9,6 @@
 #include "tool/tool_command.h"
 
 namespace tool {
-
-// Owned C strings and the null-terminated pointer array over them.
-class CStringVector {
- public:
-  explicit CStringVector(std::vector<std::string> strings);
-  CStringVector(const CStringVector&) = delete;
-  CStringVector& operator=(const CStringVector&) = delete;
-  char* const* data() const noexcept { return pointers_.data(); }
-
- private:
-  std::vector<std::string> strings_;
-  std::vector<char*> pointers_;
-};
 
 // The program followed by the command's arguments; absent when one of them
 // holds a NUL byte, which no C string can carry.

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,11 +11,15 @@
 #include <cerrno>
 #include <climits>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "suite/failure.h"
 #include "suite/interrupt.h"
-#include "suite/system_error.h"
+#include "toolkit/exec_vectors.h"
+#include "toolkit/pipe.h"
+#include "toolkit/spawn.h"
+#include "toolkit/system_error.h"
 #include "tool/child_environment.h"
 #include "tool/orphan_reaper.h"
 
@@ -25,89 +28,8 @@ namespace tool {
 namespace {
 
 [[noreturn]] void fail_with(std::string_view failure_message, int error_number) {
-  suite::fail(std::string(failure_message) + ": " + suite::system_error_text(error_number));
+  suite::fail(std::string(failure_message) + ": " + toolkit::system_error_text(error_number));
 }
-
-// posix_spawn* report errors as return values.
-void check_spawn_call(int result, std::string_view failure_message) {
-  if (result != 0) fail_with(failure_message, result);
-}
-
-struct Pipe {
-  UniqueFd read;
-  UniqueFd write;
-};
-
-// Close-on-exec from the start, so a tool started at the same moment from
-// another thread never inherits our ends.
-Pipe make_pipe(std::string_view failure_message) {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) fail_with(failure_message, errno);
-  return Pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
-}
-
-// A pipe end on 0, 1 or 2 (the suite started with a closed standard stream)
-// would be overwritten by the dup2 of another end before its own.
-void move_above_stdio(UniqueFd& fd, std::string_view failure_message) {
-  if (fd.get() > STDERR_FILENO) return;
-  const int moved = ::fcntl(fd.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-  if (moved < 0) fail_with(failure_message, errno);
-  fd.reset(moved);
-}
-
-// Only the parent's ends: the two ends of a pipe are separate open file
-// descriptions, so the tool's ends stay blocking.
-void set_nonblocking(const UniqueFd& fd, std::string_view failure_message) {
-  const int flags = ::fcntl(fd.get(), F_GETFL);
-  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags | O_NONBLOCK) != 0) fail_with(failure_message, errno);
-}
-
-class FileActions {
- public:
-  explicit FileActions(std::string_view failure_message) {
-    check_spawn_call(::posix_spawn_file_actions_init(&actions_), failure_message);
-  }
-  ~FileActions() { ::posix_spawn_file_actions_destroy(&actions_); }
-  FileActions(const FileActions&) = delete;
-  FileActions& operator=(const FileActions&) = delete;
-
-  void dup_onto(const UniqueFd& fd, int target, std::string_view failure_message) {
-    check_spawn_call(::posix_spawn_file_actions_adddup2(&actions_, fd.get(), target), failure_message);
-  }
-  const posix_spawn_file_actions_t* get() const noexcept { return &actions_; }
-
- private:
-  posix_spawn_file_actions_t actions_;
-};
-
-// The suite may block or ignore SIGPIPE for itself; the tool must start with
-// the defaults, and in a group of its own so that a time limit reaches
-// everything it started.
-class SpawnAttributes {
- public:
-  explicit SpawnAttributes(std::string_view failure_message) {
-    check_spawn_call(::posix_spawnattr_init(&attributes_), failure_message);
-    sigset_t default_signals;
-    sigset_t empty_mask;
-    sigemptyset(&default_signals);
-    sigaddset(&default_signals, SIGPIPE);
-    sigemptyset(&empty_mask);
-    check_spawn_call(::posix_spawnattr_setsigdefault(&attributes_, &default_signals), failure_message);
-    check_spawn_call(::posix_spawnattr_setsigmask(&attributes_, &empty_mask), failure_message);
-    check_spawn_call(::posix_spawnattr_setpgroup(&attributes_, 0), failure_message);
-    check_spawn_call(::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
-                                                                  POSIX_SPAWN_SETPGROUP),
-                     failure_message);
-  }
-  ~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
-  SpawnAttributes(const SpawnAttributes&) = delete;
-  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-
-  const posix_spawnattr_t* get() const noexcept { return &attributes_; }
-
- private:
-  posix_spawnattr_t attributes_;
-};
 
 // Through syscall(): glibc 2.36's <sys/pidfd.h> lacks C linkage for C++.
 int open_pidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
@@ -123,26 +45,32 @@ ChildProcess::ChildProcess(const ToolCommand& command, std::string_view failure_
   const std::optional<std::vector<std::string>> arguments = child_arguments(command);
   const std::optional<std::vector<std::string>> environment = child_environment(command);
   if (!arguments || !environment) fail_with(failure_message, EINVAL);
-  const CStringVector argv(*arguments);
-  const CStringVector envp(*environment);
-
-  Pipe input = make_pipe(failure_message);
-  Pipe output = make_pipe(failure_message);
-  Pipe error = make_pipe(failure_message);
-  for (UniqueFd* fd : {&input.read, &input.write, &output.read, &output.write, &error.read, &error.write}) {
-    move_above_stdio(*fd, failure_message);
+  try {
+    start(command, *arguments, *environment);
+  } catch (const std::system_error& error) {
+    fail_with(failure_message, error.code().value());
   }
-  for (UniqueFd* fd : {&input.write, &output.read, &error.read}) set_nonblocking(*fd, failure_message);
+}
 
-  FileActions actions(failure_message);
-  actions.dup_onto(input.read, STDIN_FILENO, failure_message);
-  actions.dup_onto(output.write, STDOUT_FILENO, failure_message);
-  actions.dup_onto(error.write, STDERR_FILENO, failure_message);
-  const SpawnAttributes attributes(failure_message);
+void ChildProcess::start(const ToolCommand& command, const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment) {
+  const toolkit::CStringVector argv(arguments);
+  const toolkit::CStringVector envp(environment);
 
-  check_spawn_call(::posix_spawn(&pid_, command.program().c_str(), actions.get(), attributes.get(), argv.data(),
-                                 envp.data()),
-                   failure_message);
+  toolkit::Pipe input = toolkit::make_pipe();
+  toolkit::Pipe output = toolkit::make_pipe();
+  toolkit::Pipe error = toolkit::make_pipe();
+  for (toolkit::UniqueFd* fd : {&input.read, &input.write, &output.read, &output.write, &error.read, &error.write}) {
+    toolkit::move_above_stdio(*fd);
+  }
+  for (toolkit::UniqueFd* fd : {&input.write, &output.read, &error.read}) toolkit::set_nonblocking(*fd);
+
+  toolkit::SpawnActions actions;
+  actions.dup_to(input.read.get(), STDIN_FILENO);
+  actions.dup_to(output.write.get(), STDOUT_FILENO);
+  actions.dup_to(error.write.get(), STDERR_FILENO);
+  const toolkit::SpawnAttributes attributes;
+  pid_ = toolkit::spawn(command.program().native(), actions, &attributes, argv.data(), envp.data());
 
   // Without a pidfd (an old kernel, a seccomp filter) waiting falls back to polling.
   if (const int pidfd = open_pidfd(pid_); pidfd >= 0) pidfd_.reset(pidfd);

@@ -10,10 +10,12 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "tool/tool_command.h"
-#include "tool/unique_fd.h"
+#include "toolkit/unique_fd.h"
 
 namespace tool {
 
@@ -29,9 +31,9 @@ class ChildProcess {
   ~ChildProcess();
 
   // The parent's ends, non-blocking, each taken once.
-  UniqueFd take_stdin() noexcept { return std::move(stdin_write_); }
-  UniqueFd take_stdout() noexcept { return std::move(stdout_read_); }
-  UniqueFd take_stderr() noexcept { return std::move(stderr_read_); }
+  toolkit::UniqueFd take_stdin() noexcept { return std::move(stdin_write_); }
+  toolkit::UniqueFd take_stdout() noexcept { return std::move(stdout_read_); }
+  toolkit::UniqueFd take_stderr() noexcept { return std::move(stderr_read_); }
 
   // True once the process has exited (it is left unreaped), false at the
   // deadline or once the suite was interrupted (suite/interrupt.h). Fails
@@ -44,16 +46,19 @@ class ChildProcess {
   int end(std::string_view failure_message);
 
  private:
+  // Throws std::system_error; the constructor gives it the failure message.
+  void start(const ToolCommand& command, const std::vector<std::string>& arguments,
+             const std::vector<std::string>& environment);
   void kill_group() noexcept;
   bool wait_pidfd(Deadline deadline, std::string_view failure_message);
   bool poll_exit(Deadline deadline, std::string_view failure_message);
 
   pid_t pid_ = -1;
   std::optional<int> status_;  // set once reaped
-  UniqueFd pidfd_;             // readable once the process has exited
-  UniqueFd stdin_write_;
-  UniqueFd stdout_read_;
-  UniqueFd stderr_read_;
+  toolkit::UniqueFd pidfd_;             // readable once the process has exited
+  toolkit::UniqueFd stdin_write_;
+  toolkit::UniqueFd stdout_read_;
+  toolkit::UniqueFd stderr_read_;
 };
 
 }  // namespace tool

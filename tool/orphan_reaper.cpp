@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "suite/system_error.h"
+#include "toolkit/system_error.h"
 #include "tool/directory_listing.h"
 
 namespace tool {
@@ -76,7 +76,7 @@ bool adopt_orphans() noexcept { return ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0; 
 
 void adopt_orphans_or_warn(std::ostream& err) {
   if (adopt_orphans()) return;
-  err << "warning: cannot adopt the processes tools leave behind: " << suite::system_error_text(errno) << '\n';
+  err << "warning: cannot adopt the processes tools leave behind: " << toolkit::system_error_text(errno) << '\n';
 }
 
 void end_adopted_orphans() noexcept {

@@ -67,7 +67,7 @@ void write_payload(int fd, std::string_view payload, int cancel_fd) {
 
 }  // namespace
 
-PayloadWriter::PayloadWriter(UniqueFd fd, std::string_view payload, CancelSignal& cancel) : cancel_(cancel) {
+PayloadWriter::PayloadWriter(toolkit::UniqueFd fd, std::string_view payload, CancelSignal& cancel) : cancel_(cancel) {
   thread_ = std::thread([fd = std::move(fd), payload, cancel_fd = cancel.fd()]() mutable {
     write_payload(fd.get(), payload, cancel_fd);
     fd.reset();  // end of input for the tool

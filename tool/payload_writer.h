@@ -9,14 +9,14 @@
 #include <thread>
 
 #include "tool/cancel_signal.h"
-#include "tool/unique_fd.h"
+#include "toolkit/unique_fd.h"
 
 namespace tool {
 
 class PayloadWriter {
  public:
   // fd must be non-blocking; payload must outlive the writer.
-  PayloadWriter(UniqueFd fd, std::string_view payload, CancelSignal& cancel);
+  PayloadWriter(toolkit::UniqueFd fd, std::string_view payload, CancelSignal& cancel);
   PayloadWriter(const PayloadWriter&) = delete;
   PayloadWriter& operator=(const PayloadWriter&) = delete;
   ~PayloadWriter();  // fires the cancel signal, then joins

@@ -2,10 +2,10 @@
 
 #include <sqlite3.h>
 
-#include <memory>
 #include <system_error>
 
 #include "tool/decode.h"
+#include "toolkit/sqlite_handles.h"
 
 namespace tool {
 
@@ -16,18 +16,11 @@ constexpr const char* kBodySql =
 constexpr const char* kCountSql = "SELECT COUNT(*) FROM messages WHERE from_id = 'version-change'";
 constexpr int kBusyTimeoutMs = 5000;
 
-struct CloseDb {
-  void operator()(sqlite3* db) const noexcept { sqlite3_close(db); }
-};
-struct FinalizeStatement {
-  void operator()(sqlite3_stmt* statement) const noexcept { sqlite3_finalize(statement); }
-};
-
 // Members are destroyed in reverse order: the statement is finalised before
 // its connection closes, which sqlite3_close requires.
 struct FirstRow {
-  std::unique_ptr<sqlite3, CloseDb> db;
-  std::unique_ptr<sqlite3_stmt, FinalizeStatement> statement;
+  toolkit::SqliteDb db;
+  toolkit::SqliteStatement statement;
 };
 
 std::filesystem::path spool_path(const std::filesystem::path& home, std::string_view vesk_id) {

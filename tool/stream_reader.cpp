@@ -33,7 +33,7 @@ Drain read_available(int fd, StreamCapture& capture) {
 
 // Cancellation and an interrupt of the suite are looked at first, so a stream
 // that never ends cannot hold the thread once the run has given up on it.
-CapturedStream drain(const UniqueFd& fd, int cancel_fd, StreamSearch* search, std::size_t kept_bytes) {
+CapturedStream drain(const toolkit::UniqueFd& fd, int cancel_fd, StreamSearch* search, std::size_t kept_bytes) {
   StreamCapture capture(kept_bytes, search);
   for (;;) {
     pollfd fds[3] = {{cancel_fd, POLLIN, 0}, {suite::interrupt_fd(), POLLIN, 0}, {fd.get(), POLLIN, 0}};
@@ -54,7 +54,7 @@ CapturedStream drain(const UniqueFd& fd, int cancel_fd, StreamSearch* search, st
 
 }  // namespace
 
-StreamReader::StreamReader(UniqueFd fd, CancelSignal& cancel, StreamSearch* search, std::size_t kept_bytes)
+StreamReader::StreamReader(toolkit::UniqueFd fd, CancelSignal& cancel, StreamSearch* search, std::size_t kept_bytes)
     : cancel_(cancel) {
   std::promise<CapturedStream> promise;
   stream_ = promise.get_future();

@@ -10,7 +10,7 @@
 
 #include "tool/cancel_signal.h"
 #include "tool/stream_capture.h"
-#include "tool/unique_fd.h"
+#include "toolkit/unique_fd.h"
 
 namespace tool {
 
@@ -19,7 +19,7 @@ class StreamReader {
   // fd must be non-blocking; it is closed as soon as the stream ends.
   // `search`, when given, sees every byte and must outlive the reader. The
   // first `kept_bytes` of the stream are kept, the rest only counted.
-  StreamReader(UniqueFd fd, CancelSignal& cancel, StreamSearch* search = nullptr, std::size_t kept_bytes = kKeptBytes);
+  StreamReader(toolkit::UniqueFd fd, CancelSignal& cancel, StreamSearch* search = nullptr, std::size_t kept_bytes = kKeptBytes);
   StreamReader(const StreamReader&) = delete;
   StreamReader& operator=(const StreamReader&) = delete;
   ~StreamReader();  // fires the cancel signal, then joins

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/exec_vectors.h"
+
 namespace tool {
 
 class ToolCommand {
@@ -29,7 +31,7 @@ class ToolCommand {
   const std::filesystem::path& program() const noexcept { return program_; }
   const std::vector<std::string>& args() const noexcept { return args_; }
   // In order of first change; nullopt marks a removal.
-  const std::vector<std::pair<std::string, std::optional<std::string>>>& env_changes() const noexcept {
+  const toolkit::EnvChanges& env_changes() const noexcept {
     return env_changes_;
   }
   const std::optional<std::string>& payload_bytes() const noexcept { return payload_; }
@@ -37,7 +39,7 @@ class ToolCommand {
  private:
   std::filesystem::path program_;
   std::vector<std::string> args_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> env_changes_;
+  toolkit::EnvChanges env_changes_;
   std::optional<std::string> payload_;
 };
 

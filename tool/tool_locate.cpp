@@ -6,7 +6,7 @@
 
 #include "suite/env_guard.h"
 #include "suite/failure.h"
-#include "suite/system_error.h"
+#include "toolkit/system_error.h"
 #include "tool/tool_command.h"
 
 namespace tool {
@@ -22,7 +22,7 @@ std::filesystem::path own_executable() {
   if (error) {
     suite::fail(std::string(kBuiltPrefix) + kToolPathVariable +
                 " is not set and the suite's own executable cannot be found: /proc/self/exe: " +
-                suite::system_error_text(error.value()));
+                toolkit::system_error_text(error.value()));
   }
   return path;
 }
@@ -47,7 +47,7 @@ void require_built_tool(const std::filesystem::path& path) {
   if (path.empty()) suite::fail(std::string(kBuiltPrefix) + kToolPathVariable + " is set but empty");
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (error) suite::fail(kBuiltPrefix + path.native() + ": " + suite::system_error_text(error.value()));
+  if (error) suite::fail(kBuiltPrefix + path.native() + ": " + toolkit::system_error_text(error.value()));
   if (status.type() != std::filesystem::file_type::regular) {
     suite::fail(kBuiltPrefix + path.native() + ": not a regular file");
   }

@@ -22,11 +22,11 @@
 #include <string>
 #include <string_view>
 
-#include "write_all.h"
+#include "toolkit/write_all.h"
 
 namespace {
 
-using helpers::write_all;
+using toolkit::write_all;
 
 [[noreturn]] void sleep_forever() {
   for (;;) ::pause();

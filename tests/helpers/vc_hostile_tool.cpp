@@ -18,11 +18,11 @@
 #include <string>
 #include <string_view>
 
-#include "write_all.h"
+#include "toolkit/write_all.h"
 
 namespace {
 
-using helpers::write_all;
+using toolkit::write_all;
 
 void note_pid() {
   const char* file = std::getenv("VC_HOSTILE_PIDS");

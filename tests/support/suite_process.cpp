@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +14,9 @@
 
 #include "tool/child_environment.h"
 #include "tool/tool_command.h"
+#include "toolkit/exec_vectors.h"
+#include "toolkit/pipe.h"
+#include "toolkit/spawn.h"
 
 namespace test_support {
 
@@ -30,45 +32,34 @@ tool::ToolCommand suite_command(std::string_view suite, const std::vector<std::s
   return command;
 }
 
+// The output's two ends: a pipe, or a pseudo-terminal whose far end the
+// suite gets.
+toolkit::Pipe output_ends(bool on_terminal) {
+  if (!on_terminal) return toolkit::make_pipe();
+  // O_NOCTTY, so it never becomes ours.
+  toolkit::UniqueFd near(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+  const char* name = !near || ::grantpt(near.get()) != 0 || ::unlockpt(near.get()) != 0 ? nullptr : ::ptsname(near.get());
+  toolkit::UniqueFd far(name == nullptr ? -1 : ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (!far) throw std::runtime_error(std::string("no pseudo-terminal: ") + std::strerror(errno));
+  return toolkit::Pipe{std::move(near), std::move(far)};
+}
+
 }  // namespace
 
 SuiteProcess::SuiteProcess(const std::vector<std::string>& arguments,
                            const std::map<std::string, std::string>& variables, bool on_terminal,
                            std::string_view suite) {
   const tool::ToolCommand command = suite_command(suite, arguments, variables);
-  const tool::CStringVector argv(tool::child_arguments(command).value());
-  const tool::CStringVector envp(tool::child_environment(command).value());
+  const toolkit::CStringVector argv(tool::child_arguments(command).value());
+  const toolkit::CStringVector envp(tool::child_environment(command).value());
 
-  int fds[2];
-  if (on_terminal) {
-    // The terminal's far end; O_NOCTTY, so it never becomes ours.
-    fds[0] = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    const char* name = fds[0] < 0 || ::grantpt(fds[0]) != 0 || ::unlockpt(fds[0]) != 0 ? nullptr : ::ptsname(fds[0]);
-    fds[1] = name == nullptr ? -1 : ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fds[1] < 0) {
-      const int error_number = errno;
-      if (fds[0] >= 0) ::close(fds[0]);
-      throw std::runtime_error(std::string("no pseudo-terminal: ") + std::strerror(error_number));
-    }
-  } else if (::pipe2(fds, O_CLOEXEC) != 0) {
-    throw std::runtime_error(std::strerror(errno));
-  }
-  posix_spawn_file_actions_t actions;
-  int result = posix_spawn_file_actions_init(&actions);
-  if (result == 0) {
-    // Each step reports its error as its result; the first one stops the rest.
-    result = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (result == 0) result = posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    if (result == 0) result = posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    if (result == 0) result = ::posix_spawn(&pid_, argv.data()[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ::close(fds[1]);
-  output_fd_ = fds[0];
-  if (result != 0) {
-    ::close(output_fd_);
-    throw std::runtime_error(std::string("cannot start the suite: ") + std::strerror(result));
-  }
+  toolkit::Pipe output = output_ends(on_terminal);
+  toolkit::SpawnActions actions;
+  actions.open(STDIN_FILENO, "/dev/null", O_RDONLY);
+  actions.dup_to(output.write.get(), STDOUT_FILENO);
+  actions.dup_to(output.write.get(), STDERR_FILENO);
+  pid_ = toolkit::spawn(argv.data()[0], actions, nullptr, argv.data(), envp.data());
+  output_fd_ = output.read.release();
 }
 
 SuiteProcess::~SuiteProcess() {

@@ -10,14 +10,11 @@
 #include "fixtures/file_io.h"
 #include "fixtures/perch.h"
 #include "suite/home_dir.h"
+#include "toolkit/sqlite_handles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CloseDb {
-  void operator()(sqlite3* db) const noexcept { sqlite3_close(db); }
-};
 
 // Builds a spool the way the tool would, straight through SQLite, so the
 // readers are never used to set up what they are tested on.
@@ -26,11 +23,11 @@ void make_spool(const fs::path& perch, const std::string& sql) {
   sqlite3* raw = nullptr;
   const int opened = sqlite3_open_v2((perch / "spool.db").c_str(), &raw,
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  std::unique_ptr<sqlite3, CloseDb> db(raw);
+  const toolkit::SqliteDb db(raw);
   ASSERT_EQ(opened, SQLITE_OK);
   char* error = nullptr;
   const int executed = sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, &error);
-  std::unique_ptr<char, decltype(&sqlite3_free)> owned_error(error, sqlite3_free);
+  const toolkit::SqliteText owned_error(error);
   ASSERT_EQ(executed, SQLITE_OK) << (error ? error : "");
 }
 

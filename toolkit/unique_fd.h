@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace tool {
+namespace toolkit {
 
 class UniqueFd {
  public:
@@ -24,6 +24,9 @@ class UniqueFd {
   explicit operator bool() const noexcept { return fd_ >= 0; }
 
   // close() is not retried on EINTR: on Linux the descriptor is gone either way.
+  // Hands the descriptor over, for a caller that must see close's result.
+  int release() noexcept { return std::exchange(fd_, -1); }
+
   void reset(int fd = -1) noexcept {
     if (fd_ >= 0) ::close(fd_);
     fd_ = fd;
@@ -33,4 +36,4 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-}  // namespace tool
+}  // namespace toolkit
