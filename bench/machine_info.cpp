@@ -39,6 +39,13 @@ std::string kernel_release() {
   return name.release;
 }
 
+std::string load_average() {
+  std::ifstream loadavg("/proc/loadavg");
+  std::string one_minute;
+  loadavg >> one_minute;
+  return one_minute;
+}
+
 long usable_cores() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -49,7 +56,8 @@ long usable_cores() {
 }  // namespace
 
 MachineInfo machine_info() {
-  return MachineInfo{local_date(), ::sysconf(_SC_NPROCESSORS_ONLN), usable_cores(), cpu_model(), kernel_release()};
+  return MachineInfo{local_date(), ::sysconf(_SC_NPROCESSORS_ONLN), usable_cores(), cpu_model(), kernel_release(),
+                     load_average()};
 }
 
 }  // namespace bench

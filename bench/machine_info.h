@@ -1,6 +1,6 @@
 #pragma once
 // What the reader of a table needs to weigh it: when, on how many cores, on
-// which processor and kernel.
+// which processor and kernel, and how busy the machine was.
 
 #include <string>
 
@@ -12,6 +12,7 @@ struct MachineInfo {
   long usable_cores = 0;  // of those, the ones this process may run on (taskset)
   std::string cpu_model;  // from /proc/cpuinfo, or empty
   std::string kernel;     // uname release
+  std::string load;       // the load average over the last minute, at the start; or empty
 };
 
 MachineInfo machine_info();

@@ -98,7 +98,9 @@ void print_header(std::ostream& out, const BenchResults& r) {
     out << r.machine.cores << " cores";
   }
   if (!r.machine.cpu_model.empty()) out << " (" << r.machine.cpu_model << ")";
-  out << " · Linux " << r.machine.kernel << " · " << r.build_type << " · `" << r.command << "`\n\n"
+  out << " · Linux " << r.machine.kernel;
+  if (!r.machine.load.empty()) out << " · load " << r.machine.load;
+  out << " · " << r.build_type << " · `" << r.command << "`\n\n"
       << "Wall time from posix_spawn to waitpid, figures interleaved round by round. × floor: the figure's "
          "median over the static C floor's. × limit: a tool figure's median over that of its limit, the "
          "static C program that does only the path's unavoidable work, with the same perches and set-up.\n\n";
