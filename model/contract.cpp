@@ -1,0 +1,296 @@
+#include "model/contract.h"
+
+#include <algorithm>
+
+#include "fixtures/changelog.h"
+#include "model/json_reading.h"
+#include "model/semver.h"
+
+namespace model {
+
+namespace {
+
+// --- The sentinel -----------------------------------------------------------
+
+// One way a tool may read the sentinel: no usable version (a first
+// install), or this version.
+struct SentinelReading {
+  std::optional<std::string> version;
+};
+
+bool garbage_char(char c) {
+  const bool semver_char = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           c == '.' || c == '-' || c == '+';
+  return !semver_char;
+}
+
+// A string member's value as a version: a SemVer version is one; text a
+// SemVer reader might still be lenient about (v1.2.3, 1.2) may be one; any
+// other text is none.
+std::vector<SentinelReading> version_readings(const std::string& text) {
+  if (parse_version(text)) {
+    if (text.size() > kLongVersion) return {{text}, {std::nullopt}};
+    return {{text}};
+  }
+  if (text.empty() || std::any_of(text.begin(), text.end(), garbage_char)) return {{std::nullopt}};
+  return {{text}, {std::nullopt}};
+}
+
+std::vector<SentinelReading> sentinel_readings(const std::optional<JsonText>& sentinel) {
+  if (!sentinel) return {{std::nullopt}};
+  const std::optional<TopObject> object = read_strict(sentinel->bytes());
+  if (!object) return {{std::nullopt}};  // not JSON: a first install, whatever a lenient reader sees
+  const auto versions = object->all("version");
+  if (versions.empty()) return {{std::nullopt}};
+  std::vector<SentinelReading> readings;
+  if (versions.size() > 1) readings.push_back({std::nullopt});  // a reader may refuse a repeated member
+  for (const TopMember* member : versions) {
+    if (member->kind != ValueKind::string) {
+      readings.push_back({std::nullopt});
+      continue;
+    }
+    for (SentinelReading& r : version_readings(member->text)) readings.push_back(std::move(r));
+  }
+  return readings;
+}
+
+// --- The payload ------------------------------------------------------------
+
+struct PayloadReading {
+  std::optional<std::string> session;
+  bool stop_active = false;
+};
+
+std::vector<PayloadReading> readings_of(const TopObject& object, bool also_none) {
+  std::vector<std::optional<std::string>> sessions;
+  const auto ids = object.all("session_id");
+  for (const TopMember* id : ids) {
+    if (id->kind == ValueKind::string) sessions.emplace_back(id->text);
+  }
+  // No session, another type, a repeated member (a reader may refuse it)
+  // or a leniently read payload: a tool may also see no session at all.
+  if (ids.size() != 1 || sessions.empty() || also_none) sessions.emplace_back(std::nullopt);
+  std::vector<bool> stops;
+  const auto flags = object.all("stop_hook_active");
+  if (flags.empty()) {
+    stops = {false};
+  } else if (flags.size() == 1 && flags.front()->kind == ValueKind::boolean) {
+    stops = {flags.front()->truth};
+  } else {
+    stops = {false, true};  // another type, or repeated: the tool's reading
+  }
+  std::vector<PayloadReading> readings;
+  for (const auto& session : sessions) {
+    for (const bool stop : stops) readings.push_back({session, stop});
+  }
+  return readings;
+}
+
+std::vector<PayloadReading> payload_readings(const JsonText& payload) {
+  const std::string bytes = payload.bytes();
+  if (const std::optional<TopObject> object = read_strict(bytes)) return readings_of(*object, false);
+  if (const std::optional<TopObject> lenient = read_lenient_only(bytes)) return readings_of(*lenient, true);
+  return {{std::nullopt, false}};
+}
+
+// --- Perches ----------------------------------------------------------------
+
+struct Candidate {
+  std::string perch;
+  bool sure = true;  // false: a tool may also pass it over
+};
+
+bool owner_alive(const TopObject& descriptor, const char* key, const Liveness& alive) {
+  const TopMember* pid = descriptor.only(key);
+  return pid != nullptr && pid->kind == ValueKind::unsigned_number && pid->number > 0 && alive(pid->number);
+}
+
+// Whether the perch is the session's: its descriptor's session_id is the
+// payload's. Everything beyond that test the contract leaves to the tool:
+// a dead owner, a missing marker, a mode other than listen or live, a
+// vesk_id other than the directory's, a repeated or leniently read
+// session_id make the match one the tool may pass over.
+std::optional<Candidate> match(const Perch& perch, const std::string& session, const Liveness& alive) {
+  if (!perch.descriptor) return std::nullopt;
+  const std::string bytes = perch.descriptor->bytes();
+  std::optional<TopObject> object = read_strict(bytes);
+  bool sure = true;
+  if (!object) {
+    object = read_lenient_only(bytes);
+    sure = false;
+    if (!object) return std::nullopt;
+  }
+  const auto ids = object->all("session_id");
+  const bool named = std::any_of(ids.begin(), ids.end(), [&](const TopMember* id) {
+    return id->kind == ValueKind::string && id->text == session;
+  });
+  if (!named) return std::nullopt;
+  if (ids.size() > 1) sure = false;
+  const TopMember* mode = object->only("mode");
+  if (mode == nullptr || mode->kind != ValueKind::string || (mode->text != "listen" && mode->text != "live")) {
+    sure = false;
+  }
+  const TopMember* id = object->only("vesk_id");
+  if (id == nullptr || id->kind != ValueKind::string || id->text != perch.id) sure = false;
+  if (!perch.ready || !owner_alive(*object, "pid", alive) || !owner_alive(*object, "parent_pid", alive)) {
+    sure = false;
+  }
+  return Candidate{perch.id, sure};
+}
+
+// --- Steps ------------------------------------------------------------------
+
+// The three step counts the contract fixes; elsewhere any count from 1.
+std::optional<std::uint64_t> fixed_steps(const Home& home, const std::string& old_version,
+                                         const std::string& new_version) {
+  if (!home.changelog || new_version != "1.10.10") return std::nullopt;
+  if (*home.changelog == fixtures::kSixEntryChangelog) {
+    if (old_version == "1.10.9") return 1;
+    if (old_version == "1.10.5") return 5;
+  }
+  if (*home.changelog == fixtures::kOneEntryChangelog && old_version == "1.10.9") return 1;
+  return std::nullopt;
+}
+
+// --- Outcomes ---------------------------------------------------------------
+
+Outcome unchanged() {
+  Outcome o;
+  o.marker_allowed = true;
+  return o;
+}
+
+Outcome holds(const std::string& version) {
+  Outcome o;
+  o.sentinel = Outcome::Sentinel::holds;
+  o.version = version;
+  o.marker_allowed = true;
+  return o;
+}
+
+void add(std::vector<Outcome>& outcomes, Outcome outcome) {
+  const auto same = [&](const Outcome& o) {
+    const bool same_delivery =
+        o.delivery.has_value() == outcome.delivery.has_value() &&
+        (!o.delivery || (o.delivery->perch == outcome.delivery->perch &&
+                         o.delivery->old_version == outcome.delivery->old_version &&
+                         o.delivery->new_version == outcome.delivery->new_version &&
+                         o.delivery->steps == outcome.delivery->steps));
+    return same_delivery && o.sentinel == outcome.sentinel && o.version == outcome.version && o.exit == outcome.exit &&
+           o.semver_on_stderr == outcome.semver_on_stderr && o.compact == outcome.compact &&
+           o.quiet == outcome.quiet && o.marker_allowed == outcome.marker_allowed;
+  };
+  if (std::none_of(outcomes.begin(), outcomes.end(), same)) outcomes.push_back(std::move(outcome));
+}
+
+bool queued_already(const State& state, const std::string& perch, const Queued& pair) {
+  const auto found = state.queued.find(perch);
+  return found != state.queued.end() && std::find(found->second.begin(), found->second.end(), pair) != found->second.end();
+}
+
+void hook_outcomes(std::vector<Outcome>& outcomes, const State& state, const Turn& turn, const SentinelReading& sentinel,
+                   const PayloadReading& payload, const Liveness& alive) {
+  const std::string& own = turn.own_version;
+  if (sentinel.version && *sentinel.version == own) return add(outcomes, unchanged());
+
+  std::vector<Candidate> candidates;
+  if (payload.session) {
+    for (const Perch& perch : state.home.perches) {
+      if (auto c = match(perch, *payload.session, alive)) candidates.push_back(std::move(*c));
+    }
+  }
+  const bool sure = std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.sure; });
+
+  if (!sentinel.version) {
+    // A first install: the sentinel records the tool's version, no block.
+    // With no perch for the run, or under stop_hook_active, the contract
+    // also asks for the sentinel to stay as it was: either is kept.
+    add(outcomes, holds(own));
+    if (!sure || payload.stop_active) add(outcomes, unchanged());
+    return;
+  }
+  if (payload.stop_active) return add(outcomes, unchanged());
+
+  const std::optional<Version> recorded = parse_version(*sentinel.version);
+  const std::optional<Version> mine = parse_version(own);
+  const int order = recorded && mine ? precedence(*recorded, *mine) : -1;
+  for (const Candidate& c : candidates) {
+    Outcome block = holds(own);
+    block.marker_allowed = false;
+    block.delivery = Delivery{c.perch, *sentinel.version, own, fixed_steps(state.home, *sentinel.version, own)};
+    add(outcomes, block);
+    // A block for the same two versions still queued there need not be
+    // queued again; the sentinel must then catch up.
+    if (queued_already(state, c.perch, {*sentinel.version, own})) add(outcomes, holds(own));
+  }
+  const bool doubtful_version = !recorded || sentinel.version->size() > kLongVersion || own.size() > kLongVersion;
+  if (!sure || doubtful_version) add(outcomes, unchanged());
+  if (order >= 0 || doubtful_version) {
+    // A downgrade, or a version that differs only in build metadata: the
+    // contract fixes only the upgrade; a tool may also keep quiet.
+    add(outcomes, unchanged());
+    add(outcomes, holds(own));
+  }
+}
+
+std::vector<Outcome> hook_idle(const State& state, const Turn& turn, const Liveness& alive) {
+  if (turn.echo_commune) return {unchanged()};
+  std::vector<Outcome> outcomes;
+  for (const SentinelReading& sentinel : sentinel_readings(state.home.sentinel)) {
+    for (const PayloadReading& payload : payload_readings(turn.payload)) {
+      hook_outcomes(outcomes, state, turn, sentinel, payload, alive);
+    }
+  }
+  return outcomes;
+}
+
+std::vector<Outcome> version_remind(const State& state, const Turn& turn) {
+  Outcome declined;
+  declined.exit = Outcome::Exit::failure;
+  declined.quiet = false;
+  if (!parse_version(turn.argument)) {
+    declined.exit = Outcome::Exit::one;
+    declined.semver_on_stderr = true;
+    return {declined};
+  }
+  Outcome recorded = holds(turn.argument);
+  recorded.compact = true;
+  recorded.quiet = false;
+  recorded.marker_allowed = false;
+  if (turn.argument.size() > kLongVersion || !state.home.made) return {recorded, declined};
+  return {recorded};
+}
+
+}  // namespace
+
+std::vector<Outcome> allowed(const State& state, const Turn& turn, const Liveness& alive) {
+  switch (turn.command) {
+    case Command::hook_idle:
+      return hook_idle(state, turn, alive);
+    case Command::version_remind:
+      return version_remind(state, turn);
+    case Command::mistyped: {
+      // The contract names two commands; another word asks for nothing.
+      Outcome nothing;
+      nothing.exit = Outcome::Exit::any;
+      nothing.quiet = false;
+      return {nothing};
+    }
+  }
+  return {};
+}
+
+State after(State state, const Outcome& outcome) {
+  if (outcome.sentinel == Outcome::Sentinel::holds) {
+    JsonText written;
+    written.raw = "{\"version\":" + json_string(outcome.version) + "}";
+    state.home.sentinel = std::move(written);
+    state.home.made = true;
+  }
+  if (outcome.delivery) {
+    state.queued[outcome.delivery->perch].push_back({outcome.delivery->old_version, outcome.delivery->new_version});
+  }
+  return state;
+}
+
+}  // namespace model

@@ -1,0 +1,60 @@
+#pragma once
+// The tool's contract as a model: given the home as a turn finds it and the
+// turn's command, every outcome a tool that follows the contract may give.
+// Where the contract leaves a choice to the tool (a doubtful JSON text, a
+// perch whose owner is gone, a version too long to record, how many steps
+// lie between versions no fixture fixes), each choice is one more allowed
+// outcome, so that such a tool never fails. Nothing here runs a tool.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/home.h"
+
+namespace model {
+
+// Whether a process id names a live process (the runner asks the system).
+using Liveness = std::function<bool(std::uint64_t pid)>;
+
+struct Queued {
+  std::string old_version, new_version;
+  bool operator==(const Queued&) const = default;
+};
+
+// The home as a turn finds it: as made, with the sentinel as it is now (in
+// home.sentinel, raw) and the version-change rows each perch holds now.
+struct State {
+  Home home;
+  std::map<std::string, std::vector<Queued>> queued;  // perch id -> rows, oldest first
+};
+
+struct Delivery {
+  std::string perch;
+  std::string old_version, new_version;
+  std::optional<std::uint64_t> steps;  // set where the contract fixes the count
+};
+
+struct Outcome {
+  std::optional<Delivery> delivery;
+  enum class Sentinel { unchanged, holds } sentinel = Sentinel::unchanged;
+  std::string version;   // what the sentinel holds afterwards
+  bool compact = false;  // its text holds `"version":"V"`
+  enum class Exit { zero, one, failure, any } exit = Exit::zero;
+  bool quiet = true;     // stdout must be white space only
+  bool semver_on_stderr = false;
+  bool marker_allowed = false;  // a .more-done may appear
+};
+
+std::vector<Outcome> allowed(const State& state, const Turn& turn, const Liveness& alive);
+
+// The state after `outcome`, as the next turn of a sequence finds it.
+State after(State state, const Outcome& outcome);
+
+// Versions longer than this a tool may decline to read or record.
+inline constexpr std::size_t kLongVersion = 255;
+
+}  // namespace model

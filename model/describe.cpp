@@ -1,0 +1,102 @@
+#include "model/describe.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "fixtures/changelog.h"
+#include "model/json_reading.h"
+#include "suite/quote.h"
+
+namespace model {
+
+namespace {
+
+constexpr std::size_t kShown = 160;
+
+// Plain when it can be read as it stands, else in the quoted form.
+std::string shown(std::string_view bytes) {
+  const std::string_view head = bytes.substr(0, kShown);
+  const bool plain = !head.empty() && head.front() != ' ' && head.back() != ' ' &&
+                     std::none_of(head.begin(), head.end(), [](char c) {
+                       return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+                     });
+  std::string out = plain ? std::string(head) : suite::quoted(head);
+  if (bytes.size() > kShown) out += "… (" + std::to_string(bytes.size()) + " bytes)";
+  return out;
+}
+
+std::string sentinel_words(const JsonText& sentinel) {
+  if (!sentinel.raw && sentinel.members.size() == 1 && sentinel.members[0].key == "version" && !sentinel.pretty &&
+      sentinel.after.empty()) {
+    const std::optional<TopObject> object = read_strict(sentinel.bytes());
+    const TopMember* version = object ? object->only("version") : nullptr;
+    if (version != nullptr && version->kind == ValueKind::string && version->text.size() <= kShown) {
+      return "sentinel " + version->text;
+    }
+  }
+  return "sentinel " + shown(sentinel.bytes());
+}
+
+std::string changelog_words(const std::optional<std::string>& changelog) {
+  if (!changelog) return "no changelog";
+  if (*changelog == fixtures::kSixEntryChangelog) return "the six-entry changelog";
+  if (*changelog == fixtures::kOneEntryChangelog) return "the one-entry changelog";
+  return "changelog " + shown(*changelog);
+}
+
+// The descriptor as make_perch writes it would show only its session and mode.
+std::string perch_words(const Perch& perch) {
+  std::string out = perch.id;
+  if (!perch.descriptor) return out + " (no descriptor" + (perch.ready ? ")" : ", no ready marker)");
+  const JsonText& d = *perch.descriptor;
+  const std::optional<TopObject> object = read_strict(d.bytes());
+  const TopMember* session = object ? object->only("session_id") : nullptr;
+  const TopMember* mode = object ? object->only("mode") : nullptr;
+  const bool plain = !d.raw && !d.pretty && d.after.empty() && d.members.size() == 8 && d.members[0].key == "vesk_id" &&
+                     d.members[5].key == "session_id" && session != nullptr && session->kind == ValueKind::string;
+  if (plain) {
+    out += " (session " + session->text;
+    if (mode != nullptr && mode->kind == ValueKind::string && mode->text != "listen") out += ", " + mode->text;
+  } else {
+    out += " (descriptor " + shown(d.bytes());
+  }
+  return out + (perch.ready ? ")" : ", no ready marker)");
+}
+
+}  // namespace
+
+std::string describe_home(const Home& home) {
+  if (!home.made) return "home {not made}";
+  std::string out = "home {";
+  out += home.sentinel ? sentinel_words(*home.sentinel) : "no sentinel";
+  out += "; ";
+  if (home.perches.empty()) {
+    out += "no perches";
+  } else {
+    out += "perches: ";
+    for (std::size_t i = 0; i < home.perches.size(); ++i) out += (i ? ", " : "") + perch_words(home.perches[i]);
+  }
+  out += "; " + changelog_words(home.changelog);
+  for (const std::string& leftover : home.leftovers) out += "; leftover " + leftover;
+  return out + "}";
+}
+
+std::string describe_turn(const Turn& turn) {
+  std::string out;
+  switch (turn.command) {
+    case Command::hook_idle:
+      out = "hook-idle " + shown(turn.payload.bytes());
+      break;
+    case Command::version_remind:
+      out = "version-remind " + shown(turn.argument);
+      break;
+    case Command::mistyped:
+      out = "vesk " + turn.word;
+      break;
+  }
+  if (turn.own_version != "1.10.10") out += " as " + shown(turn.own_version);
+  if (turn.echo_commune) out += " with VESK_ECHO_COMMUNE=1";
+  return out;
+}
+
+}  // namespace model

@@ -1,0 +1,291 @@
+#include "model/generator.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "fixtures/changelog.h"
+
+namespace model {
+
+namespace {
+
+std::uint64_t splitmix(std::uint64_t& state) {
+  std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return z ^ (z >> 31);
+}
+
+class Draw {
+ public:
+  explicit Draw(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t below(std::uint64_t n) { return n == 0 ? 0 : splitmix(state_) % n; }
+  bool chance(unsigned percent) { return below(100) < percent; }
+  template <class T>
+  const T& pick(const std::vector<T>& items) { return items[below(items.size())]; }
+  std::string pick(std::initializer_list<const char*> items) { return *(items.begin() + below(items.size())); }
+  template <class T>
+  void shuffle(std::vector<T>& items) {
+    for (std::size_t i = items.size(); i > 1; --i) std::swap(items[i - 1], items[below(i)]);
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+constexpr const char* kSession = "test-session";
+
+// --- Versions ---------------------------------------------------------------
+
+std::string own_version(Draw& d) {
+  if (d.chance(75)) return "1.10.10";
+  return d.pick({"1.10.11", "2.0.0", "1.11.0-rc.1", "1.10.10+build.7", "1.10.11-alpha.2"});
+}
+
+std::string long_prerelease(Draw& d, const std::string& core) {
+  const std::size_t length = d.pick(std::vector<std::size_t>{200, 300, 4000, 65000});
+  std::string v = core + "-";
+  while (v.size() < length) v += "a";
+  return v;
+}
+
+// A version beside `own`: below, equal, above, its pre-release, with build metadata.
+std::string version_near(Draw& d, const std::string& own) {
+  const std::string core = own.substr(0, own.find_first_of("-+"));
+  switch (d.below(10)) {
+    case 0: return own;
+    case 1: return core + d.pick({"-rc.1", "-alpha", "-0", "-rc.1.2"});
+    case 2: return d.pick({"1.10.9+build.5", "1.10.5+sha.0abc", "1.9.0+7"});
+    case 3: return core + "+build.5";
+    case 4: return d.pick({"1.10.11", "1.11.0", "9.0.0", "1.10.10-rc.1+b.2"});
+    case 5: return d.pick({"1.10.7", "1.10.6", "1.10.8"});
+    case 6: return long_prerelease(d, "1.10.9");
+    case 7: return "1.10.5";
+    default: return "1.10.9";
+  }
+}
+
+// --- JSON texts -------------------------------------------------------------
+
+JsonText::Member member(std::string key, std::string value) { return {std::move(key), std::move(value)}; }
+
+// The oddities a JSON file of the home may carry; each one only sometimes.
+void spoil(Draw& d, JsonText& text, const std::string& key, unsigned percent) {
+  if (!d.chance(percent)) return;
+  switch (d.below(5)) {
+    case 0: {  // the member repeated, its first value an object or an array
+      auto at = std::find_if(text.members.begin(), text.members.end(), [&](const auto& m) { return m.key == key; });
+      text.members.insert(at, member(key, d.pick({"{\"x\":1}", "[]", "[\"a\"]"})));
+      break;
+    }
+    case 1:
+      text.members.insert(text.members.begin() + d.below(text.members.size() + 1), member("", "/* note */"));
+      break;
+    case 2:
+      text.after = d.pick({" trailing", "\n{}", "x", "]"});
+      break;
+    case 3:
+      text.pretty = true;
+      break;
+    default:
+      text.after = d.pick({"\n", " \n"});  // white space: still one JSON text
+      break;
+  }
+}
+
+std::string other_member_value(Draw& d) {
+  return d.pick({"{\"session_id\":\"another\",\"n\":[1,{\"b\":null}]}", "[1,2,{\"session_id\":\"x\"}]", "null", "true",
+                 "\"text\"", "-3.5e2", "{}", "{\"a\":{\"b\":{\"c\":[]}}}"});
+}
+
+void add_unknown_members(Draw& d, JsonText& text, unsigned percent, std::size_t before_last = 0) {
+  while (d.chance(percent)) {
+    const std::size_t room = text.members.size() - std::min(before_last, text.members.size());
+    text.members.insert(text.members.begin() + d.below(room + 1),
+                        member(d.pick({"meta", "extra", "x-origin", "tags", "ünï"}), other_member_value(d)));
+    percent /= 2;
+  }
+}
+
+// --- The sentinel -----------------------------------------------------------
+
+std::optional<JsonText> sentinel(Draw& d, const std::string& own) {
+  if (d.chance(10)) return std::nullopt;
+  JsonText text;
+  if (d.chance(10)) {
+    text.raw = d.pick({"", "not-json-at-all-just-garbage", "{\"version\":\"1.10.9\"", "{\"version\":1}",
+                       "{\"version\":\"$(echo pwned)\"}", "{\"version\":\"v1.10.9\"}", "{\"version\":\"1.10\"}",
+                       "{}", "[\"1.10.9\"]", "{\"version\":\"1.10.9\"}{\"version\":\"1.10.10\"}"});
+    return text;
+  }
+  text.members.push_back(member("version", json_string(version_near(d, own))));
+  add_unknown_members(d, text, 10);
+  spoil(d, text, "version", 10);
+  return text;
+}
+
+// --- Changelogs -------------------------------------------------------------
+
+std::string entries(const std::vector<std::string>& versions, const std::string& date = "2026-05-01") {
+  std::string out = "# Changelog\n";
+  for (const std::string& v : versions) out += "\n## [" + v + "] - " + date + "\n\n- Entry for " + v + ".\n";
+  return out;
+}
+
+std::optional<std::string> changelog(Draw& d) {
+  switch (d.below(12)) {
+    case 0: case 1: return std::nullopt;
+    case 2: return std::string(fixtures::kOneEntryChangelog);
+    case 3: {
+      std::string text(fixtures::kSixEntryChangelog);
+      for (int i = 400; i > 0; --i) text += "\n## [1.9." + std::to_string(i) + "] - 2025-01-01\n\n- Older.\n";
+      return text;
+    }
+    case 4: {
+      std::string text(fixtures::kSixEntryChangelog), crlf;
+      for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+      return crlf;
+    }
+    case 5: return entries({"1.10.10", "1.10.9", "1.10.9", "1.10.8", "1.10.7"});
+    case 6: return entries({"1.10.10", "1.10.8", "1.10.5"}, "someday");
+    case 7: return std::string("# Changelog\n\n### 1.10.10\n\n## 1.10.9 - 2026-05-15\n\n## [v1.10.8]\n\n#[1.10.7]\n");
+    default: return std::string(fixtures::kSixEntryChangelog);
+  }
+}
+
+// --- Perches ----------------------------------------------------------------
+
+JsonText descriptor(Draw& d, const std::string& id, const std::string& mode, const std::string& session,
+                    const Owners& owners) {
+  const std::uint64_t pid = d.chance(6) ? owners.dead : owners.live;
+  JsonText text;
+  text.members = {member("vesk_id", json_string(id)),
+                  member("started", "\"2026-05-17 00:00:00 PDT\""),
+                  member("pid", std::to_string(pid)),
+                  member("parent_pid", std::to_string(pid)),
+                  member("mode", json_string(mode)),
+                  member("session_id", json_string(session)),
+                  member("state", json_string(mode == "listen" ? "listener" : mode)),
+                  member("project_history", "[]")};
+  if (d.chance(15)) {
+    // An object of the host's own right before session_id, naming another session inside.
+    const auto at = std::find_if(text.members.begin(), text.members.end(), [](const auto& m) { return m.key == "session_id"; });
+    text.members.insert(at, member(d.pick({"meta", "handoff", "parent"}),
+                                   "{\"session_id\":\"another-session\",\"depth\":{\"n\":1}}"));
+  }
+  add_unknown_members(d, text, 25);
+  if (d.chance(10)) d.shuffle(text.members);
+  if (d.chance(8)) text.members.erase(text.members.begin() + 1);  // no "started"
+  spoil(d, text, "session_id", 10);
+  return text;
+}
+
+std::string perch_name(Draw& d, std::vector<Perch>& perches) {
+  for (;;) {
+    std::string name = d.pick({"test-vesk", "a-peer", "b-peer", "m-peer", "test-live", "zz-last", "perch with space",
+                               "ünï-perch", "-dash", "test-vesk-2", "0", "Z-upper"});
+    if (std::none_of(perches.begin(), perches.end(), [&](const Perch& p) { return p.id == name; })) return name;
+  }
+}
+
+void add_perch(Draw& d, Home& home, const std::string& mode, const std::string& session, const Owners& owners) {
+  Perch perch;
+  perch.id = perch_name(d, home.perches);
+  perch.ready = !d.chance(5);
+  if (!d.chance(4)) perch.descriptor = descriptor(d, perch.id, mode, session, owners);
+  const bool psyche = mode == "live" && d.chance(60);
+  const std::string id = perch.id;
+  home.perches.push_back(std::move(perch));
+  if (psyche) {
+    Perch sibling;
+    sibling.id = id + "-psyche";
+    sibling.descriptor = descriptor(d, sibling.id, "psyche", session + "-psyche", owners);
+    home.perches.push_back(std::move(sibling));
+  }
+}
+
+std::string other_session(Draw& d) {
+  return d.pick({"another-session", "test-session-2", "test-sessio", "TEST-SESSION", "test-session ", "s"});
+}
+
+// --- Payloads and turns -----------------------------------------------------
+
+JsonText payload(Draw& d, const std::string& session) {
+  JsonText text;
+  if (d.chance(4)) {
+    text.raw = d.pick({"", "not json", "[]", "{\"session_id\":", "null"});
+    return text;
+  }
+  if (!d.chance(8)) text.members.push_back(member("session_id", json_string(session)));
+  if (d.chance(45)) {
+    text.members.push_back(member("stop_hook_active", d.chance(10) ? d.pick({"\"true\"", "1", "null"})
+                                                                   : (d.chance(40) ? "true" : "false")));
+  }
+  for (const char* key : {"transcript_path", "cwd", "hook_event_name"}) {
+    if (d.chance(30)) text.members.push_back(member(key, json_string(key == std::string("cwd") ? "/work" : "Stop")));
+  }
+  if (d.chance(10)) {
+    text.members.insert(text.members.begin(),
+                        member("context", "{\"session_id\":\"another-session\",\"stop_hook_active\":true}"));
+  }
+  if (d.chance(50)) d.shuffle(text.members);
+  spoil(d, text, "session_id", 6);
+  return text;
+}
+
+Turn turn(Draw& d, const std::string& own) {
+  Turn t;
+  t.own_version = own;
+  const unsigned kind = static_cast<unsigned>(d.below(100));
+  if (kind < 10) {
+    t.command = Command::version_remind;
+    t.argument = d.chance(30) ? d.pick({"not-a-version", "01.2.3", "v1.2.3", "1.2", "", "1.2.3\n", "1.2.3-"})
+                              : version_near(d, own);
+    return t;
+  }
+  if (kind < 13) {
+    t.command = Command::mistyped;
+    t.word = d.pick({"hook_idle", "hook-idel", "Hook-Idle", "version_remind", "hookidle"});
+    return t;
+  }
+  t.payload = payload(d, d.chance(85) ? std::string(kSession) : other_session(d));
+  t.echo_commune = d.chance(5);
+  t.with_next = d.chance(8);
+  return t;
+}
+
+}  // namespace
+
+std::uint64_t example_seed(std::uint64_t seed, std::uint64_t index) {
+  if (index == 0) return seed;
+  std::uint64_t state = seed ^ (index * 0xd1b54a32d192ed03ULL);
+  return splitmix(state);
+}
+
+Example generate(std::uint64_t seed, const Owners& owners) {
+  Draw d(seed);
+  Example example;
+  std::string own = own_version(d);
+  Home& home = example.home;
+  home.made = !d.chance(4);
+  if (home.made) {
+    home.sentinel = sentinel(d, own);
+    home.changelog = changelog(d);
+    if (d.chance(85)) add_perch(d, home, d.chance(35) ? "live" : "listen", kSession, owners);
+    for (std::uint64_t n = d.below(4); n > 0; --n) add_perch(d, home, d.chance(30) ? "live" : "listen", other_session(d), owners);
+    if (d.chance(8)) {
+      home.leftovers.push_back(d.pick({".last-seen-version.json.tmp", "last-seen-version.json.tmp.1234",
+                                       ".last-seen-version.lock", "last-seen-version.json~"}));
+    }
+  }
+  const std::uint64_t turns = 1 + d.below(4);
+  for (std::uint64_t i = 0; i < turns; ++i) {
+    if (i > 0 && d.chance(15)) own = own_version(d);
+    example.turns.push_back(turn(d, own));
+  }
+  return example;
+}
+
+}  // namespace model

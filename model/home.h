@@ -1,0 +1,68 @@
+#pragma once
+// A home and the turns run in it, as data: what the generator makes, the
+// shrinker simplifies, the runner writes out and the model judges. The JSON
+// files are kept as their members, so that a shrinker can drop one; the
+// model itself reads only the bytes they render to.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace model {
+
+// A JSON object as written: members in order (repeats allowed), each value
+// as raw JSON text; a member with an empty key is a comment, written as its
+// value between the members. `raw`, when set, replaces the whole text.
+struct JsonText {
+  struct Member {
+    std::string key;
+    std::string value;
+  };
+  std::vector<Member> members;
+  bool pretty = false;
+  std::string after;               // text after the closing brace
+  std::optional<std::string> raw;
+
+  std::string bytes() const;
+  // The raw JSON text of the first member named `key`, if any.
+  const std::string* value_of(const std::string& key) const;
+};
+
+// A JSON string literal holding `text`.
+std::string json_string(const std::string& text);
+
+struct Perch {
+  std::string id;                       // its directory under veskery
+  bool ready = true;                    // the `ready` marker
+  std::optional<JsonText> descriptor;   // info.json; absent: no file
+};
+
+struct Home {
+  bool made = true;                     // the home directory exists
+  std::optional<JsonText> sentinel;     // last-seen-version.json
+  std::optional<std::string> changelog; // CHANGELOG.md
+  std::vector<Perch> perches;
+  std::vector<std::string> leftovers;   // files a killed run left in the home
+};
+
+enum class Command { hook_idle, version_remind, mistyped };
+
+struct Turn {
+  Command command = Command::hook_idle;
+  std::string word;                     // the mistyped command word
+  JsonText payload;                     // hook-idle's standard input
+  std::string own_version = "1.10.10";  // TAV_OVERRIDE_PKG_VERSION
+  bool echo_commune = false;            // VESK_ECHO_COMMUNE=1
+  std::string argument;                 // version-remind's version
+  bool with_next = false;               // starts at the same moment as the next turn
+};
+
+struct Example {
+  Home home;
+  std::vector<Turn> turns;
+};
+
+// The turns in groups started at the same moment, as index ranges.
+std::vector<std::vector<std::size_t>> turn_groups(const std::vector<Turn>& turns);
+
+}  // namespace model

@@ -1,0 +1,207 @@
+#include "model/judge.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "model/block.h"
+#include "model/json_reading.h"
+
+namespace model {
+
+namespace {
+
+constexpr std::size_t kShownSentinel = 120;
+
+// One way the group may have gone: an order of its turns and an outcome for each.
+struct Course {
+  std::vector<std::size_t> order;
+  std::vector<Outcome> outcomes;  // in that order
+};
+
+void courses_from(const State& state, const std::vector<const Turn*>& group, const std::vector<std::size_t>& order,
+                  std::size_t step, Course& course, std::vector<Course>& all, const Liveness& alive) {
+  if (step == order.size()) {
+    all.push_back(course);
+    return;
+  }
+  for (const Outcome& outcome : allowed(state, *group[order[step]], alive)) {
+    course.outcomes.push_back(outcome);
+    courses_from(after(state, outcome), group, order, step + 1, course, all, alive);
+    course.outcomes.pop_back();
+  }
+}
+
+std::vector<Course> courses(const State& state, const std::vector<const Turn*>& group, const Liveness& alive) {
+  std::vector<std::size_t> order(group.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::vector<Course> all;
+  do {
+    Course course{order, {}};
+    courses_from(state, group, order, 0, course, all, alive);
+  } while (std::next_permutation(order.begin(), order.end()));
+  return all;
+}
+
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
+  return text;
+}
+
+// What is wrong with one run for the outcome, or nothing.
+std::optional<Mismatch> run_fault(const Outcome& outcome, const RunSeen& run) {
+  using Exit = Outcome::Exit;
+  const bool exit_ok = outcome.exit == Exit::any || (outcome.exit == Exit::zero && run.exit_code == 0) ||
+                       (outcome.exit == Exit::one && run.exit_code == 1) ||
+                       (outcome.exit == Exit::failure && run.exit_code && *run.exit_code != 0);
+  if (!exit_ok) {
+    const char* wanted = outcome.exit == Exit::zero ? "exit 0" : outcome.exit == Exit::one ? "exit 1" : "a failure exit";
+    return Mismatch{"exit", std::string("expected ") + wanted + ", got " + run.status + "; stderr: " +
+                                run.stderr_text.substr(0, 200)};
+  }
+  if (outcome.quiet && !run.quiet) {
+    return Mismatch{"stdout", "expected a quiet stdout, got: " + run.stdout_text.substr(0, 200)};
+  }
+  if (outcome.semver_on_stderr && lowered(run.stderr_text).find("semver") == std::string::npos) {
+    return Mismatch{"stderr", "expected \"semver\" on stderr, got: " + run.stderr_text.substr(0, 200)};
+  }
+  return std::nullopt;
+}
+
+bool sentinel_holds(const std::optional<std::string>& bytes, const std::string& version, bool compact) {
+  if (!bytes) return false;
+  const std::optional<TopObject> object = read_strict(*bytes);
+  const TopMember* member = object ? object->only("version") : nullptr;
+  if (member == nullptr || member->kind != ValueKind::string || member->text != version) return false;
+  return !compact || bytes->find("\"version\":\"" + version + "\"") != std::string::npos;
+}
+
+bool effect_fits(const Course& course, const std::optional<std::string>& sentinel_before, const EffectSeen& seen) {
+  // The sentinel: as the last outcome that writes it leaves it.
+  const Outcome* writer = nullptr;
+  for (const Outcome& o : course.outcomes) {
+    if (o.sentinel == Outcome::Sentinel::holds) writer = &o;
+  }
+  if (writer == nullptr ? seen.sentinel != sentinel_before
+                        : !sentinel_holds(seen.sentinel, writer->version, writer->compact)) {
+    return false;
+  }
+  // The rows: exactly the deliveries, in any pairing.
+  std::vector<BlockRead> rows;
+  for (const auto& [perch, body] : seen.new_rows) rows.push_back(read_block(body));
+  std::vector<bool> used(rows.size(), false);
+  std::size_t deliveries = 0;
+  for (const Outcome& o : course.outcomes) {
+    if (!o.delivery) continue;
+    ++deliveries;
+    bool found = false;
+    for (std::size_t i = 0; i < rows.size() && !found; ++i) {
+      const Delivery& d = *o.delivery;
+      if (!used[i] && seen.new_rows[i].first == d.perch && rows[i].old_version == d.old_version &&
+          rows[i].new_version == d.new_version && (!d.steps || rows[i].steps == *d.steps)) {
+        used[i] = found = true;
+      }
+    }
+    if (!found) return false;
+  }
+  if (deliveries != rows.size()) return false;
+  if (!seen.new_markers.empty()) {
+    return std::any_of(course.outcomes.begin(), course.outcomes.end(), [](const Outcome& o) { return o.marker_allowed; });
+  }
+  return true;
+}
+
+std::string cut(const std::string& text) {
+  if (text.size() <= kShownSentinel) return text;
+  return text.substr(0, kShownSentinel) + "… (" + std::to_string(text.size() - kShownSentinel) + " more bytes)";
+}
+
+std::string describe_course(const Course& course) {
+  std::string out;
+  for (const Outcome& o : course.outcomes) {
+    if (!out.empty()) out += ", then ";
+    out += describe(o);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string describe(const Outcome& o) {
+  std::string out;
+  if (o.exit == Outcome::Exit::one) out = "exit 1 with \"semver\" on stderr, ";
+  if (o.exit == Outcome::Exit::failure) out = "a failure exit, ";
+  if (o.delivery) {
+    out += "one block " + o.delivery->old_version + " → " + o.delivery->new_version + " in " + o.delivery->perch;
+    if (o.delivery->steps) out += " (step count " + std::to_string(*o.delivery->steps) + ")";
+  } else {
+    out += "no block";
+  }
+  if (o.sentinel == Outcome::Sentinel::holds) return out + ", the sentinel holding " + cut(o.version);
+  return out + ", the sentinel unchanged";
+}
+
+std::string describe(const EffectSeen& seen, const std::optional<std::string>& sentinel_before) {
+  std::string out;
+  if (seen.new_rows.empty()) out = "no block";
+  for (const auto& [perch, body] : seen.new_rows) {
+    if (!out.empty()) out += " and ";
+    const BlockRead read = read_block(body);
+    out += "one block " + read.old_version + " → " + read.new_version + " in " + perch +
+           " (step count " + std::to_string(read.steps) + ")";
+  }
+  if (seen.sentinel == sentinel_before) {
+    out += ", the sentinel unchanged";
+  } else {
+    out += seen.sentinel ? ", the sentinel now " + cut(*seen.sentinel) : ", no sentinel";
+  }
+  for (const std::string& perch : seen.new_markers) out += ", a .more-done in " + perch;
+  return out;
+}
+
+std::optional<Mismatch> judge(const State& before, const std::vector<const Turn*>& group,
+                              const std::vector<RunSeen>& runs, const EffectSeen& seen, const Liveness& alive) {
+  for (const auto& [perch, body] : seen.new_rows) {
+    const BlockRead read = read_block(body);
+    if (read.fault) return Mismatch{"block", "the block in " + perch + " holds " + *read.fault + ": " + cut(body)};
+  }
+  const std::optional<std::string> sentinel_before =
+      before.home.sentinel ? std::optional<std::string>(before.home.sentinel->bytes()) : std::nullopt;
+  const std::vector<Course> all = courses(before, group, alive);
+  std::optional<Mismatch> run_mismatch;
+  for (const Course& course : all) {
+    if (!effect_fits(course, sentinel_before, seen)) continue;
+    std::optional<Mismatch> fault;
+    for (std::size_t i = 0; i < course.order.size() && !fault; ++i) {
+      fault = run_fault(course.outcomes[i], runs[course.order[i]]);
+    }
+    if (!fault) return std::nullopt;
+    if (!run_mismatch) run_mismatch = fault;
+  }
+  if (run_mismatch) return run_mismatch;
+  std::vector<std::string> expected;
+  for (const Course& course : all) {
+    std::string text = describe_course(course);
+    if (std::find(expected.begin(), expected.end(), text) == expected.end()) expected.push_back(std::move(text));
+  }
+  std::string text = "expected ";
+  for (std::size_t i = 0; i < expected.size() && i < 4; ++i) text += (i ? " or " : "") + expected[i];
+  if (expected.size() > 4) text += " or " + std::to_string(expected.size() - 4) + " more";
+  return Mismatch{"effect", text + "; got " + describe(seen, sentinel_before)};
+}
+
+State observed_state(State before, const EffectSeen& seen) {
+  if (seen.sentinel) {
+    JsonText now;
+    now.raw = *seen.sentinel;
+    before.home.sentinel = std::move(now);
+  } else {
+    before.home.sentinel.reset();
+  }
+  for (const auto& [perch, body] : seen.new_rows) {
+    const BlockRead read = read_block(body);
+    before.queued[perch].push_back({read.old_version, read.new_version});
+  }
+  return before;
+}
+
+}  // namespace model

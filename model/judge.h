@@ -1,0 +1,44 @@
+#pragma once
+// Judging what a group of turns started together did against the model:
+// the runs and their joint effect must follow one order of the turns and,
+// turn by turn, one outcome the model allows.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/contract.h"
+
+namespace model {
+
+struct RunSeen {
+  std::optional<int> exit_code;  // absent: ended by a signal
+  std::string status;            // "exit status: 3", "signal: 11 (SIGSEGV)"
+  bool quiet = true;             // stdout held white space only
+  std::string stdout_text;
+  std::string stderr_text;
+};
+
+struct EffectSeen {
+  std::optional<std::string> sentinel;                       // its bytes afterwards
+  std::vector<std::pair<std::string, std::string>> new_rows;  // perch, body of each version-change row added
+  std::vector<std::string> new_markers;                      // perches where .more-done appeared
+};
+
+struct Mismatch {
+  std::string what;  // a short tag that shrinking keeps: "block", "exit", "stdout", "stderr", "effect"
+  std::string text;  // "expected one block in q, got one block in p"
+};
+
+std::optional<Mismatch> judge(const State& before, const std::vector<const Turn*>& group,
+                              const std::vector<RunSeen>& runs, const EffectSeen& seen, const Liveness& alive);
+
+// The state the next group finds, from what was seen.
+State observed_state(State before, const EffectSeen& seen);
+
+// An outcome in words: "one block 1.10.9 → 1.10.10 in q, the sentinel holding 1.10.10".
+std::string describe(const Outcome& outcome);
+std::string describe(const EffectSeen& seen, const std::optional<std::string>& sentinel_before);
+
+}  // namespace model

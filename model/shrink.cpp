@@ -1,0 +1,143 @@
+#include "model/shrink.h"
+
+#include <algorithm>
+#include <string>
+
+#include "fixtures/changelog.h"
+
+namespace model {
+
+namespace {
+
+// The simplifications of one JSON text: drop a member, make it compact, drop what follows it.
+std::vector<JsonText> simpler_texts(const JsonText& text) {
+  std::vector<JsonText> out;
+  if (text.raw) return out;
+  for (std::size_t i = 0; i < text.members.size(); ++i) {
+    JsonText fewer = text;
+    fewer.members.erase(fewer.members.begin() + static_cast<std::ptrdiff_t>(i));
+    out.push_back(std::move(fewer));
+  }
+  if (text.pretty) {
+    JsonText compact = text;
+    compact.pretty = false;
+    out.push_back(std::move(compact));
+  }
+  if (!text.after.empty()) {
+    JsonText bare = text;
+    bare.after.clear();
+    out.push_back(std::move(bare));
+  }
+  return out;
+}
+
+// Renames a perch, in its descriptor too.
+Perch renamed(const Perch& perch, const std::string& id) {
+  Perch out = perch;
+  out.id = id;
+  if (out.descriptor) {
+    for (JsonText::Member& m : out.descriptor->members) {
+      if (m.key == "vesk_id" && m.value == json_string(perch.id)) m.value = json_string(id);
+    }
+  }
+  return out;
+}
+
+void perch_simplifications(const Example& e, std::vector<Example>& out) {
+  const auto& perches = e.home.perches;
+  for (std::size_t i = 0; i < perches.size(); ++i) {
+    Example fewer = e;
+    fewer.home.perches.erase(fewer.home.perches.begin() + static_cast<std::ptrdiff_t>(i));
+    out.push_back(std::move(fewer));
+  }
+  for (std::size_t i = 0; i < perches.size(); ++i) {
+    const std::string short_name(1, static_cast<char>('p' + i % 10));
+    const bool taken = std::any_of(perches.begin(), perches.end(), [&](const Perch& p) { return p.id == short_name; });
+    if (perches[i].id.size() > 1 && !taken) {
+      Example shorter = e;
+      shorter.home.perches[i] = renamed(perches[i], short_name);
+      out.push_back(std::move(shorter));
+    }
+    if (!perches[i].ready) {
+      Example ready = e;
+      ready.home.perches[i].ready = true;
+      out.push_back(std::move(ready));
+    }
+    if (perches[i].descriptor) {
+      for (JsonText& simpler : simpler_texts(*perches[i].descriptor)) {
+        Example plainer = e;
+        plainer.home.perches[i].descriptor = std::move(simpler);
+        out.push_back(std::move(plainer));
+      }
+    }
+  }
+}
+
+void turn_simplifications(const Example& e, std::vector<Example>& out) {
+  for (std::size_t i = 0; i < e.turns.size(); ++i) {
+    Example fewer = e;
+    fewer.turns.erase(fewer.turns.begin() + static_cast<std::ptrdiff_t>(i));
+    out.push_back(std::move(fewer));
+  }
+  for (std::size_t i = 0; i < e.turns.size(); ++i) {
+    const Turn& t = e.turns[i];
+    const auto changed = [&](auto&& change) {
+      Example plainer = e;
+      change(plainer.turns[i]);
+      out.push_back(std::move(plainer));
+    };
+    if (t.with_next) changed([](Turn& x) { x.with_next = false; });
+    if (t.echo_commune) changed([](Turn& x) { x.echo_commune = false; });
+    if (t.own_version != "1.10.10") changed([](Turn& x) { x.own_version = "1.10.10"; });
+    for (JsonText& simpler : simpler_texts(t.payload)) {
+      changed([&](Turn& x) { x.payload = simpler; });
+    }
+  }
+}
+
+void home_simplifications(const Example& e, std::vector<Example>& out) {
+  const auto changed = [&](auto&& change) {
+    Example plainer = e;
+    change(plainer.home);
+    out.push_back(std::move(plainer));
+  };
+  if (!e.home.leftovers.empty()) changed([](Home& h) { h.leftovers.clear(); });
+  if (e.home.changelog) changed([](Home& h) { h.changelog.reset(); });
+  if (e.home.changelog && *e.home.changelog != fixtures::kSixEntryChangelog) {
+    changed([](Home& h) { h.changelog = std::string(fixtures::kSixEntryChangelog); });
+  }
+  if (e.home.sentinel) {
+    for (JsonText& simpler : simpler_texts(*e.home.sentinel)) {
+      changed([&](Home& h) { h.sentinel = simpler; });
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<Example> simplifications(const Example& example) {
+  std::vector<Example> out;
+  turn_simplifications(example, out);
+  perch_simplifications(example, out);
+  home_simplifications(example, out);
+  return out;
+}
+
+Example shrink(Example example, const StillFails& still_fails, std::size_t budget) {
+  bool progress = true;
+  while (progress && budget > 0) {
+    progress = false;
+    for (Example& candidate : simplifications(example)) {
+      if (budget == 0) break;
+      --budget;
+      if (still_fails(candidate)) {
+        example = std::move(candidate);
+        progress = true;
+        break;
+      }
+    }
+  }
+  return example;
+}
+
+}  // namespace model

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "fixtures/changelog.h"
+#include "model/contract.h"
+#include "model/judge.h"
+
+namespace {
+
+using model::JsonText;
+
+constexpr std::uint64_t kLive = 100, kDead = 200;
+const model::Liveness kAlive = [](std::uint64_t pid) { return pid == kLive; };
+
+JsonText raw(std::string bytes) {
+  JsonText t;
+  t.raw = std::move(bytes);
+  return t;
+}
+
+std::string descriptor(const std::string& id, const std::string& session, const std::string& before_session = "",
+                       std::uint64_t pid = kLive) {
+  const std::string p = std::to_string(pid);
+  return R"({"vesk_id":")" + id + R"(","started":"2026-05-17 00:00:00 PDT","pid":)" + p + R"(,"parent_pid":)" + p +
+         R"(,"mode":"listen",)" + before_session + R"("session_id":")" + session +
+         R"(","state":"listener","project_history":[]})";
+}
+
+model::State home(std::optional<std::string> sentinel, std::vector<std::pair<std::string, std::string>> perches) {
+  model::State state;
+  if (sentinel) state.home.sentinel = raw(*sentinel);
+  state.home.changelog = std::string(fixtures::kSixEntryChangelog);
+  for (auto& [id, info] : perches) state.home.perches.push_back({id, true, raw(info)});
+  return state;
+}
+
+model::Turn hook(std::string payload = R"({"session_id":"s"})") {
+  model::Turn t;
+  t.payload = raw(std::move(payload));
+  return t;
+}
+
+model::Turn remind(std::string version) {
+  model::Turn t;
+  t.command = model::Command::version_remind;
+  t.argument = std::move(version);
+  return t;
+}
+
+std::vector<std::string> outcomes(const model::State& state, const model::Turn& turn) {
+  std::vector<std::string> out;
+  for (const model::Outcome& o : model::allowed(state, turn, kAlive)) out.push_back(model::describe(o));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+const std::string kBlock = "one block 1.10.9 → 1.10.10 in p (step count 1), the sentinel holding 1.10.10";
+const std::string kQuiet = "no block, the sentinel unchanged";
+const std::string kFirstInstall = "no block, the sentinel holding 1.10.10";
+const std::string kV = R"({"version":"1.10.9"})";
+
+TEST(ModelContract, HookIdleOutcomes) {
+  const auto p = descriptor("p", "s");
+  const struct {
+    const char* what;
+    model::State state;
+    model::Turn turn;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"the mismatch", home(kV, {{"p", p}}), hook(), {kBlock}},
+      {"equal", home(R"({"version":"1.10.10"})", {{"p", p}}), hook(), {kQuiet}},
+      {"first install", home(std::nullopt, {{"p", p}}), hook(), {kFirstInstall}},
+      {"first install, no perch: either rule", home(std::nullopt, {}), hook(), {kFirstInstall, kQuiet}},
+      {"no perch of the session", home(kV, {{"q", descriptor("q", "t")}}), hook(), {kQuiet}},
+      {"stop_hook_active first", home(kV, {{"p", p}}), hook(R"({"stop_hook_active":true,"session_id":"s"})"), {kQuiet}},
+      {"stop_hook_active false", home(kV, {{"p", p}}), hook(R"({"session_id":"s","stop_hook_active":false})"), {kBlock}},
+      {"stop_hook_active nested only", home(kV, {{"p", p}}),
+       hook(R"({"c":{"stop_hook_active":true},"session_id":"s"})"), {kBlock}},
+      {"stop_hook_active of another type", home(kV, {{"p", p}}),
+       hook(R"({"session_id":"s","stop_hook_active":"true"})"), {kBlock, kQuiet}},
+      {"pre-release of the own version",
+       home(R"({"version":"1.10.10-rc.1"})", {{"p", p}}), hook(),
+       {"one block 1.10.10-rc.1 → 1.10.10 in p, the sentinel holding 1.10.10"}},
+      {"build metadata on an older version", home(R"({"version":"1.10.9+build.5"})", {{"p", p}}), hook(),
+       {"one block 1.10.9+build.5 → 1.10.10 in p, the sentinel holding 1.10.10"}},
+      {"build metadata on the own version", home(R"({"version":"1.10.10+b"})", {{"p", p}}), hook(),
+       {kFirstInstall, kQuiet, "one block 1.10.10+b → 1.10.10 in p, the sentinel holding 1.10.10"}},
+      {"session_id after a nested object", home(kV, {{"p", descriptor("p", "s", R"("meta":{"session_id":"t"},)")}}),
+       hook(), {kBlock}},
+      {"a foreign perch sorting first", home(kV, {{"a", descriptor("a", "t")}, {"p", p}}), hook(), {kBlock}},
+      {"a dead owner", home(kV, {{"p", descriptor("p", "s", "", kDead)}}), hook(), {kBlock, kQuiet}},
+      {"session_id repeated, first an object", home(kV, {{"p", descriptor("p", "s", R"("session_id":{},)")}}),
+       hook(), {kBlock, kQuiet}},
+      {"sentinel with trailing text", home(kV + " x", {{"p", p}}), hook(), {kFirstInstall}},
+      {"sentinel version repeated, first an array", home(R"({"version":[],"version":"1.10.9"})", {{"p", p}}), hook(),
+       {kBlock, kFirstInstall}},
+      {"payload not JSON", home(kV, {{"p", p}}), hook("session_id s"), {kQuiet}},
+      {"payload with a comment", home(kV, {{"p", p}}), hook(R"({/*c*/"session_id":"s"})"), {kBlock, kQuiet}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> expected = c.expected;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(outcomes(c.state, c.turn), expected) << c.what;
+  }
+}
+
+TEST(ModelContract, GuardsAndQueuedBlocks) {
+  model::Turn commune = hook();
+  commune.echo_commune = true;
+  EXPECT_EQ(outcomes(home(kV, {{"p", descriptor("p", "s")}}), commune), std::vector<std::string>{kQuiet});
+  EXPECT_EQ(outcomes(home(std::nullopt, {{"p", descriptor("p", "s")}}), commune), std::vector<std::string>{kQuiet});
+
+  // A block for the same versions still queued may stand for the new one.
+  model::State queued = home(kV, {{"p", descriptor("p", "s")}});
+  queued.queued["p"].push_back({"1.10.9", "1.10.10"});
+  EXPECT_EQ(outcomes(queued, hook()), (std::vector<std::string>{kFirstInstall, kBlock}));
+}
+
+TEST(ModelContract, VersionRemindOutcomes) {
+  EXPECT_EQ(outcomes(home(kV, {}), remind("1.10.9-rc.1+b.5")),
+            std::vector<std::string>{"no block, the sentinel holding 1.10.9-rc.1+b.5"});
+  EXPECT_EQ(outcomes(home(kV, {}), remind("v1.2.3")),
+            std::vector<std::string>{"exit 1 with \"semver\" on stderr, no block, the sentinel unchanged"});
+  EXPECT_EQ(outcomes(home(kV, {}), remind(std::string(300, '1') + ".0.0")).size(), 2u) << "a tool may decline";
+}
+
+// Two turns at once must look like one after the other.
+TEST(ModelJudge, TurnsAtOnceFollowOneOrder) {
+  const model::State state = home(kV, {{"p", descriptor("p", "s")}});
+  const model::Turn turn = hook();
+  const std::vector<const model::Turn*> group{&turn, &turn};
+  const std::vector<model::RunSeen> runs(2, model::RunSeen{0, "exit status: 0", true, "", ""});
+  const std::string body =
+      "<tav-version-changelog><old>1.10.9</old><new>1.10.10</new><step_count>1</step_count>"
+      "<changelog_path>$CLAUDE_PLUGIN_ROOT/CHANGELOG.md</changelog_path>\"Yes, full changelog\" "
+      "\"Yes, highlights only\" \"Skip\" read $CLAUDE_PLUGIN_ROOT/CHANGELOG.md</tav-version-changelog>";
+  model::EffectSeen one{R"({"version":"1.10.10"})", {{"p", body}}, {}};
+  EXPECT_FALSE(model::judge(state, group, runs, one, kAlive));
+
+  model::EffectSeen two = one;
+  two.new_rows.push_back({"p", body});
+  const auto mismatch = model::judge(state, group, runs, two, kAlive);
+  ASSERT_TRUE(mismatch);
+  EXPECT_EQ(mismatch->what, "effect");
+  EXPECT_EQ(mismatch->text,
+            "expected " + kBlock + ", then no block, the sentinel unchanged; got one block 1.10.9 → 1.10.10 in p "
+            "(step count 1) and one block 1.10.9 → 1.10.10 in p (step count 1), the sentinel now "
+            R"({"version":"1.10.10"})");
+
+  model::EffectSeen wrong_perch{R"({"version":"1.10.10"})", {{"q", body}}, {}};
+  const model::Turn single = hook();
+  EXPECT_EQ(model::judge(state, {&single}, {runs[0]}, wrong_perch, kAlive)->text,
+            "expected " + kBlock + "; got one block 1.10.9 → 1.10.10 in q (step count 1), the sentinel now " +
+                R"({"version":"1.10.10"})");
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "model/describe.h"
+#include "model/generator.h"
+#include "model/shrink.h"
+
+namespace {
+
+std::string text_of(const model::Example& e) {
+  std::string out = model::describe_home(e.home);
+  for (const model::Turn& t : e.turns) out += "; " + model::describe_turn(t);
+  return out;
+}
+
+TEST(ModelGenerator, TheSeedAloneGivesTheExample) {
+  const model::Owners owners{100, 4194400};
+  EXPECT_EQ(text_of(model::generate(7214, owners)), text_of(model::generate(7214, owners)));
+  EXPECT_EQ(model::example_seed(7214, 0), 7214u);
+  std::set<std::string> distinct;
+  for (std::uint64_t i = 0; i < 50; ++i) distinct.insert(text_of(model::generate(model::example_seed(1, i), owners)));
+  EXPECT_GT(distinct.size(), 45u);
+}
+
+// A failure that needs one perch named q and one hook-idle turn shrinks to
+// exactly those, whatever else the example held.
+TEST(ModelShrink, KeepsOnlyWhatTheFailureNeeds) {
+  const model::Owners owners{100, 4194400};
+  const auto fails = [](const model::Example& e) {
+    const bool perch = std::any_of(e.home.perches.begin(), e.home.perches.end(),
+                                   [](const model::Perch& p) { return p.descriptor.has_value(); });
+    const bool hook = std::any_of(e.turns.begin(), e.turns.end(),
+                                  [](const model::Turn& t) { return t.command == model::Command::hook_idle; });
+    return perch && hook;
+  };
+  for (std::uint64_t seed = 0; seed < 200; ++seed) {
+    const model::Example e = model::generate(seed, owners);
+    if (!fails(e)) continue;
+    const model::Example small = model::shrink(e, fails, 2000);
+    ASSERT_EQ(small.home.perches.size(), 1u) << text_of(e);
+    ASSERT_EQ(small.turns.size(), 1u) << text_of(e);
+    EXPECT_TRUE(small.home.perches[0].descriptor->members.empty()) << text_of(small);
+    EXPECT_EQ(small.home.perches[0].id.size(), 1u) << text_of(small);
+  }
+}
+
+}  // namespace
