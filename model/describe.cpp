@@ -52,11 +52,19 @@ std::string perch_words(const Perch& perch) {
   const std::optional<TopObject> object = read_strict(d.bytes());
   const TopMember* session = object ? object->only("session_id") : nullptr;
   const TopMember* mode = object ? object->only("mode") : nullptr;
-  const bool plain = !d.raw && !d.pretty && d.after.empty() && d.members.size() == 8 && d.members[0].key == "vesk_id" &&
-                     d.members[5].key == "session_id" && session != nullptr && session->kind == ValueKind::string;
+  constexpr const char* kLayout[] = {"vesk_id", "started", "pid", "parent_pid", "mode", "session_id", "state",
+                                     "project_history"};
+  bool plain = !d.raw && !d.pretty && d.after.empty() && d.members.size() == 8 && session != nullptr &&
+               session->kind == ValueKind::string && d.value_of("vesk_id") != nullptr &&
+               *d.value_of("vesk_id") == json_string(perch.id);
+  for (std::size_t i = 0; plain && i < 8; ++i) plain = d.members[i].key == kLayout[i];
+  plain = plain && *d.value_of("pid") == *d.value_of("parent_pid");
   if (plain) {
-    out += " (session " + session->text;
+    out += " (session " + shown(session->text);
     if (mode != nullptr && mode->kind == ValueKind::string && mode->text != "listen") out += ", " + mode->text;
+    // No Linux process has an id above 2^22: the generator's dead owner.
+    const TopMember* pid = object->only("pid");
+    if (pid != nullptr && pid->number > (1u << 22)) out += ", owner gone";
   } else {
     out += " (descriptor " + shown(d.bytes());
   }

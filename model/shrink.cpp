@@ -9,11 +9,25 @@ namespace model {
 
 namespace {
 
+// The members every perch descriptor of the fixtures has; a descriptor
+// shrinks by what it has beyond them.
+bool fixture_member(const std::string& key) {
+  for (const char* k : {"vesk_id", "started", "pid", "parent_pid", "mode", "session_id", "state", "project_history"}) {
+    if (key == k) return true;
+  }
+  return false;
+}
+
 // The simplifications of one JSON text: drop a member, make it compact, drop what follows it.
-std::vector<JsonText> simpler_texts(const JsonText& text) {
+std::vector<JsonText> simpler_texts(const JsonText& text, bool keep_fixture_members = false) {
   std::vector<JsonText> out;
   if (text.raw) return out;
   for (std::size_t i = 0; i < text.members.size(); ++i) {
+    if (keep_fixture_members && fixture_member(text.members[i].key) &&
+        std::count_if(text.members.begin(), text.members.end(),
+                      [&](const JsonText::Member& m) { return m.key == text.members[i].key; }) == 1) {
+      continue;
+    }
     JsonText fewer = text;
     fewer.members.erase(fewer.members.begin() + static_cast<std::ptrdiff_t>(i));
     out.push_back(std::move(fewer));
@@ -51,12 +65,14 @@ void perch_simplifications(const Example& e, std::vector<Example>& out) {
     out.push_back(std::move(fewer));
   }
   for (std::size_t i = 0; i < perches.size(); ++i) {
-    const std::string short_name(1, static_cast<char>('p' + i % 10));
-    const bool taken = std::any_of(perches.begin(), perches.end(), [&](const Perch& p) { return p.id == short_name; });
-    if (perches[i].id.size() > 1 && !taken) {
-      Example shorter = e;
-      shorter.home.perches[i] = renamed(perches[i], short_name);
-      out.push_back(std::move(shorter));
+    for (const char first : {'p', 'a'}) {
+      const std::string short_name(1, static_cast<char>(first + i % 8));
+      const bool taken = std::any_of(perches.begin(), perches.end(), [&](const Perch& p) { return p.id == short_name; });
+      if (perches[i].id.size() > 1 && !taken) {
+        Example shorter = e;
+        shorter.home.perches[i] = renamed(perches[i], short_name);
+        out.push_back(std::move(shorter));
+      }
     }
     if (!perches[i].ready) {
       Example ready = e;
@@ -64,7 +80,7 @@ void perch_simplifications(const Example& e, std::vector<Example>& out) {
       out.push_back(std::move(ready));
     }
     if (perches[i].descriptor) {
-      for (JsonText& simpler : simpler_texts(*perches[i].descriptor)) {
+      for (JsonText& simpler : simpler_texts(*perches[i].descriptor, true)) {
         Example plainer = e;
         plainer.home.perches[i].descriptor = std::move(simpler);
         out.push_back(std::move(plainer));

@@ -32,6 +32,9 @@ void large_changelog_keeps_the_step_count();
 void symlinked_home_delivers();
 void failed_sentinel_rewrite_queues_at_most_once();
 
+// Generated homes and turns, judged by the contract's model (generated_homes.cpp).
+void generated_homes_follow_the_contract();
+
 // version-remind at the edges of SemVer (version_remind_edges.cpp).
 void version_remind_accepts_prerelease_and_build();
 void version_remind_rejects_malformed_versions();

@@ -29,6 +29,8 @@ std::uint64_t whole_number(const char* variable, std::uint64_t fallback, std::ui
 
 unsigned soak_factor() { return static_cast<unsigned>(whole_number(kSoakVariable, 1, 1, 1000)); }
 
+unsigned explore_count() { return static_cast<unsigned>(whole_number(kExploreVariable, kDefaultExplore, 1, 1000000)); }
+
 std::uint64_t kill_seed() { return whole_number(kSeedVariable, kDefaultSeed, 0, UINT64_MAX); }
 
 }  // namespace robustness

@@ -4,7 +4,10 @@
 //
 //   VESK_ROBUSTNESS_SOAK  a whole factor from 1 to 1000 for the rounds of
 //                         the concurrent cases and the number of kills (default 1)
-//   VESK_ROBUSTNESS_SEED  the seed of the kill delays (default 20261220)
+//   VESK_ROBUSTNESS_SEED  the seed of the kill delays and of the generated
+//                         homes (default 20261220)
+//   VESK_ROBUSTNESS_EXPLORE  how many homes the generated case tries
+//                         (1 to 1,000,000; default kDefaultExplore)
 //
 // A value that is not a whole number in range ends the case and says so.
 
@@ -14,9 +17,12 @@ namespace robustness {
 
 inline constexpr const char* kSoakVariable = "VESK_ROBUSTNESS_SOAK";
 inline constexpr const char* kSeedVariable = "VESK_ROBUSTNESS_SEED";
+inline constexpr const char* kExploreVariable = "VESK_ROBUSTNESS_EXPLORE";
 inline constexpr std::uint64_t kDefaultSeed = 20261220;
+inline constexpr unsigned kDefaultExplore = 300;
 
 unsigned soak_factor();
 std::uint64_t kill_seed();
+unsigned explore_count();
 
 }  // namespace robustness

@@ -27,6 +27,7 @@ struct CaseCapture {
   // shown as its difference from this one. Null: the environment at the run.
   std::shared_ptr<const std::vector<std::string>> suite_environment;
   std::size_t tool_run_count = 0;
+  bool unrecorded_runs = false;  // an UnrecordedRuns lives (case_context.h)
   std::vector<std::string> tool_runs;  // each run's record, in order
   // Under --keep-failed: the case's replay material until it ends, and the
   // scripts and notes of what was kept.

@@ -1,6 +1,7 @@
 #include "suite/case_context.h"
 
 #include <iostream>
+#include <utility>
 
 #include "suite/case_capture.h"
 
@@ -28,6 +29,14 @@ void case_write(std::string_view text) {
   } else {
     current->output += text;
   }
+}
+
+UnrecordedRuns::UnrecordedRuns() noexcept {
+  if (current != nullptr) previous_ = std::exchange(current->unrecorded_runs, true);
+}
+
+UnrecordedRuns::~UnrecordedRuns() {
+  if (current != nullptr) current->unrecorded_runs = previous_;
 }
 
 bool keep_failed_homes() { return current != nullptr && current->keep_failed; }

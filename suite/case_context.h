@@ -29,6 +29,20 @@ void note_kept_home(const std::filesystem::path& home);
 // result line; outside a case it goes there at once.
 void note_warning(std::string line);
 
+// While one lives, the running case's tool runs leave no record and no
+// replay material (their time still counts): for a case that makes
+// thousands of runs and shows only the few that explain its failure.
+class UnrecordedRuns {
+ public:
+  UnrecordedRuns() noexcept;
+  ~UnrecordedRuns();
+  UnrecordedRuns(const UnrecordedRuns&) = delete;
+  UnrecordedRuns& operator=(const UnrecordedRuns&) = delete;
+
+ private:
+  bool previous_ = false;
+};
+
 // Adds the wall time of one tool run to the running case's total; the
 // harness sums it over the run for --report-tool-time.
 void note_tool_time(double seconds);

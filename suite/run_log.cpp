@@ -22,18 +22,18 @@ std::size_t tool_run_starting() {
   CaseCapture* capture = running_case();
   if (capture == nullptr) return 1;
   const std::size_t number = ++capture->tool_run_count;
-  if (capture->replay) capture->replay->before_run(number);
+  if (capture->replay && !capture->unrecorded_runs) capture->replay->before_run(number);
   return number;
 }
 
 bool replay_wanted() {
   const CaseCapture* capture = running_case();
-  return capture != nullptr && capture->replay != nullptr;
+  return capture != nullptr && capture->replay != nullptr && !capture->unrecorded_runs;
 }
 
 void tool_run_ended(std::string record, const ReplayRun* replay) {
   CaseCapture* capture = running_case();
-  if (capture == nullptr) return;  // no case: nobody to show it to
+  if (capture == nullptr || capture->unrecorded_runs) return;  // nobody to show it to, or nobody wants it
   if (capture->passthrough) capture->passthrough(record);
   if (replay != nullptr && capture->replay) capture->replay->after_run(*replay);
   capture->tool_runs.push_back(std::move(record));

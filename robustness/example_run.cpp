@@ -1,0 +1,190 @@
+#include "robustness/example_run.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <map>
+#include <vector>
+
+#include "fixtures/changelog.h"
+#include "fixtures/file_io.h"
+#include "fixtures/sentinel.h"
+#include "model/judge.h"
+#include "robustness/run_at_once.h"
+#include "robustness/sentinel_check.h"
+#include "robustness/stage.h"
+#include "suite/failure.h"
+#include "toolkit/sqlite_handles.h"
+#include "tool/run.h"
+
+namespace robustness {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint64_t kDeadOwner = 4194400;  // above Linux's largest pid_max
+
+bool alive(std::uint64_t pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
+
+void write_home(const Stage& stage, const model::Home& home) {
+  const fs::path& dir = stage.home();
+  if (!home.made) {
+    fs::remove(dir);
+    return;
+  }
+  if (home.sentinel) fixtures::write_sentinel_raw(dir, home.sentinel->bytes());
+  if (home.changelog) fixtures::write_changelog_text(dir, *home.changelog);
+  for (const model::Perch& perch : home.perches) {
+    const fs::path at = dir / "veskery" / perch.id;
+    fixtures::create_directories(at);
+    if (perch.ready) fixtures::write_whole_file(at / "ready", "");
+    if (perch.descriptor) fixtures::write_whole_file(at / "info.json", perch.descriptor->bytes());
+  }
+  for (const std::string& leftover : home.leftovers) {
+    fixtures::write_whole_file(dir / leftover, leftover.find("lock") == std::string::npos ? "{\"version\":\"1.1" : "");
+  }
+}
+
+// The version-change bodies of each perch directory's spool, oldest first;
+// a spool that cannot be read holds none.
+std::vector<std::string> bodies(const fs::path& spool) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  if (!fs::is_regular_file(spool, ec)) return out;
+  sqlite3* raw = nullptr;
+  const int opened = sqlite3_open_v2(spool.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  toolkit::SqliteDb db(raw);
+  if (opened != SQLITE_OK) return out;
+  sqlite3_busy_timeout(db.get(), 5000);
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db.get(), "SELECT body FROM messages WHERE from_id = 'version-change' ORDER BY id", -1,
+                         &statement, nullptr) != SQLITE_OK) {
+    return out;
+  }
+  toolkit::SqliteStatement owned(statement);
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_blob(statement, 0));
+    out.emplace_back(text == nullptr ? "" : text, static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+  }
+  return out;
+}
+
+struct PerchSeen {
+  std::vector<std::string> rows;
+  bool marker = false;
+};
+
+using HomeSeen = std::map<std::string, PerchSeen>;
+
+HomeSeen look(const fs::path& home) {
+  HomeSeen seen;
+  std::error_code ec;
+  for (fs::directory_iterator it(home / "veskery", ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code type_error;
+    if (!it->is_directory(type_error) || it->is_symlink(type_error)) continue;
+    PerchSeen& perch = seen[it->path().filename().native()];
+    perch.rows = bodies(it->path() / "spool.db");
+    std::error_code marker_error;
+    perch.marker = fs::exists(fs::symlink_status(it->path() / ".more-done", marker_error));
+  }
+  return seen;
+}
+
+std::optional<ExampleFailure> effect_of(const HomeSeen& before, const HomeSeen& after, model::EffectSeen& effect) {
+  for (const auto& [perch, now] : after) {
+    const auto was = before.find(perch);
+    const std::size_t had = was == before.end() ? 0 : was->second.rows.size();
+    if (now.rows.size() < had) {
+      return ExampleFailure{0, "effect", "version-change rows vanished from " + perch};
+    }
+    for (std::size_t i = had; i < now.rows.size(); ++i) effect.new_rows.emplace_back(perch, now.rows[i]);
+    if (now.marker && (was == before.end() || !was->second.marker)) effect.new_markers.push_back(perch);
+  }
+  return std::nullopt;
+}
+
+tool::ToolCommand command_for(const Stage& stage, const model::Turn& turn) {
+  switch (turn.command) {
+    case model::Command::version_remind: {
+      tool::ToolCommand command = stage.remind_command(turn.argument);
+      command.env("TAV_OVERRIDE_PKG_VERSION", std::string_view(turn.own_version));
+      return command;
+    }
+    case model::Command::mistyped: {
+      tool::ToolCommand command = tool::tool_command();
+      command.arg(turn.word);
+      for (const char* name : {"TAV_HOME", "CLAUDE_PLUGIN_ROOT", "HOME", "USERPROFILE"}) command.env(name, stage.home());
+      command.env("TMPDIR", stage.tmp()).env("TAV_OVERRIDE_PKG_VERSION", std::string_view(turn.own_version));
+      return command;
+    }
+    case model::Command::hook_idle:
+      break;
+  }
+  tool::ToolCommand command = stage.hook_command();
+  command.env("TAV_OVERRIDE_PKG_VERSION", std::string_view(turn.own_version));
+  if (turn.echo_commune) command.env("VESK_ECHO_COMMUNE", "1");
+  command.payload(turn.payload.bytes());
+  return command;
+}
+
+const char* failure_words(const model::Turn& turn) {
+  return turn.command == model::Command::version_remind ? "vesk version-remind subprocess" : "vesk hook-idle subprocess";
+}
+
+std::vector<tool::ToolOutput> run_group(const Stage& stage, const std::vector<const model::Turn*>& group) {
+  if (group.size() == 1) return {tool::run(command_for(stage, *group[0]), failure_words(*group[0]))};
+  std::vector<Launch> launches;
+  for (const model::Turn* turn : group) launches.push_back({command_for(stage, *turn), failure_words(*turn)});
+  return run_at_once(launches);
+}
+
+model::RunSeen run_seen(const tool::ToolOutput& output) {
+  return {output.exit_code(), output.status_text(), output.stdout_quiet(), output.stdout_shown(), output.stderr_text()};
+}
+
+}  // namespace
+
+std::optional<ExampleFailure> run_example(const model::Example& example,
+                                          const std::function<void(const ExampleFailure&)>& while_staged) {
+  const Stage stage;
+  const auto failed = [&](ExampleFailure failure) -> std::optional<ExampleFailure> {
+    if (while_staged) while_staged(failure);
+    return failure;
+  };
+  write_home(stage, example.home);
+  model::State state{example.home, {}};
+  for (const auto& indices : model::turn_groups(example.turns)) {
+    std::vector<const model::Turn*> group;
+    for (std::size_t i : indices) group.push_back(&example.turns[i]);
+    const std::size_t number = indices.front() + 1;
+    const HomeSeen before = look(stage.home());
+    std::vector<tool::ToolOutput> outputs;
+    try {
+      outputs = run_group(stage, group);
+    } catch (const suite::Failure& failure) {
+      return failed({number, "run", failure.text()});
+    }
+    model::EffectSeen effect;
+    effect.sentinel = sentinel_bytes(stage.home());
+    if (auto vanished = effect_of(before, look(stage.home()), effect)) {
+      vanished->turn = number;
+      return failed(*vanished);
+    }
+    std::vector<model::RunSeen> runs;
+    for (const tool::ToolOutput& output : outputs) runs.push_back(run_seen(output));
+    if (auto mismatch = model::judge(state, group, runs, effect, alive)) {
+      return failed({number, mismatch->what, mismatch->text});
+    }
+    state = model::observed_state(std::move(state), effect);
+    std::error_code ec;
+    state.home.made = fs::is_directory(stage.home(), ec);
+  }
+  return std::nullopt;
+}
+
+model::Owners example_owners() { return {static_cast<std::uint64_t>(::getpid()), kDeadOwner}; }
+
+}  // namespace robustness

@@ -1,0 +1,33 @@
+#pragma once
+// One generated example, run for real: its home written into a fresh Stage,
+// its turns run one group at a time (a group's turns started at the same
+// moment), and each group judged against the contract's model. The caller
+// holds ENV_LOCK.
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "model/generator.h"
+#include "model/home.h"
+
+namespace robustness {
+
+struct ExampleFailure {
+  std::size_t turn = 0;  // the first turn of the failing group, from 1
+  std::string what;      // the model's tag ("effect", "exit", ...), or "run"
+  std::string text;      // "expected one block in q; got one block in p"
+};
+
+// The first group that does not follow the model, or nothing. When it
+// fails, `while_staged` is called with the failure while the Stage still
+// stands, so that a failure it throws keeps the home (--keep-failed).
+std::optional<ExampleFailure> run_example(const model::Example& example,
+                                          const std::function<void(const ExampleFailure&)>& while_staged = nullptr);
+
+// The owners the generator writes into descriptors: this process, and a
+// process id that no process can have.
+model::Owners example_owners();
+
+}  // namespace robustness
