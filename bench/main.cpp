@@ -30,7 +30,7 @@
 #include "bench/schedule.h"
 #include "bench/suite_overhead.h"
 #include "fixtures/sentinel.h"
-#include "suite/failure.h"
+#include "toolkit/failure.h"
 #include "tool/run.h"
 
 namespace {
@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
 
   try {
     return run(options, joined(argc, argv));
-  } catch (const suite::Failure& failure) {
+  } catch (const toolkit::Failure& failure) {
     std::cerr << "vesk_bench: " << failure.message() << '\n';
   } catch (const std::exception& e) {
     std::cerr << "vesk_bench: " << e.what() << '\n';

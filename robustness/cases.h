@@ -1,6 +1,6 @@
 #pragma once
 // The robustness cases: what a `vesk` must survive beyond the sixteen
-// scenarios. Each passes by returning and fails by throwing suite::Failure
+// scenarios. Each passes by returning and fails by throwing toolkit::Failure
 // with a message that names the input; each input runs in its own Stage.
 
 namespace robustness {

@@ -15,7 +15,7 @@
 #include "robustness/turn.h"
 #include "scenarios/fixture_values.h"
 #include "suite/env_lock.h"
-#include "suite/failure.h"
+#include "toolkit/failure.h"
 #include "tool/spool.h"
 
 namespace robustness {
@@ -72,7 +72,7 @@ void missing_changelog_counts_at_least_one_step() {
 void large_changelog_keeps_the_step_count() {
   const suite::EnvLockGuard lock;
   const std::string changelog = large_changelog();
-  if (changelog.size() <= kLargeChangelogBytes) suite::fail("the large changelog must exceed 16 KiB");
+  if (changelog.size() <= kLargeChangelogBytes) toolkit::fail("the large changelog must exceed 16 KiB");
   each_in_mismatch("changelog", kSteps, false, [&](const Input& input, const Stage& stage, const StepCase& step) {
     fixtures::write_changelog_text(stage.home(), changelog);
     const std::string body = delivered_body(input, stage, step.old_version);

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "scenarios/hook_run.h"
-#include "suite/failure.h"
+#include "toolkit/failure.h"
 #include "tool/shown_output.h"
 #include "tool/run.h"
 
@@ -14,10 +14,10 @@ std::string named(const Input& input) {
 }
 
 void fail_for(const Input& input, std::string_view expectation, std::string_view seen) {
-  suite::fail(named(input) + std::string(expectation) + "; got: " + std::string(seen));
+  toolkit::fail(named(input) + std::string(expectation) + "; got: " + std::string(seen));
 }
 
-void fail_plain(const Input& input, std::string_view message) { suite::fail(named(input) + std::string(message)); }
+void fail_plain(const Input& input, std::string_view message) { toolkit::fail(named(input) + std::string(message)); }
 
 std::string shown(std::string_view bytes) { return tool::shown_output(bytes, bytes.size()); }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "suite/failure.h"
+#include "toolkit/failure.h"
 #include "tool/stream_search.h"
 #include "tool/tool_command.h"
 #include "tool/tool_output.h"
@@ -47,8 +47,8 @@ template <class Run>
 auto with_input(const Input& input, Run&& run) -> decltype(run()) {
   try {
     return run();
-  } catch (const suite::Failure& failure) {
-    suite::fail(named(input) + failure.text());
+  } catch (const toolkit::Failure& failure) {
+    toolkit::fail(named(input) + failure.text());
   }
 }
 

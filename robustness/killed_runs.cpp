@@ -27,7 +27,7 @@
 #include "scenarios/perch_scan.h"
 #include "suite/case_context.h"
 #include "suite/env_lock.h"
-#include "suite/failure.h"
+#include "toolkit/failure.h"
 #include "tool/run.h"
 #include "tool/run_record.h"
 #include "tool/spool.h"
@@ -72,7 +72,7 @@ microseconds median_run_time(const Victim& victim) {
     make_mismatch(stage.home(), false);
     const CutRun run = run_killed_after(victim.command(stage), limit, victim.failure_message);
     if (run.killed) {
-      suite::fail(std::string(victim.failure_message) + ": " + tool::timed_out_words(limit));
+      toolkit::fail(std::string(victim.failure_message) + ": " + tool::timed_out_words(limit));
     }
     times.push_back(run.elapsed);
   }

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <string>
 
-#include "suite/failure.h"
+#include "toolkit/failure.h"
 #include "toolkit/system_error.h"
 #include "toolkit/unique_fd.h"
 
@@ -17,7 +17,7 @@ namespace robustness {
 namespace {
 
 [[noreturn]] void fail_setup(const std::filesystem::path& path, const std::string& why) {
-  suite::fail("cannot make " + path.native() + " read-only: " + why);
+  toolkit::fail("cannot make " + path.native() + " read-only: " + why);
 }
 
 // Sets or clears FS_IMMUTABLE_FL; the error number, or 0.

@@ -4,23 +4,23 @@
 #include <optional>
 #include <string>
 
-#include "suite/env_guard.h"
-#include "suite/failure.h"
-#include "suite/quote.h"
+#include "toolkit/environment.h"
+#include "toolkit/failure.h"
+#include "toolkit/quote.h"
 
 namespace robustness {
 
 namespace {
 
 std::uint64_t whole_number(const char* variable, std::uint64_t fallback, std::uint64_t low, std::uint64_t high) {
-  const std::optional<std::string> value = suite::get_env(variable);
+  const std::optional<std::string> value = toolkit::get_env(variable);
   if (!value) return fallback;
   std::uint64_t number = 0;
   const char* end = value->data() + value->size();
   const auto [stop, error] = std::from_chars(value->data(), end, number);
   if (value->empty() || error != std::errc() || stop != end || number < low || number > high) {
-    suite::fail(std::string(variable) + " must be a whole number from " + std::to_string(low) + " to " +
-                std::to_string(high) + "; got: " + suite::quoted(*value));
+    toolkit::fail(std::string(variable) + " must be a whole number from " + std::to_string(low) + " to " +
+                std::to_string(high) + "; got: " + toolkit::quoted(*value));
   }
   return number;
 }

@@ -3,7 +3,7 @@
 #include <sqlite3.h>
 
 #include "scenarios/perch_scan.h"
-#include "suite/failure.h"
+#include "toolkit/failure.h"
 #include "tool/spool.h"
 #include "toolkit/sqlite_handles.h"
 
@@ -28,7 +28,7 @@ Db open_db(const fs::path& path, int flags, int* result) {
 }
 
 [[noreturn]] void fail_sqlite(const fs::path& path, sqlite3* db) {
-  suite::fail(path.native() + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+  toolkit::fail(path.native() + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
 }
 
 void exec_or_fail(const fs::path& path, sqlite3* db, const char* sql) {

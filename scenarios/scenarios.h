@@ -1,6 +1,6 @@
 #pragma once
 // The sixteen scenarios. Each passes by returning and fails by throwing
-// suite::Failure with its message; each runs in its own sandbox.
+// toolkit::Failure with its message; each runs in its own sandbox.
 
 namespace scenarios {
 

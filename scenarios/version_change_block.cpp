@@ -13,7 +13,7 @@
 #include "scenarios/scenarios.h"
 #include "scenarios/text.h"
 #include "suite/check.h"
-#include "suite/quote.h"
+#include "toolkit/quote.h"
 #include "suite/sandbox.h"
 #include "tool/spool.h"
 
@@ -58,11 +58,11 @@ void block_reason_matches_reference_invariants() {
                                           "version-change body must be in spool");
   for (const std::string_view piece : kRequiredPieces) {
     suite::check(contains(body, piece),
-                 "reason missing required substring: " + suite::quoted(piece) + "\nfull reason:\n" + body);
+                 "reason missing required substring: " + toolkit::quoted(piece) + "\nfull reason:\n" + body);
   }
   for (const std::string_view placeholder : kForbiddenPlaceholders) {
     suite::check(!contains(body, placeholder), "reason contains unsubstituted placeholder " +
-                                                   suite::quoted(placeholder) +
+                                                   toolkit::quoted(placeholder) +
                                                    " — the block's text template has regressed\nfull reason:\n" +
                                                    body);
   }

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "suite/failure.h"
+#include "toolkit/failure.h"
 #include "toolkit/system_error.h"
 #include "toolkit/write_all.h"
 
@@ -17,7 +17,7 @@ namespace suite {
 
 namespace {
 
-[[noreturn]] void fail_errno(int error_number) { fail(toolkit::system_error_text(error_number)); }
+[[noreturn]] void fail_errno(int error_number) { toolkit::fail(toolkit::system_error_text(error_number)); }
 
 // The temporary file: closed, and removed unless it was renamed into place.
 class TempFile {

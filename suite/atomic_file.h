@@ -1,7 +1,7 @@
 #pragma once
 // Writes a whole file so that readers see either the old file or the new one
 // complete: the bytes go to a fresh temporary file beside it, which is then
-// renamed over the target. Throws suite::Failure with the system's error.
+// renamed over the target. Throws toolkit::Failure with the system's error.
 
 #include <filesystem>
 #include <string_view>

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "suite/replay.h"
+#include "suite/run_log.h"
+#include "tool/run_observer.h"
 
 namespace suite {
 
@@ -40,7 +42,8 @@ struct CaseCapture {
 CaseCapture* running_case() noexcept;
 
 // Makes `capture` the running case's context on this thread for the scope's
-// life, and puts the previous one (normally none) back afterwards.
+// life, and the tool runner's observer (run_log.h), and puts the previous
+// ones (normally none) back afterwards.
 class CaseScope {
  public:
   explicit CaseScope(CaseCapture& capture) noexcept;
@@ -50,6 +53,8 @@ class CaseScope {
 
  private:
   CaseCapture* previous_;
+  CaseRunLog run_log_;
+  tool::RunObserverScope observer_scope_;
 };
 
 }  // namespace suite

@@ -15,7 +15,10 @@ thread_local CaseCapture* current = nullptr;
 
 }  // namespace
 
-CaseScope::CaseScope(CaseCapture& capture) noexcept : previous_(current) { current = &capture; }
+CaseScope::CaseScope(CaseCapture& capture) noexcept
+    : previous_(current), run_log_(capture), observer_scope_(run_log_) {
+  current = &capture;
+}
 
 CaseScope::~CaseScope() { current = previous_; }
 

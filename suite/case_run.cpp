@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "suite/exception_text.h"
-#include "suite/quote.h"
+#include "toolkit/quote.h"
 
 namespace suite {
 
@@ -26,8 +26,8 @@ CaseOutcome judge(const ExpectedFailure& expected, std::optional<std::string> fa
   if (!failure) return {false, "test did not fail as expected"};
   if (expected.mode == Mode::any || expected.text == nullptr) return {true, {}};
   if (failure->find(expected.text) != std::string::npos) return {true, {}};
-  return {false, "failure message did not contain the expected text\n   message: " + suite::quoted(*failure) +
-                     "\n  expected: " + suite::quoted(expected.text)};
+  return {false, "failure message did not contain the expected text\n   message: " + toolkit::quoted(*failure) +
+                     "\n  expected: " + toolkit::quoted(expected.text)};
 }
 
 }  // namespace

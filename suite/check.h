@@ -17,24 +17,24 @@
 #include <string_view>
 #include <type_traits>
 
-#include "suite/failure.h"
-#include "suite/quote.h"
+#include "toolkit/failure.h"
+#include "toolkit/quote.h"
 
 namespace suite {
 
 inline void check(bool condition, std::string_view message) {
-  if (!condition) fail(std::string(message));
+  if (!condition) toolkit::fail(std::string(message));
 }
 
 inline void bare_check(bool condition, std::string_view condition_text) {
-  if (!condition) fail("assertion failed: " + std::string(condition_text));
+  if (!condition) toolkit::fail("assertion failed: " + std::string(condition_text));
 }
 
 // How a value is shown inside an equality failure: texts in quoted form so
 // hidden characters show, numbers in decimal.
-inline std::string show_value(std::string_view text) { return suite::quoted(text); }
-inline std::string show_value(const std::string& text) { return suite::quoted(text); }
-inline std::string show_value(const char* text) { return suite::quoted(text); }
+inline std::string show_value(std::string_view text) { return toolkit::quoted(text); }
+inline std::string show_value(const std::string& text) { return toolkit::quoted(text); }
+inline std::string show_value(const char* text) { return toolkit::quoted(text); }
 template <class T>
   requires std::is_integral_v<T>
 std::string show_value(T number) {
@@ -52,14 +52,14 @@ void check_eq(const L& left, const R& right, std::string_view message) {
   text += show_value(left);
   text += "\n right: ";
   text += show_value(right);
-  fail(std::move(text));
+  toolkit::fail(std::move(text));
 }
 
 // Presence check. An empty message means the check has no words of its own:
 // the failure then only says that the value was absent.
 template <class T>
 T require(std::optional<T> value, std::string_view message = {}) {
-  if (!value) fail(message.empty() ? std::string("value was absent") : std::string(message));
+  if (!value) toolkit::fail(message.empty() ? std::string("value was absent") : std::string(message));
   return std::move(*value);
 }
 

@@ -3,7 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "suite/failure.h"
+#include "toolkit/failure.h"
+#include "toolkit/environment.h"
 #include "toolkit/system_error.h"
 
 namespace suite {
@@ -26,27 +27,21 @@ void restore(const char* name, const std::optional<std::string>& previous) noexc
 
 }  // namespace
 
-std::optional<std::string> get_env(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
-
 void set_env(const char* name, std::string_view value) {
   // The environment holds C strings: a NUL inside the value would cut it short.
-  if (value.find('\0') != std::string_view::npos) fail(toolkit::system_error_text(EINVAL));
-  if (::setenv(name, std::string(value).c_str(), 1) != 0) fail(toolkit::system_error_text(errno));
+  if (value.find('\0') != std::string_view::npos) toolkit::fail(toolkit::system_error_text(EINVAL));
+  if (::setenv(name, std::string(value).c_str(), 1) != 0) toolkit::fail(toolkit::system_error_text(errno));
 }
 
 void unset_env(const char* name) {
-  if (::unsetenv(name) != 0) fail(toolkit::system_error_text(errno));
+  if (::unsetenv(name) != 0) toolkit::fail(toolkit::system_error_text(errno));
 }
 
 EnvGuard::EnvGuard(const std::filesystem::path& home, const std::filesystem::path& plugin_root,
                    std::optional<std::string_view> version)
-    : previous_home_(get_env(kHome)),
-      previous_plugin_root_(get_env(kPluginRoot)),
-      previous_version_(get_env(kVersion)) {
+    : previous_home_(toolkit::get_env(kHome)),
+      previous_plugin_root_(toolkit::get_env(kPluginRoot)),
+      previous_version_(toolkit::get_env(kVersion)) {
   // The destructor does not run for a constructor that throws, so a refused
   // change must undo the ones before it here.
   try {

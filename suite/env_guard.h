@@ -28,9 +28,8 @@ class EnvGuard {
   std::optional<std::string> previous_version_;
 };
 
-// Raw environment access; reading never fails (unreadable counts as unset).
-std::optional<std::string> get_env(const char* name);
-void set_env(const char* name, std::string_view value);  // throws Failure with the system's error
-void unset_env(const char* name);                        // throws Failure with the system's error
+// Raw environment changes (reading is toolkit::get_env).
+void set_env(const char* name, std::string_view value);  // throws toolkit::Failure with the system's error
+void unset_env(const char* name);                        // throws toolkit::Failure with the system's error
 
 }  // namespace suite

@@ -3,8 +3,8 @@
 #include <exception>
 #include <type_traits>
 
-#include "suite/failure.h"
-#include "suite/interrupt.h"
+#include "toolkit/failure.h"
+#include "toolkit/interrupt.h"
 
 namespace suite {
 
@@ -16,10 +16,10 @@ static_assert(std::is_trivially_destructible_v<EnvLock>);
 
 EnvLockGuard::EnvLockGuard() : exceptions_at_entry_(std::uncaught_exceptions()) {
   ENV_LOCK.mutex.lock();
-  if (const int signal_number = interrupt_signal(); signal_number != 0) {
+  if (const int signal_number = toolkit::interrupt_signal(); signal_number != 0) {
     // The suite is shutting down: no scenario may start on a new home.
     ENV_LOCK.mutex.unlock();
-    fail(interrupt_text(signal_number));
+    toolkit::fail(toolkit::interrupt_text(signal_number));
   }
 }
 

@@ -19,7 +19,7 @@ extern EnvLock ENV_LOCK;
 class EnvLockGuard {
  public:
   // Blocks until held; never fails, poisoned or not, except once the suite
-  // was interrupted (suite/interrupt.h): then it fails at once, unheld.
+  // was interrupted (toolkit/interrupt.h): then it fails at once, unheld.
   EnvLockGuard();
   ~EnvLockGuard();
   EnvLockGuard(const EnvLockGuard&) = delete;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <typeinfo>
 
-#include "suite/failure.h"
+#include "toolkit/failure.h"
 
 namespace suite {
 
@@ -30,7 +30,7 @@ std::string type_name(const std::type_info& type) {
 std::string current_exception_text() {
   try {
     throw;
-  } catch (const Failure& failure) {
+  } catch (const toolkit::Failure& failure) {
     return failure.text();
   } catch (const std::exception& error) {
     return "panicked with " + type_name(typeid(error)) + ": " + error.what();

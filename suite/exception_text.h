@@ -1,5 +1,5 @@
 #pragma once
-// What a case that ended by throwing is reported with. A suite::Failure gives
+// What a case that ended by throwing is reported with. A toolkit::Failure gives
 // its message as it is; any other exception says that the case panicked and
 // with what: "panicked with std::runtime_error: <what()>", or for a thrown
 // non-exception "panicked with an unknown exception (int)".

@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "suite/case_run.h"
-#include "suite/failure.h"
+#include "toolkit/failure.h"
 #include "suite/harness_options.h"
-#include "suite/interrupt.h"
+#include "toolkit/interrupt.h"
 #include "suite/junit_report.h"
 #include "suite/reporter.h"
 #include "suite/run_log.h"
+#include "toolkit/environment.h"
 #include "suite/selection.h"
 #include "suite/terminal_text.h"
 
@@ -60,14 +61,14 @@ CaseReport run_one(const Trial& trial, const HarnessOptions& options, Reporter& 
 std::vector<CaseReport> run_all(const Selection& selection, const HarnessOptions& options, Reporter& reporter) {
   const std::size_t count = selection.trials.size();
   // Taken before any case changes the environment.
-  const auto environment = std::make_shared<const std::vector<std::string>>(current_environment());
+  const auto environment = std::make_shared<const std::vector<std::string>>(toolkit::current_environment());
   std::vector<CaseReport> reports(count);
   std::atomic<std::size_t> next{0};
   auto work = [&] {
-    for (std::size_t i; interrupt_signal() == 0 && (i = next.fetch_add(1)) < count;) {
+    for (std::size_t i; toolkit::interrupt_signal() == 0 && (i = next.fetch_add(1)) < count;) {
       reports[i] = run_one(*selection.trials[i], options, reporter, environment);
       // A case that ended because of the interrupt has nothing to report.
-      if (interrupt_signal() == 0) reporter.case_ended(reports[i]);
+      if (toolkit::interrupt_signal() == 0) reporter.case_ended(reports[i]);
     }
   };
   const std::size_t wanted = std::min<std::size_t>(options.test_threads, count);
@@ -114,7 +115,7 @@ int run_harness(int argc, char** argv, Registry registry, std::ostream& out, std
   reporter.started(selection.trials.size());
   std::vector<CaseReport> reports;
   {
-    const InterruptScope interrupt;
+    const toolkit::InterruptScope interrupt;
     if (!interrupt.problem().empty()) {
       reporter.error("warning: an interrupt may not end the running tool before its time limit: " +
                      interrupt.problem() + "\n");
@@ -122,8 +123,8 @@ int run_harness(int argc, char** argv, Registry registry, std::ostream& out, std
     reports = run_all(selection, options, reporter);
     // Every case has unwound by now: the tool ended, homes removed, the
     // environment restored.
-    if (const int signal_number = interrupt_signal(); signal_number != 0) {
-      reporter.error("\n" + interrupt_text(signal_number) + "\n");
+    if (const int signal_number = toolkit::interrupt_signal(); signal_number != 0) {
+      reporter.error("\n" + toolkit::interrupt_text(signal_number) + "\n");
       return 128 + signal_number;
     }
   }
@@ -134,7 +135,7 @@ int run_harness(int argc, char** argv, Registry registry, std::ostream& out, std
   if (options.junit) {
     try {
       write_junit(*options.junit, suite_name(argc, argv), reports, summary.seconds);
-    } catch (const Failure& failure) {
+    } catch (const toolkit::Failure& failure) {
       reporter.error("error: cannot write the JUnit report " + *options.junit + ": " + failure.message() + "\n");
       ok = false;
     }

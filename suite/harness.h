@@ -23,7 +23,7 @@
 // Exit status: 0 when every selected case passed (also when none was
 // selected), 101 when any failed (or the JUnit report could not be
 // written), 2 on a bad command line, 130 or 143 on SIGINT or SIGTERM
-// (suite/interrupt.h): the running case unwinds, no other case starts, and
+// (toolkit/interrupt.h): the running case unwinds, no other case starts, and
 // the summary and the JUnit report are left out.
 
 #include <iosfwd>

@@ -8,10 +8,11 @@
 #include <system_error>
 
 #include "suite/case_context.h"
-#include "suite/failure.h"
+#include "toolkit/failure.h"
 #include "suite/run_log.h"
+#include "toolkit/environment.h"
 #include "suite/env_guard.h"
-#include "suite/quote.h"
+#include "toolkit/quote.h"
 #include "toolkit/system_error.h"
 #include "suite/tree_removal.h"
 
@@ -22,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 [[noreturn]] void fail_in(const fs::path& root, int error_number) {
-  fail("cannot create a home directory in " + suite::quoted(root.native()) + ": " + toolkit::system_error_text(error_number));
+  toolkit::fail("cannot create a home directory in " + toolkit::quoted(root.native()) + ": " + toolkit::system_error_text(error_number));
 }
 
 // The system's temporary directory, looked up as std::filesystem does it,
@@ -31,7 +32,7 @@ namespace fs = std::filesystem;
 fs::path temp_root() {
   fs::path root = "/tmp";
   for (const char* name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"}) {
-    if (const std::optional<std::string> value = get_env(name); value && !value->empty()) {
+    if (const std::optional<std::string> value = toolkit::get_env(name); value && !value->empty()) {
       root = *value;
       break;
     }
@@ -64,7 +65,7 @@ HomeDir::~HomeDir() {
   note_home_released(path_);
   try {
     if (const std::optional<RemovalFailure> failure = remove_tree(path_)) {
-      note_warning("could not remove " + suite::quoted(failure->path.native()) + ": " +
+      note_warning("could not remove " + toolkit::quoted(failure->path.native()) + ": " +
                    toolkit::system_error_text(failure->error_number));
     }
   } catch (...) {

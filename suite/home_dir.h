@@ -12,7 +12,7 @@ namespace suite {
 
 class HomeDir {
  public:
-  // Throws suite::Failure: "cannot create a home directory in "DIR": " and
+  // Throws toolkit::Failure: "cannot create a home directory in "DIR": " and
   // the system's error.
   HomeDir();
   ~HomeDir();

@@ -18,7 +18,7 @@ namespace suite {
 
 std::string render_junit(std::string_view suite_name, const std::vector<CaseReport>& reports, double seconds);
 
-// Renders and writes the report atomically; throws suite::Failure.
+// Renders and writes the report atomically; throws toolkit::Failure.
 void write_junit(const std::filesystem::path& path, std::string_view suite_name,
                  const std::vector<CaseReport>& reports, double seconds);
 

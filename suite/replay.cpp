@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "suite/atomic_file.h"
-#include "suite/failure.h"
+#include "toolkit/failure.h"
 #include "suite/replay_script.h"
 #include "toolkit/system_error.h"
 #include "suite/tree_copy.h"
@@ -97,7 +97,7 @@ void ReplayLog::after_run(const ReplayRun& replay) {
     // It holds the whole environment of the run: for the owner only, like the home.
     fs::permissions(script, fs::perms::owner_all);
     run->complete = true;
-  } catch (const Failure& failure) {
+  } catch (const toolkit::Failure& failure) {
     note("run " + std::to_string(replay.number) + " is not replayable: " + failure.text());
   } catch (const fs::filesystem_error& error) {
     note("run " + std::to_string(replay.number) + " is not replayable: " + error.what());

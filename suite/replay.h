@@ -17,20 +17,11 @@
 #include <string_view>
 #include <vector>
 
+#include "tool/run_observer.h"
+
 namespace suite {
 
-// What a replay needs of one run, exactly as the tool got it.
-struct ReplayRun {
-  std::size_t number = 0;                 // 1-based, in the case's order
-  std::vector<std::string> argv;          // argv[0] is the program's path
-  std::vector<std::string> environment;   // NAME=VALUE, the tool's whole environment
-  std::filesystem::path working_directory;
-  std::string payload;                    // empty: standard input closed at once
-  std::string stdout_bytes;               // as captured
-  std::string stderr_bytes;
-  std::string status;                     // in words, "exit code 3"
-  std::string time_limit;                 // in seconds, "60" or "1.5"
-};
+using tool::ReplayRun;
 
 class ReplayLog {
  public:

@@ -4,8 +4,8 @@
 
 #include <iostream>
 
-#include "suite/code_points.h"
-#include "suite/escape_sequence.h"
+#include "toolkit/code_points.h"
+#include "toolkit/escape_sequence.h"
 
 namespace suite {
 
@@ -18,13 +18,13 @@ bool is_control(UChar32 c) { return (c < 0x20 && c != '\n' && c != '\t') || (c >
 std::string terminal_safe(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for_each_code_point(text, [&out](UChar32 c, std::string_view piece) {
+  toolkit::for_each_code_point(text, [&out](UChar32 c, std::string_view piece) {
     if (c >= 0 && is_control(c)) {
-      append_code_point_escape(out, static_cast<unsigned>(c));
+      toolkit::append_code_point_escape(out, static_cast<unsigned>(c));
     } else if (c < 0) {
       for (const unsigned char byte : piece) {
         if (byte >= 0x80 && byte <= 0x9f) {
-          append_byte_escape(out, byte);
+          toolkit::append_byte_escape(out, byte);
         } else {
           out += static_cast<char>(byte);
         }

@@ -25,7 +25,7 @@ struct SourcePosition {
 };
 
 // The case function: the adapter that calls a scenario. It passes by
-// returning and fails by throwing (a `suite::Failure` or anything else).
+// returning and fails by throwing (a `toolkit::Failure` or anything else).
 using CaseFunction = void (*)();
 
 // Where the case's scenario function is defined, relative to the project

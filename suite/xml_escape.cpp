@@ -1,7 +1,7 @@
 #include "suite/xml_escape.h"
 
-#include "suite/code_points.h"
-#include "suite/escape_sequence.h"
+#include "toolkit/code_points.h"
+#include "toolkit/escape_sequence.h"
 
 namespace suite {
 
@@ -21,7 +21,7 @@ void append_escaped_ascii(std::string& out, char c) {
     case '\r': out += "&#13;"; break;
     default:
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-        append_code_point_escape(out, static_cast<unsigned char>(c));
+        toolkit::append_code_point_escape(out, static_cast<unsigned char>(c));
       } else {
         out += c;
       }
@@ -33,7 +33,7 @@ void append_escaped_ascii(std::string& out, char c) {
 std::string xml_escape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for_each_code_point(text, [&out](UChar32 c, std::string_view piece) {
+  toolkit::for_each_code_point(text, [&out](UChar32 c, std::string_view piece) {
     if (c < 0 || c == 0xfffd || c == 0xfffe || c == 0xffff) {
       // One U+FFFD for each maximal ill-formed subsequence; U+FFFE and U+FFFF
       // are no XML characters.

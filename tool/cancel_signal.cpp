@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <string>
 
-#include "suite/failure.h"
+#include "toolkit/failure.h"
 #include "toolkit/system_error.h"
 
 namespace tool {
 
 CancelSignal::CancelSignal(std::string_view failure_message) : fd_(::eventfd(0, EFD_CLOEXEC)) {
-  if (!fd_) suite::fail(std::string(failure_message) + ": " + toolkit::system_error_text(errno));
+  if (!fd_) toolkit::fail(std::string(failure_message) + ": " + toolkit::system_error_text(errno));
 }
 
 void CancelSignal::fire() noexcept {

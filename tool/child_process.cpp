@@ -14,8 +14,8 @@
 #include <system_error>
 #include <thread>
 
-#include "suite/failure.h"
-#include "suite/interrupt.h"
+#include "toolkit/failure.h"
+#include "toolkit/interrupt.h"
 #include "toolkit/exec_vectors.h"
 #include "toolkit/pipe.h"
 #include "toolkit/spawn.h"
@@ -28,7 +28,7 @@ namespace tool {
 namespace {
 
 [[noreturn]] void fail_with(std::string_view failure_message, int error_number) {
-  suite::fail(std::string(failure_message) + ": " + toolkit::system_error_text(error_number));
+  toolkit::fail(std::string(failure_message) + ": " + toolkit::system_error_text(error_number));
 }
 
 // Through syscall(): glibc 2.36's <sys/pidfd.h> lacks C linkage for C++.
@@ -118,7 +118,7 @@ void ChildProcess::kill_group() noexcept {
 
 bool ChildProcess::wait_pidfd(Deadline deadline, std::string_view failure_message) {
   for (;;) {
-    pollfd fds[2] = {{pidfd_.get(), POLLIN, 0}, {suite::interrupt_fd(), POLLIN, 0}};
+    pollfd fds[2] = {{pidfd_.get(), POLLIN, 0}, {toolkit::interrupt_fd(), POLLIN, 0}};
     const int ready = ::poll(fds, 2, milliseconds_until(deadline));
     if (ready > 0) return fds[0].revents != 0;
     if (ready < 0 && errno != EINTR) fail_with(failure_message, errno);
@@ -138,7 +138,7 @@ bool ChildProcess::poll_exit(Deadline deadline, std::string_view failure_message
       if (error_number == ECHILD) status_ = 0;  // reaped elsewhere: nothing left to kill or reap
       fail_with(failure_message, error_number);
     }
-    if (std::chrono::steady_clock::now() >= deadline || suite::interrupt_signal() != 0) return false;
+    if (std::chrono::steady_clock::now() >= deadline || toolkit::interrupt_signal() != 0) return false;
     std::this_thread::sleep_for(std::min(pause, std::chrono::duration_cast<std::chrono::microseconds>(
                                                     deadline - std::chrono::steady_clock::now())));
     pause = std::min(pause * 2, std::chrono::microseconds(10'000));

@@ -36,7 +36,7 @@ class ChildProcess {
   toolkit::UniqueFd take_stderr() noexcept { return std::move(stderr_read_); }
 
   // True once the process has exited (it is left unreaped), false at the
-  // deadline or once the suite was interrupted (suite/interrupt.h). Fails
+  // deadline or once the suite was interrupted (toolkit/interrupt.h). Fails
   // with failure_message + ": " + the system's error when waiting fails.
   bool exited_by(Deadline deadline, std::string_view failure_message);
 

@@ -4,14 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "suite/case_context.h"
-#include "suite/env_guard.h"
-#include "suite/failure.h"
-#include "suite/interrupt.h"
-#include "suite/quote.h"
+#include "toolkit/failure.h"
+#include "toolkit/interrupt.h"
+#include "toolkit/environment.h"
+#include "toolkit/quote.h"
 #include "tool/cancel_signal.h"
 #include "tool/child_process.h"
 #include "tool/payload_writer.h"
+#include "tool/run_observer.h"
 #include "tool/run_record.h"
 #include "tool/run_recorder.h"
 #include "tool/stream_reader.h"
@@ -33,6 +33,10 @@ double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+void note_run_time(double seconds) {
+  if (RunObserver* observer = run_observer()) observer->run_time(seconds);
+}
+
 // Ends the tool and what it left, lets the readers see end of stream for a
 // moment, then cuts them off; the run has failed either way. The message
 // tells a tool that ran too long from a tool that exited in time but left a
@@ -51,12 +55,12 @@ double seconds_since(Clock::time_point start) {
   const CapturedStream err_stream = err.take();
   tool_exited ? recorder.held_open(ended.wait_status, out_stream, err_stream)
               : recorder.timed_out(out_stream, err_stream);
-  suite::note_tool_time(seconds_since(start));
+  note_run_time(seconds_since(start));
   if (tool_exited) {
-    suite::fail(std::string(failure_message) + ": the tool exited (" + ended.status_text() + "), " +
+    toolkit::fail(std::string(failure_message) + ": the tool exited (" + ended.status_text() + "), " +
                 held_open_words(limit));
   }
-  suite::fail(std::string(failure_message) + ": " + timed_out_words(limit));
+  toolkit::fail(std::string(failure_message) + ": " + timed_out_words(limit));
 }
 
 // The suite was interrupted: the tool and what it left go at once, and the
@@ -65,23 +69,23 @@ double seconds_since(Clock::time_point start) {
                               std::string_view failure_message, Clock::time_point start) {
   child.end(failure_message);
   cancel.fire();
-  const std::string reason = suite::interrupt_text(suite::interrupt_signal());
+  const std::string reason = toolkit::interrupt_text(toolkit::interrupt_signal());
   recorder.interrupted(reason);
-  suite::note_tool_time(seconds_since(start));
-  suite::fail(std::string(failure_message) + ": " + reason);
+  note_run_time(seconds_since(start));
+  toolkit::fail(std::string(failure_message) + ": " + reason);
 }
 
 }  // namespace
 
 std::chrono::seconds run_time_limit() {
-  const std::optional<std::string> value = suite::get_env(kTimeoutVariable);
+  const std::optional<std::string> value = toolkit::get_env(kTimeoutVariable);
   if (!value) return kDefaultTimeLimit;
   long long seconds = 0;
   const char* end = value->data() + value->size();
   const auto [stop, error] = std::from_chars(value->data(), end, seconds);
   if (value->empty() || error != std::errc() || stop != end || seconds <= 0 || seconds > kLongestTimeLimit.count()) {
-    suite::fail(std::string(kTimeoutVariable) + " must be a whole number of seconds from 1 to " +
-                std::to_string(kLongestTimeLimit.count()) + ", got " + suite::quoted(*value));
+    toolkit::fail(std::string(kTimeoutVariable) + " must be a whole number of seconds from 1 to " +
+                std::to_string(kLongestTimeLimit.count()) + ", got " + toolkit::quoted(*value));
   }
   return std::chrono::seconds(seconds);
 }
@@ -100,7 +104,7 @@ ToolOutput run(const ToolCommand& command, std::string_view failure_message, Str
 
 ToolOutput run(const ToolCommand& command, std::string_view failure_message, std::chrono::milliseconds time_limit,
                StreamSearch* stderr_search, std::size_t kept_bytes) {
-  suite::fail_if_interrupted(std::string(failure_message) + ": ");
+  toolkit::fail_if_interrupted(std::string(failure_message) + ": ");
   const Clock::time_point start = Clock::now();
   const Clock::time_point deadline = start + std::min<std::chrono::milliseconds>(time_limit, kLongestTimeLimit);
 
@@ -121,7 +125,7 @@ ToolOutput run(const ToolCommand& command, std::string_view failure_message, std
 
   const bool exited = child.exited_by(deadline, failure_message);
   const bool output_ended = exited && out.wait_until(deadline) && err.wait_until(deadline);
-  if (suite::interrupt_signal() != 0) interrupted(child, cancel, recorder, failure_message, start);
+  if (toolkit::interrupt_signal() != 0) interrupted(child, cancel, recorder, failure_message, start);
   if (!output_ended) {
     time_out(child, exited, out, err, cancel, recorder, failure_message, time_limit, start);
   }
@@ -136,7 +140,7 @@ ToolOutput run(const ToolCommand& command, std::string_view failure_message, std
   output.stderr_bytes = std::move(err_stream.kept);
   output.stderr_total_bytes = err_stream.total;
   output.seconds = seconds_since(start);
-  suite::note_tool_time(output.seconds);
+  note_run_time(output.seconds);
   recorder.exited(output);
   return output;
 }

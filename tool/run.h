@@ -13,7 +13,7 @@
 // left held the output open, ": the tool exited (STATUS), but a process it
 // left behind still held its output open after N s".
 //
-// When the suite is interrupted (suite/interrupt.h) a run does not start, or
+// When the suite is interrupted (toolkit/interrupt.h) a run does not start, or
 // ends its tool at once, and fails with ": interrupted by SIGINT" (or SIGTERM).
 //
 // After every run the tool's group is killed, also when the tool exited of

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <map>
 
-#include "suite/quote_bytes.h"
-#include "suite/signal_name.h"
+#include "toolkit/quote_bytes.h"
+#include "toolkit/signal_name.h"
 
 namespace tool {
 
@@ -39,11 +39,11 @@ bool plain_name(std::string_view name) {
 
 // A name as it is when it is a plain identifier, else quoted.
 std::string shown_name(std::string_view name) {
-  return plain_name(name) ? std::string(name) : suite::quoted_bytes(name);
+  return plain_name(name) ? std::string(name) : toolkit::quoted_bytes(name);
 }
 
 std::string shown_bytes(std::string_view bytes, std::uint64_t total) {
-  std::string text = suite::quoted_bytes(bytes.substr(0, kRecordedBytes));
+  std::string text = toolkit::quoted_bytes(bytes.substr(0, kRecordedBytes));
   const std::uint64_t shown = std::min(bytes.size(), kRecordedBytes);
   if (shown == total) return text + " (" + std::to_string(total) + (total == 1 ? " byte)" : " bytes)");
   return text + " (first " + std::to_string(shown) + " of " + std::to_string(total) + " bytes)";
@@ -61,7 +61,7 @@ void append_environment(std::string& text, const RunRecord& record, const std::v
   for (const auto& [name, value] : tool) {
     const auto found = own.find(name);
     if (found == own.end() || found->second != value)
-      text += "  env set: " + shown_name(name) + "=" + suite::quoted_bytes(value) + "\n";
+      text += "  env set: " + shown_name(name) + "=" + toolkit::quoted_bytes(value) + "\n";
   }
   for (const auto& [name, value] : own) {
     if (!tool.contains(name)) text += "  env removed: " + shown_name(name) + "\n";
@@ -75,7 +75,7 @@ std::string status_words(int wait_status) {
   if (!WIFSIGNALED(wait_status)) return "wait status " + std::to_string(wait_status);
   const int signal_number = WTERMSIG(wait_status);
   std::string text = "signal " + std::to_string(signal_number);
-  if (const std::string name = suite::signal_name(signal_number); !name.empty()) text += " (" + name + ")";
+  if (const std::string name = toolkit::signal_name(signal_number); !name.empty()) text += " (" + name + ")";
   return text;
 }
 
@@ -100,8 +100,8 @@ std::string render_run_record(const RunRecord& record, std::size_t number,
   std::string text = "tool run " + std::to_string(number) + ": " + record.status + " (wall time " +
                      seconds_taken(record.seconds) + " s)\n";
   text += "  argv:";
-  for (const std::string& argument : record.argv) text += " " + suite::quoted_bytes(argument);
-  text += "\n  cwd: " + suite::quoted_bytes(record.working_directory.native()) + "\n";
+  for (const std::string& argument : record.argv) text += " " + toolkit::quoted_bytes(argument);
+  text += "\n  cwd: " + toolkit::quoted_bytes(record.working_directory.native()) + "\n";
   append_environment(text, record, suite_environment);
   if (record.payload)
     text += "  stdin: " + shown_bytes(*record.payload, record.payload->size()) + "\n";

@@ -4,8 +4,8 @@
 #include <optional>
 #include <system_error>
 
-#include "suite/run_log.h"
 #include "tool/child_environment.h"
+#include "tool/run_observer.h"
 
 namespace tool {
 
@@ -16,9 +16,9 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 }
 
 // The replay material keeps every captured byte; the record only a prefix.
-suite::ReplayRun replay_of(const RunRecord& record, std::size_t number, std::chrono::milliseconds time_limit,
+ReplayRun replay_of(const RunRecord& record, std::size_t number, std::chrono::milliseconds time_limit,
                            std::string_view stdout_bytes, std::string_view stderr_bytes) {
-  suite::ReplayRun replay;
+  ReplayRun replay;
   replay.number = number;
   replay.argv = record.argv;
   replay.environment = record.environment;
@@ -34,7 +34,7 @@ suite::ReplayRun replay_of(const RunRecord& record, std::size_t number, std::chr
 }  // namespace
 
 RunRecorder::RunRecorder(const ToolCommand& command, std::chrono::milliseconds time_limit)
-    : start_(std::chrono::steady_clock::now()), time_limit_(time_limit), number_(suite::tool_run_starting()) {
+    : start_(std::chrono::steady_clock::now()), time_limit_(time_limit), number_(run_observer() != nullptr ? run_observer()->run_starting() : 1) {
   record_.argv = child_arguments(command).value_or(std::vector<std::string>{command.program().native()});
   record_.environment = child_environment(command).value_or(std::vector<std::string>{});
   std::error_code ec;
@@ -71,14 +71,16 @@ void RunRecorder::finish(std::string status, Stream out, Stream err, double seco
   finished_ = true;
   record_.status = std::move(status);
   record_.seconds = seconds;
-  std::optional<suite::ReplayRun> replay;
-  if (suite::replay_wanted()) replay = replay_of(record_, number_, time_limit_, out.kept, err.kept);
+  RunObserver* const observer = run_observer();
+  if (observer == nullptr) return;  // nobody to show it to
+  std::optional<ReplayRun> replay;
+  if (observer->replay_wanted()) replay = replay_of(record_, number_, time_limit_, out.kept, err.kept);
   // Only the shown prefix stays in the record.
   record_.stdout_bytes = out.kept.substr(0, kRecordedBytes);
   record_.stderr_bytes = err.kept.substr(0, kRecordedBytes);
   record_.stdout_total = std::max<std::uint64_t>(out.total, out.kept.size());
   record_.stderr_total = std::max<std::uint64_t>(err.total, err.kept.size());
-  suite::tool_run_ended(render_run_record(record_, number_, suite::suite_environment()), replay ? &*replay : nullptr);
+  observer->run_ended(render_run_record(record_, number_, observer->shown_environment()), replay ? &*replay : nullptr);
 }
 
 }  // namespace tool

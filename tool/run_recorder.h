@@ -1,6 +1,6 @@
 #pragma once
 // Keeps the record of one tool run from its start to its end and hands it to
-// the running case (suite/run_log.h): made just before the process starts,
+// the running case (tool/run_observer.h): made just before the process starts,
 // finished by exited(), timed_out(), held_open() or interrupted(). A run that
 // leaves by a failure before any of them (the tool could not be started or
 // waited for) is recorded as not completed when the recorder goes, so a

@@ -6,7 +6,7 @@
 #include <array>
 #include <cerrno>
 
-#include "suite/interrupt.h"
+#include "toolkit/interrupt.h"
 
 namespace tool {
 
@@ -36,7 +36,7 @@ Drain read_available(int fd, StreamCapture& capture) {
 CapturedStream drain(const toolkit::UniqueFd& fd, int cancel_fd, StreamSearch* search, std::size_t kept_bytes) {
   StreamCapture capture(kept_bytes, search);
   for (;;) {
-    pollfd fds[3] = {{cancel_fd, POLLIN, 0}, {suite::interrupt_fd(), POLLIN, 0}, {fd.get(), POLLIN, 0}};
+    pollfd fds[3] = {{cancel_fd, POLLIN, 0}, {toolkit::interrupt_fd(), POLLIN, 0}, {fd.get(), POLLIN, 0}};
     const int ready = ::poll(fds, 3, -1);
     if (ready < 0) {
       if (errno == EINTR) continue;

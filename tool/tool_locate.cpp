@@ -4,8 +4,8 @@
 #include <string>
 #include <system_error>
 
-#include "suite/env_guard.h"
-#include "suite/failure.h"
+#include "toolkit/environment.h"
+#include "toolkit/failure.h"
 #include "toolkit/system_error.h"
 #include "tool/tool_command.h"
 
@@ -20,7 +20,7 @@ std::filesystem::path own_executable() {
   std::error_code error;
   std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) {
-    suite::fail(std::string(kBuiltPrefix) + kToolPathVariable +
+    toolkit::fail(std::string(kBuiltPrefix) + kToolPathVariable +
                 " is not set and the suite's own executable cannot be found: /proc/self/exe: " +
                 toolkit::system_error_text(error.value()));
   }
@@ -36,7 +36,7 @@ std::filesystem::path tool_beside(const std::filesystem::path& own_executable) {
   std::error_code error;
   // Any entry counts, a dangling link included; require_built_tool judges it.
   if (std::filesystem::symlink_status(candidate, error).type() == std::filesystem::file_type::not_found) {
-    suite::fail(std::string(kBuiltPrefix) + kToolPathVariable + " is not set and no " + kToolFileName + " lies in " +
+    toolkit::fail(std::string(kBuiltPrefix) + kToolPathVariable + " is not set and no " + kToolFileName + " lies in " +
                 directory.native());
   }
   return candidate;
@@ -44,19 +44,19 @@ std::filesystem::path tool_beside(const std::filesystem::path& own_executable) {
 
 void require_built_tool(const std::filesystem::path& path) {
   // An empty path would read "vesk binary must be built: : No such file…".
-  if (path.empty()) suite::fail(std::string(kBuiltPrefix) + kToolPathVariable + " is set but empty");
+  if (path.empty()) toolkit::fail(std::string(kBuiltPrefix) + kToolPathVariable + " is set but empty");
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (error) suite::fail(kBuiltPrefix + path.native() + ": " + toolkit::system_error_text(error.value()));
+  if (error) toolkit::fail(kBuiltPrefix + path.native() + ": " + toolkit::system_error_text(error.value()));
   if (status.type() != std::filesystem::file_type::regular) {
-    suite::fail(kBuiltPrefix + path.native() + ": not a regular file");
+    toolkit::fail(kBuiltPrefix + path.native() + ": not a regular file");
   }
 }
 
 // Looked up anew for every command: a rebuilt or re-pointed tool is picked up
 // by the next run.
 ToolCommand tool_command() {
-  const std::optional<std::string> variable = suite::get_env(kToolPathVariable);
+  const std::optional<std::string> variable = toolkit::get_env(kToolPathVariable);
   std::filesystem::path path = variable ? std::filesystem::path(*variable) : tool_beside(own_executable());
   require_built_tool(path);
   return ToolCommand(std::move(path));

@@ -2,7 +2,7 @@
 
 #include <sys/wait.h>
 
-#include "suite/signal_name.h"
+#include "toolkit/signal_name.h"
 #include "tool/decode.h"
 #include "tool/shown_output.h"
 
@@ -20,7 +20,7 @@ std::string ToolOutput::status_text() const {
   if (!WIFSIGNALED(wait_status)) return "wait status: " + std::to_string(wait_status);
   const int signal_number = WTERMSIG(wait_status);
   std::string text = "signal: " + std::to_string(signal_number);
-  if (const std::string name = suite::signal_name(signal_number); !name.empty()) text += " (" + name + ")";
+  if (const std::string name = toolkit::signal_name(signal_number); !name.empty()) text += " (" + name + ")";
   if (WCOREDUMP(wait_status)) text += " (core dumped)";
   return text;
 }

@@ -18,7 +18,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "suite/failure.h"
+#include "toolkit/failure.h"
 #include "tests/matrix/broken_tool.h"
 #include "tests/matrix/coverage_markdown.h"
 #include "tests/matrix/row_run.h"
@@ -133,7 +133,7 @@ int run_matrix(const Options& options) {
   try {
     registries.scenarios = matrix::list_scenarios(options.paths.suite);
     if (!options.paths.robustness_suite.empty()) registries.cases = matrix::list_scenarios(options.paths.robustness_suite);
-  } catch (const suite::Failure& failure) {
+  } catch (const toolkit::Failure& failure) {
     std::cerr << "matrix: " << failure.message() << '\n';
     return 2;
   }

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "suite/failure.h"
+#include "toolkit/failure.h"
 #include "tool/run.h"
 #include "tool/tool_command.h"
 
@@ -42,7 +42,7 @@ std::vector<std::string> list_scenarios(const std::filesystem::path& suite) {
   command.arg("--list");
   const tool::ToolOutput output = tool::run(command, suite.filename().string() + " --list", kSuiteTimeLimit);
   if (!output.success()) {
-    suite::fail(suite.filename().string() + " --list ended with " + output.status_text() + ": " +
+    toolkit::fail(suite.filename().string() + " --list ended with " + output.status_text() + ": " +
                 output.stderr_text());
   }
   std::vector<std::string> names;
@@ -53,7 +53,7 @@ std::vector<std::string> list_scenarios(const std::filesystem::path& suite) {
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 1);
   }
-  if (names.empty()) suite::fail(suite.filename().string() + " --list named no case");
+  if (names.empty()) toolkit::fail(suite.filename().string() + " --list named no case");
   return names;
 }
 

@@ -21,7 +21,7 @@ struct MatrixPaths {
 // `suite` with VESK_EXE naming the row's script, VESK_REAL our vesk,
 // VESK_FAULTY the test build and the row's environment; only the `cases`
 // named, whole names, or every case when there are none. A suite that
-// cannot run, or outlives its time limit, ends in suite::Failure.
+// cannot run, or outlives its time limit, ends in toolkit::Failure.
 SuiteRun run_suite(const std::filesystem::path& suite, const MatrixPaths& paths, const BrokenTool& row,
                    const std::vector<std::string>& cases = {});
 

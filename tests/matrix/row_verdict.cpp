@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "suite/quote.h"
+#include "toolkit/quote.h"
 
 namespace matrix {
 
@@ -12,8 +12,8 @@ namespace {
 constexpr std::size_t kShownMessage = 300;
 
 std::string shown(std::string_view message) {
-  if (message.size() <= kShownMessage) return suite::quoted(message);
-  return suite::quoted(message.substr(0, kShownMessage)) + "...";
+  if (message.size() <= kShownMessage) return toolkit::quoted(message);
+  return toolkit::quoted(message.substr(0, kShownMessage)) + "...";
 }
 
 // A row may name a scenario more than once: its message must hold every
@@ -36,11 +36,11 @@ std::optional<std::string> scenario_difference(const BrokenTool& row, const std:
     return scenario + " failed but should pass: " + shown(outcome->second.message);
   }
   if (outcome->second.passed) {
-    return scenario + " passed but should fail with " + suite::quoted(expected.front()->text);
+    return scenario + " passed but should fail with " + toolkit::quoted(expected.front()->text);
   }
   for (const ExpectedFailure* failure : expected) {
     if (outcome->second.message.find(failure->text) == std::string::npos) {
-      return scenario + " failed without " + suite::quoted(failure->text) + "; it said " +
+      return scenario + " failed without " + toolkit::quoted(failure->text) + "; it said " +
              shown(outcome->second.message);
     }
   }

@@ -14,7 +14,7 @@
 #include "robustness/soak.h"
 #include "robustness/step_count.h"
 #include "robustness/tree_snapshot.h"
-#include "suite/failure.h"
+#include "toolkit/failure.h"
 #include "suite/home_dir.h"
 #include "tests/support/scoped_env.h"
 
@@ -104,7 +104,7 @@ TEST(Soak, DefaultsAndOnlyWholeNumbersInRange) {
     try {
       robustness::soak_factor();
       ADD_FAILURE() << "accepted " << bad;
-    } catch (const suite::Failure& failure) {
+    } catch (const toolkit::Failure& failure) {
       EXPECT_NE(failure.text().find("VESK_ROBUSTNESS_SOAK must be a whole number from 1 to 1000; got: "),
                 std::string::npos)
           << failure.text();

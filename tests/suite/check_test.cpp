@@ -12,7 +12,7 @@ namespace {
 std::optional<std::string> failure_of(const std::function<void()>& check) {
   try {
     check();
-  } catch (const suite::Failure& failure) {
+  } catch (const toolkit::Failure& failure) {
     return failure.message();
   }
   return std::nullopt;

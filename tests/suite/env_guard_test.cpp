@@ -1,3 +1,4 @@
+#include "toolkit/environment.h"
 #include "suite/env_guard.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,7 @@
 #include <string>
 
 #include "suite/env_lock.h"
-#include "suite/failure.h"
+#include "toolkit/failure.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ void put(const char* name, const Value& value) { value ? suite::set_env(name, *v
 class EnvGuardTest : public testing::Test {
  protected:
   void SetUp() override {
-    for (int i = 0; i < 3; ++i) outer_[i] = suite::get_env(kNames[i]);
+    for (int i = 0; i < 3; ++i) outer_[i] = toolkit::get_env(kNames[i]);
   }
   void TearDown() override {
     for (int i = 0; i < 3; ++i) put(kNames[i], outer_[i]);
@@ -30,7 +31,7 @@ class EnvGuardTest : public testing::Test {
     for (int i = 0; i < 3; ++i) put(kNames[i], values[i]);
   }
   static void expect_all(const Value (&values)[3], const std::string& label) {
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(suite::get_env(kNames[i]), values[i]) << kNames[i] << " " << label;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(toolkit::get_env(kNames[i]), values[i]) << kNames[i] << " " << label;
   }
 
   suite::EnvLockGuard lock_;
@@ -84,7 +85,7 @@ TEST_F(EnvGuardTest, ARefusedChangeLeavesTheEnvironmentAsItWas) {
   try {
     suite::EnvGuard guard("/sandbox/home", bad_root, "1.10.10");
     ADD_FAILURE() << "the guard accepted a NUL";
-  } catch (const suite::Failure& failure) {
+  } catch (const toolkit::Failure& failure) {
     EXPECT_STREQ(failure.message(), "Invalid argument (os error 22)");
   }
   expect_all({"/old/home", std::nullopt, "0.1.0"}, "after a refused change");
@@ -95,14 +96,14 @@ TEST_F(EnvGuardTest, RawAccessReportsTheSystemsError) {
       {
         try {
           suite::set_env("BAD=NAME", "x");
-        } catch (const suite::Failure& failure) {
+        } catch (const toolkit::Failure& failure) {
           EXPECT_STREQ(failure.message(), "Invalid argument (os error 22)");
           throw;
         }
       },
-      suite::Failure);
-  EXPECT_THROW(suite::unset_env(""), suite::Failure);
-  EXPECT_EQ(suite::get_env("VC_SURELY_NEVER_SET_VARIABLE"), std::nullopt);
+      toolkit::Failure);
+  EXPECT_THROW(suite::unset_env(""), toolkit::Failure);
+  EXPECT_EQ(toolkit::get_env("VC_SURELY_NEVER_SET_VARIABLE"), std::nullopt);
 }
 
 }  // namespace

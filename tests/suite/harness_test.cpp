@@ -1,4 +1,5 @@
 // The harness against its own small registries: never the product's.
+#include "toolkit/environment.h"
 #include "suite/harness.h"
 
 #include <expat.h>
@@ -23,9 +24,9 @@
 #include "suite/case_context.h"
 #include "suite/env_guard.h"
 #include "suite/env_lock.h"
-#include "suite/failure.h"
+#include "toolkit/failure.h"
 #include "suite/home_dir.h"
-#include "suite/interrupt.h"
+#include "toolkit/interrupt.h"
 #include "suite/sandbox.h"
 
 namespace {
@@ -74,7 +75,7 @@ Log case_log;
 void passes() {}
 void fails() {
   suite::case_write("fail-output\n");
-  suite::fail("it broke <&\"> \xff");
+  toolkit::fail("it broke <&\"> \xff");
 }
 void throws_runtime_error() { throw std::runtime_error("bad thing"); }
 void throws_int() { throw 7; }
@@ -112,7 +113,7 @@ TEST(Harness, FailuresAreReportedAndDoNotStopTheOthers) {
 }
 
 // Tool output may hold NUL bytes; the report must show the message whole.
-void fails_with_nul() { suite::fail(std::string("got: A\0B", 8)); }
+void fails_with_nul() { toolkit::fail(std::string("got: A\0B", 8)); }
 constexpr Trial kNul[] = {trial("nul", fails_with_nul)};
 
 TEST(Harness, FailureMessageKeepsNulBytes) {
@@ -397,12 +398,12 @@ std::optional<std::filesystem::path> failed_home;
 void sandboxed_failure() {
   suite::Sandbox sandbox("9.9.9");
   failed_home = sandbox.home();
-  suite::fail("sandboxed case failed");
+  toolkit::fail("sandboxed case failed");
 }
 
 void sandboxed_check() {
   suite::Sandbox sandbox(std::nullopt);
-  bool clean = suite::get_env("TAV_HOME") == sandbox.home().native() && !suite::get_env("TAV_OVERRIDE_PKG_VERSION") &&
+  bool clean = toolkit::get_env("TAV_HOME") == sandbox.home().native() && !toolkit::get_env("TAV_OVERRIDE_PKG_VERSION") &&
                std::filesystem::is_empty(sandbox.home());
   case_log.add(clean ? "clean" : "dirty");
 }
@@ -415,7 +416,7 @@ void sandboxed_interrupted() {
   suite::Sandbox sandbox("9.9.9");
   failed_home = sandbox.home();
   ::raise(SIGINT);
-  suite::fail_if_interrupted();
+  toolkit::fail_if_interrupted();
   case_log.add("went on");
 }
 
@@ -423,7 +424,7 @@ void sandboxed_interrupted() {
 // one and run to its end; only a start after the interrupt is a fault.
 void sandboxed_not_after_interrupt() {
   suite::Sandbox sandbox(std::nullopt);
-  if (suite::interrupt_signal() != 0) case_log.add("started after the interrupt");
+  if (toolkit::interrupt_signal() != 0) case_log.add("started after the interrupt");
 }
 
 constexpr Trial kInterrupted[] = {trial("a_interrupted", sandboxed_interrupted),
@@ -435,8 +436,8 @@ class SandboxedHarness : public testing::Test {
  protected:
   void SetUp() override {
     suite::EnvLockGuard lock;
-    saved_ = {suite::get_env("TAV_HOME"), suite::get_env("CLAUDE_PLUGIN_ROOT"),
-              suite::get_env("TAV_OVERRIDE_PKG_VERSION")};
+    saved_ = {toolkit::get_env("TAV_HOME"), toolkit::get_env("CLAUDE_PLUGIN_ROOT"),
+              toolkit::get_env("TAV_OVERRIDE_PKG_VERSION")};
     suite::set_env("TAV_HOME", "outer-home");
     suite::unset_env("CLAUDE_PLUGIN_ROOT");
     suite::set_env("TAV_OVERRIDE_PKG_VERSION", "\xff\xfe");
@@ -454,9 +455,9 @@ class SandboxedHarness : public testing::Test {
   }
   static void expect_outer_environment() {
     suite::EnvLockGuard lock;
-    EXPECT_EQ(suite::get_env("TAV_HOME"), "outer-home");
-    EXPECT_EQ(suite::get_env("CLAUDE_PLUGIN_ROOT"), std::nullopt);
-    EXPECT_EQ(suite::get_env("TAV_OVERRIDE_PKG_VERSION"), "\xff\xfe");
+    EXPECT_EQ(toolkit::get_env("TAV_HOME"), "outer-home");
+    EXPECT_EQ(toolkit::get_env("CLAUDE_PLUGIN_ROOT"), std::nullopt);
+    EXPECT_EQ(toolkit::get_env("TAV_OVERRIDE_PKG_VERSION"), "\xff\xfe");
   }
 
  private:

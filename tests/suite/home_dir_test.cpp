@@ -1,3 +1,4 @@
+#include "toolkit/environment.h"
 #include "suite/home_dir.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@
 #include "suite/case_capture.h"
 #include "suite/env_guard.h"
 #include "suite/env_lock.h"
-#include "suite/failure.h"
+#include "toolkit/failure.h"
 #include "tests/support/plain_user.h"
 
 namespace {
@@ -63,14 +64,14 @@ TEST(HomeDir, CreationFailureNamesTheDirectoryAndCarriesTheSystemsError) {
   suite::HomeDir holder;
   const fs::path not_a_dir = holder.path() / "file";
   std::ofstream(not_a_dir) << "x";
-  const auto saved = suite::get_env("TMPDIR");
+  const auto saved = toolkit::get_env("TMPDIR");
   for (const auto& [temp, error] : {std::pair{holder.path() / "deleted", "No such file or directory (os error 2)"},
                                     std::pair{not_a_dir / "sub", "Not a directory (os error 20)"}}) {
     suite::set_env("TMPDIR", temp.native());
     std::optional<std::string> message;
     try {
       suite::HomeDir home;
-    } catch (const suite::Failure& failure) {
+    } catch (const toolkit::Failure& failure) {
       message = failure.message();
     }
     EXPECT_EQ(message, "cannot create a home directory in \"" + temp.native() + "\": " + error);

@@ -1,4 +1,4 @@
-#include "suite/quote_bytes.h"
+#include "toolkit/quote_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ void PrintTo(const QuoteCase& c, std::ostream* os) { *os << c.name; }
 
 class QuoteBytes : public testing::TestWithParam<QuoteCase> {};
 
-TEST_P(QuoteBytes, ShowsEveryByteSoItCanBeReadBack) { EXPECT_EQ(suite::quoted_bytes(GetParam().bytes), GetParam().quoted); }
+TEST_P(QuoteBytes, ShowsEveryByteSoItCanBeReadBack) { EXPECT_EQ(toolkit::quoted_bytes(GetParam().bytes), GetParam().quoted); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, QuoteBytes,

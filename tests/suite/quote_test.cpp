@@ -1,4 +1,4 @@
-#include "suite/quote.h"
+#include "toolkit/quote.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ TEST(Quote, EscapesQuotesBackslashesAndControls) {
       {std::string_view("\0\x1b", 2), "\"\\0\\u{1b}\""},
       {"caf\xc3\xa9 \xe2\x80\x94", "\"caf\xc3\xa9 \xe2\x80\x94\""},
   };
-  for (const auto& c : cases) EXPECT_EQ(suite::quoted(c.text), c.quoted) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(toolkit::quoted(c.text), c.quoted) << c.text;
 }
 
 }  // namespace

@@ -3,14 +3,14 @@
 
 #include <string>
 
-#include "suite/failure.h"
+#include "toolkit/failure.h"
 
 namespace test_support {
 
 std::string failure_of(auto&& action) {
   try {
     action();
-  } catch (const suite::Failure& failure) {
+  } catch (const toolkit::Failure& failure) {
     return failure.message();
   }
   return "no failure";

@@ -18,7 +18,7 @@
 #include "tests/support/failure_of.h"
 #include "tests/support/process_state.h"
 #include "tests/support/scoped_env.h"
-#include "suite/failure.h"
+#include "toolkit/failure.h"
 #include "suite/home_dir.h"
 #include "tool/orphan_reaper.h"
 #include "tool/shown_output.h"

@@ -11,7 +11,7 @@
 
 #include "tests/support/failure_of.h"
 #include "tests/support/scoped_env.h"
-#include "suite/failure.h"
+#include "toolkit/failure.h"
 #include "suite/home_dir.h"
 #include "tool/tool_locate.h"
 

@@ -15,7 +15,7 @@
 
 #include "scenarios/registry.h"
 #include "suite/home_dir.h"
-#include "suite/quote_bytes.h"
+#include "toolkit/quote_bytes.h"
 #include "tool/run.h"
 #include "tool/tool_command.h"
 
@@ -117,8 +117,8 @@ TEST_P(FailureRecord, ShowsTheRunAndLeavesTheMessageAsItWas) {
   ASSERT_FALSE(block.empty()) << run.out();
 
   EXPECT_TRUE(block.starts_with(std::string("tool run 1: ") + c.status + " (wall time ")) << block;
-  EXPECT_TRUE(contains(block, "\n  argv: " + suite::quoted_bytes(tool.native()) + " \"hook-idle\"\n")) << block;
-  EXPECT_TRUE(contains(block, "\n  cwd: " + suite::quoted_bytes(fs::current_path().native()) + "\n")) << block;
+  EXPECT_TRUE(contains(block, "\n  argv: " + toolkit::quoted_bytes(tool.native()) + " \"hook-idle\"\n")) << block;
+  EXPECT_TRUE(contains(block, "\n  cwd: " + toolkit::quoted_bytes(fs::current_path().native()) + "\n")) << block;
   EXPECT_TRUE(contains(block, "\n  env set: TAV_OVERRIDE_PKG_VERSION=\"1.10.10\"\n")) << block;
   EXPECT_TRUE(contains(block, "\n  env set: TAV_HOME=\"" + scratch.tmp().native() + "/version_changelog-")) << block;
   EXPECT_TRUE(contains(block, "\n  env removed: VESK_SESSION_ID\n")) << block;
@@ -256,7 +256,7 @@ TEST_P(Replay, EachScriptReproducesTheStatusAndTheStandardOutputOfItsRun) {
       const std::string number = std::to_string(i + 1);
       // The record shows the same bytes as the file the script sits beside.
       EXPECT_TRUE(contains(block, "tool run " + number + ": ")) << block;
-      EXPECT_TRUE(contains(block, "  stdout: " + suite::quoted_bytes(recorded) + " (")) << block;
+      EXPECT_TRUE(contains(block, "  stdout: " + toolkit::quoted_bytes(recorded) + " (")) << block;
       // Twice: each replay starts from a fresh copy of the same home.
       for (int round = 0; round < 2; ++round) {
         const ReplayRun replayed = replay(script);

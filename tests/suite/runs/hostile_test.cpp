@@ -17,7 +17,7 @@
 #include "tests/support/process_state.h"
 #include "scenarios/registry.h"
 #include "suite/home_dir.h"
-#include "suite/quote.h"
+#include "toolkit/quote.h"
 #include "tests/support/suite_process.h"
 #include "tool/orphan_reaper.h"
 
@@ -156,7 +156,7 @@ TEST_P(TerminalOutput, ControlsAreEscapedOnATerminalAndKeptElsewhere) {
   if (on_terminal) {
     EXPECT_NE(output.find(escaped), std::string::npos) << output;
     for (const std::string control : {"\x1b", "\x07", "\x7f", "\xc2\x9b"}) {
-      EXPECT_EQ(output.find(control), std::string::npos) << suite::quoted(control) << " in " << output;
+      EXPECT_EQ(output.find(control), std::string::npos) << toolkit::quoted(control) << " in " << output;
     }
   } else {
     EXPECT_NE(output.find(raw), std::string::npos) << output;

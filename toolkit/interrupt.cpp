@@ -1,4 +1,4 @@
-#include "suite/interrupt.h"
+#include "toolkit/interrupt.h"
 
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -8,11 +8,11 @@
 #include <csignal>
 #include <cstdint>
 
-#include "suite/failure.h"
-#include "suite/signal_name.h"
+#include "toolkit/failure.h"
+#include "toolkit/signal_name.h"
 #include "toolkit/system_error.h"
 
-namespace suite {
+namespace toolkit {
 
 namespace {
 
@@ -84,4 +84,4 @@ void fail_if_interrupted(std::string_view prefix) {
   }
 }
 
-}  // namespace suite
+}  // namespace toolkit

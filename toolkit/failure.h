@@ -1,12 +1,13 @@
 #pragma once
-// The suite's own failure type. A scenario fails by throwing it (directly or
-// through a check); the harness catches it and reports `text()` verbatim.
+// The failure a case ends with. A scenario fails by throwing it (directly,
+// through a check, or from a fixture or a tool run below the harness); the
+// harness catches it and reports `text()` verbatim.
 
 #include <memory>
 #include <stdexcept>
 #include <string>
 
-namespace suite {
+namespace toolkit {
 
 class Failure : public std::runtime_error {
  public:
@@ -25,4 +26,4 @@ class Failure : public std::runtime_error {
 // Ends the scenario with exactly `message`.
 [[noreturn]] inline void fail(std::string message) { throw Failure(std::move(message)); }
 
-}  // namespace suite
+}  // namespace toolkit

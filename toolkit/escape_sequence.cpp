@@ -1,8 +1,8 @@
-#include "suite/escape_sequence.h"
+#include "toolkit/escape_sequence.h"
 
 #include <cstdio>
 
-namespace suite {
+namespace toolkit {
 
 namespace {
 
@@ -18,4 +18,4 @@ void append_code_point_escape(std::string& out, unsigned code_point) { append_fo
 
 void append_byte_escape(std::string& out, unsigned char byte) { append_formatted(out, "\\x%02x", byte); }
 
-}  // namespace suite
+}  // namespace toolkit

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace suite {
+namespace toolkit {
 
 // Appends "\u{XX}": a code point, at least two lower-case hex digits.
 void append_code_point_escape(std::string& out, unsigned code_point);
@@ -11,4 +11,4 @@ void append_code_point_escape(std::string& out, unsigned code_point);
 // Appends "\xNN": one byte as two lower-case hex digits.
 void append_byte_escape(std::string& out, unsigned char byte);
 
-}  // namespace suite
+}  // namespace toolkit

@@ -1,8 +1,8 @@
-#include "suite/quote.h"
+#include "toolkit/quote.h"
 
-#include "suite/escape_sequence.h"
+#include "toolkit/escape_sequence.h"
 
-namespace suite {
+namespace toolkit {
 
 void append_quoted_byte(std::string& out, unsigned char c) {
   switch (c) {
@@ -30,4 +30,4 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
-}  // namespace suite
+}  // namespace toolkit

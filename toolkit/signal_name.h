@@ -3,9 +3,9 @@
 
 #include <string>
 
-namespace suite {
+namespace toolkit {
 
 // "SIGKILL" for 9; empty for a number the platform has no name for.
 std::string signal_name(int signal_number);
 
-}  // namespace suite
+}  // namespace toolkit

@@ -13,7 +13,7 @@
 
 #include <string>
 
-namespace suite {
+namespace toolkit {
 
 class InterruptScope {
  public:
@@ -43,4 +43,4 @@ std::string interrupt_text(int signal_number);
 // Fails with `prefix` + "interrupted by SIG…" when the run was interrupted.
 void fail_if_interrupted(std::string_view prefix = {});
 
-}  // namespace suite
+}  // namespace toolkit

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace suite {
+namespace toolkit {
 
 // Calls visit(c, piece) for each step: c is the code point and piece its
 // bytes, or c is negative and piece one maximal ill-formed subsequence.
@@ -23,4 +23,4 @@ void for_each_code_point(std::string_view text, Visit&& visit) {
   }
 }
 
-}  // namespace suite
+}  // namespace toolkit

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-namespace suite {
+namespace toolkit {
 
 std::string quoted(std::string_view text);
 
 // Appends one byte as quoted() writes it.
 void append_quoted_byte(std::string& out, unsigned char c);
 
-}  // namespace suite
+}  // namespace toolkit

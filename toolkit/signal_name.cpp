@@ -1,8 +1,8 @@
-#include "suite/signal_name.h"
+#include "toolkit/signal_name.h"
 
 #include <cstring>
 
-namespace suite {
+namespace toolkit {
 
 // sigabbrev_np is thread-safe, unlike strsignal.
 std::string signal_name(int signal_number) {
@@ -11,4 +11,4 @@ std::string signal_name(int signal_number) {
   return std::string("SIG") + abbreviation;
 }
 
-}  // namespace suite
+}  // namespace toolkit

@@ -1,10 +1,10 @@
-#include "suite/quote_bytes.h"
+#include "toolkit/quote_bytes.h"
 
-#include "suite/code_points.h"
-#include "suite/escape_sequence.h"
-#include "suite/quote.h"
+#include "toolkit/code_points.h"
+#include "toolkit/escape_sequence.h"
+#include "toolkit/quote.h"
 
-namespace suite {
+namespace toolkit {
 
 std::string quoted_bytes(std::string_view bytes) {
   std::string out;
@@ -26,4 +26,4 @@ std::string quoted_bytes(std::string_view bytes) {
   return out;
 }
 
-}  // namespace suite
+}  // namespace toolkit

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-namespace suite {
+namespace toolkit {
 
 std::string quoted_bytes(std::string_view bytes);
 
-}  // namespace suite
+}  // namespace toolkit
