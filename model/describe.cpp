@@ -5,7 +5,7 @@
 
 #include "fixtures/changelog.h"
 #include "model/json_reading.h"
-#include "suite/quote.h"
+#include "toolkit/quote.h"
 
 namespace model {
 
@@ -20,7 +20,7 @@ std::string shown(std::string_view bytes) {
                      std::none_of(head.begin(), head.end(), [](char c) {
                        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
                      });
-  std::string out = plain ? std::string(head) : suite::quoted(head);
+  std::string out = plain ? std::string(head) : toolkit::quoted(head);
   if (bytes.size() > kShown) out += "… (" + std::to_string(bytes.size()) + " bytes)";
   return out;
 }

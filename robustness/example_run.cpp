@@ -15,7 +15,7 @@
 #include "robustness/run_at_once.h"
 #include "robustness/sentinel_check.h"
 #include "robustness/stage.h"
-#include "suite/failure.h"
+#include "toolkit/failure.h"
 #include "toolkit/sqlite_handles.h"
 #include "tool/run.h"
 
@@ -164,7 +164,7 @@ std::optional<ExampleFailure> run_example(const model::Example& example,
     std::vector<tool::ToolOutput> outputs;
     try {
       outputs = run_group(stage, group);
-    } catch (const suite::Failure& failure) {
+    } catch (const toolkit::Failure& failure) {
       return failed({number, "run", failure.text()});
     }
     model::EffectSeen effect;

@@ -14,7 +14,7 @@
 #include "robustness/soak.h"
 #include "suite/case_context.h"
 #include "suite/env_lock.h"
-#include "suite/failure.h"
+#include "toolkit/failure.h"
 
 namespace robustness {
 
@@ -81,9 +81,9 @@ void generated_homes_follow_the_contract() {
   }
   // Once more, recorded, failing while its Stage stands.
   run_example(*failing, [&](const ExampleFailure& last) {
-    suite::fail(head + " -> turn " + std::to_string(last.turn) + ": " + last.text);
+    toolkit::fail(head + " -> turn " + std::to_string(last.turn) + ": " + last.text);
   });
-  suite::fail(head + " -> passed when run once more (a failure that depends on timing); first seen: turn " +
+  toolkit::fail(head + " -> passed when run once more (a failure that depends on timing); first seen: turn " +
               std::to_string(failure->turn) + ": " + failure->text);
 }
 
