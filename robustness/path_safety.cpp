@@ -66,7 +66,9 @@ void session_id_is_never_a_path() {
       if (with_perch) fixtures::make_perch_for_session(stage.home(), "p-matching", id);
       make_decoys(stage, id);
       const TreeSnapshot before = snapshot_tree(stage.root());
-      watched_turn(input, stage, nlohmann::json{{"session_id", id}}.dump());
+      std::vector<fs::path> matched;
+      if (with_perch) matched.push_back(fixtures::perch_dir(stage.home(), "p-matching") / "spool.db");
+      watched_turn(input, stage, nlohmann::json{{"session_id", id}}.dump(), stage.hook_command(), matched);
       expect_only_own_files(input, stage, before);
     }
   }

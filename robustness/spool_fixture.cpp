@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include "scenarios/perch_scan.h"
 #include "toolkit/failure.h"
 #include "tool/spool.h"
@@ -33,6 +35,22 @@ Db open_db(const fs::path& path, int flags, int* result) {
 
 void exec_or_fail(const fs::path& path, sqlite3* db, const char* sql) {
   if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail_sqlite(path, db);
+}
+
+// A failed prepare may still hand back a statement, which is finalized.
+Statement prepared(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(raw);
+    return nullptr;
+  }
+  return Statement(raw);
+}
+
+std::string quoted_name(std::string_view name) {
+  std::string quoted = "\"";
+  for (const char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + '"';
 }
 
 void append_column(std::string& out, sqlite3_stmt* statement, int column) {
@@ -85,6 +103,74 @@ std::optional<std::string> query_rows(const fs::path& path, std::string_view sel
   }
   if (stepped != SQLITE_DONE) return std::nullopt;
   return rows;
+}
+
+namespace {
+
+// Every row of `select_sql`, each as its cells; absent when it cannot run.
+std::optional<std::vector<std::vector<std::string>>> rows_of(sqlite3* db, const std::string& select_sql) {
+  const Statement statement = prepared(db, select_sql);
+  if (!statement) return std::nullopt;
+  std::vector<std::vector<std::string>> rows;
+  int stepped = SQLITE_ROW;
+  while ((stepped = sqlite3_step(statement.get())) == SQLITE_ROW) {
+    std::vector<std::string>& row = rows.emplace_back();
+    for (int column = 0; column < sqlite3_column_count(statement.get()); ++column) {
+      append_column(row.emplace_back(), statement.get(), column);
+    }
+  }
+  if (stepped != SQLITE_DONE) return std::nullopt;
+  return rows;
+}
+
+std::optional<TableRows> table_rows(sqlite3* db, const std::string& name) {
+  TableRows table;
+  const std::optional<std::vector<std::vector<std::string>>> columns =
+      rows_of(db, "SELECT name FROM pragma_table_info(" + quoted_name(name) + ") ORDER BY cid");
+  if (!columns) return std::nullopt;
+  // A cell is its type digit, its size, ':' and its bytes.
+  for (const std::vector<std::string>& column : *columns) table.columns.push_back(column[0].substr(column[0].find(':') + 1));
+  auto rows = rows_of(db, "SELECT rowid, * FROM " + quoted_name(name) + " ORDER BY rowid");
+  table.rowid = rows.has_value();
+  if (!rows) rows = rows_of(db, "SELECT * FROM " + quoted_name(name));  // WITHOUT ROWID
+  if (!rows) return std::nullopt;
+  table.rows = std::move(*rows);
+  if (!table.rowid) std::ranges::sort(table.rows);
+  return table;
+}
+
+}  // namespace
+
+std::optional<SpoolTables> spool_tables(const fs::path& spool) {
+  std::error_code ec;
+  if (!fs::is_regular_file(spool, ec)) return std::nullopt;
+  int opened = SQLITE_OK;
+  const Db db = open_db(spool, SQLITE_OPEN_READONLY, &opened);
+  if (opened != SQLITE_OK) return std::nullopt;
+  const auto names = rows_of(db.get(), "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name");
+  if (!names) return std::nullopt;
+  SpoolTables tables;
+  for (const std::vector<std::string>& cell : *names) {
+    const std::string name = cell[0].substr(cell[0].find(':') + 1);
+    std::optional<TableRows> rows = table_rows(db.get(), name);
+    if (!rows) return std::nullopt;
+    tables.emplace(name, std::move(*rows));
+  }
+  return tables;
+}
+
+std::string tables_text(const SpoolTables& tables) {
+  std::string text;
+  for (const auto& [name, table] : tables) {
+    text += name + (table.rowid ? " rowid" : "") + '\n';
+    for (const std::string& column : table.columns) text += column + '\t';
+    text += '\n';
+    for (const std::vector<std::string>& row : table.rows) {
+      for (const std::string& cell : row) text += std::to_string(cell.size()) + ':' + cell;
+      text += '\n';
+    }
+  }
+  return text;
 }
 
 std::optional<std::string> other_senders_rows(const fs::path& spool) {

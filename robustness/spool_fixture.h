@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 
@@ -26,6 +28,26 @@ std::optional<std::string> query_rows(const std::filesystem::path& path, std::st
 
 // The rows of every sender but `version-change`, in id order.
 std::optional<std::string> other_senders_rows(const std::filesystem::path& spool);
+
+// One table as SQLite reads it: its columns, and its rows, each as its
+// cells (type and bytes, as query_rows shows a column), the rowid first
+// where the table has one, in rowid order.
+struct TableRows {
+  std::vector<std::string> columns;
+  bool rowid = false;
+  std::vector<std::vector<std::string>> rows;
+
+  bool operator==(const TableRows&) const = default;
+};
+// A spool's tables by name, SQLite's own (sqlite_sequence, ...) left out.
+using SpoolTables = std::map<std::string, TableRows>;
+
+// Absent when SQLite cannot read the file as a database. Opens read-only,
+// through SQLite, so that no lock this process holds on the spool is lost.
+std::optional<SpoolTables> spool_tables(const std::filesystem::path& spool);
+
+// The tables as one text that is equal for equal tables.
+std::string tables_text(const SpoolTables& tables);
 
 // "ok", or what `PRAGMA integrity_check` (or the opening) said instead.
 std::string integrity_of(const std::filesystem::path& spool);

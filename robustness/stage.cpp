@@ -17,6 +17,7 @@ std::filesystem::path made(std::filesystem::path dir) {
 Stage::Stage()
     : home_(made(root_.path() / "w1" / "w2" / "home")),
       tmp_(made(root_.path() / "tmp")),
+      cwd_(made(root_.path() / "cwd")),
       guard_(home_, home_, scenarios::kToolVersion) {}
 
 std::string Stage::placed(std::string text) const {
@@ -30,13 +31,13 @@ std::string Stage::placed(std::string text) const {
 
 tool::ToolCommand Stage::hook_command(const std::filesystem::path& home_seen) const {
   tool::ToolCommand command = tool::hook_idle_command(home_seen, scenarios::kToolVersion);
-  command.env("TMPDIR", tmp_);
+  command.env("TMPDIR", tmp_).working_directory(cwd_);
   return command;
 }
 
 tool::ToolCommand Stage::remind_command(std::string_view version) const {
   tool::ToolCommand command = tool::version_remind_command(home_, version);
-  command.env("TMPDIR", tmp_);
+  command.env("TMPDIR", tmp_).working_directory(cwd_);
   return command;
 }
 

@@ -1,5 +1,7 @@
 #include "robustness/tree_snapshot.h"
 
+#include <sys/stat.h>
+
 #include <system_error>
 
 #include "fixtures/file_io.h"
@@ -10,19 +12,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
-EntryState state_of(const fs::path& path) {
+fs::file_type type_of(mode_t mode) {
+  if (S_ISREG(mode)) return fs::file_type::regular;
+  if (S_ISDIR(mode)) return fs::file_type::directory;
+  if (S_ISLNK(mode)) return fs::file_type::symlink;
+  if (S_ISFIFO(mode)) return fs::file_type::fifo;
+  if (S_ISSOCK(mode)) return fs::file_type::socket;
+  if (S_ISCHR(mode)) return fs::file_type::character;
+  if (S_ISBLK(mode)) return fs::file_type::block;
+  return fs::file_type::unknown;
+}
+
+EntryState state_of(const fs::path& path, const ContentReader& content) {
   EntryState state;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return state;
+  state.type = type_of(st.st_mode);
+  state.perms = static_cast<fs::perms>(st.st_mode & 07777);
+  state.uid = st.st_uid;
+  state.gid = st.st_gid;
   std::error_code ec;
-  const fs::file_status status = fs::symlink_status(path, ec);
-  if (ec) return state;
-  state.type = status.type();
-  state.perms = status.permissions();
   if (state.type == fs::file_type::symlink) {
     state.link_target = fs::read_symlink(path, ec).native();
   } else if (state.type == fs::file_type::regular) {
     // A file that cannot be read keeps digest 0; its size still tells.
-    state.size = fs::file_size(path, ec);
-    if (const auto content = fixtures::read_whole_file(path)) state.digest = std::hash<std::string>{}(*content);
+    state.size = static_cast<std::uintmax_t>(st.st_size);
+    if (const auto bytes = content(path)) state.digest = std::hash<std::string>{}(*bytes);
   }
   return state;
 }
@@ -32,8 +47,12 @@ EntryState state_of(const fs::path& path) {
 TreeSnapshot snapshot_tree(const fs::path& root) { return snapshot_tree(root, fs::path()); }
 
 TreeSnapshot snapshot_tree(const fs::path& root, const fs::path& left_out) {
+  return snapshot_tree(root, left_out, [](const fs::path& path) { return fixtures::read_whole_file(path); });
+}
+
+TreeSnapshot snapshot_tree(const fs::path& root, const fs::path& left_out, const ContentReader& content) {
   TreeSnapshot snapshot;
-  snapshot[root] = state_of(root);
+  snapshot[root] = state_of(root, content);
   std::error_code ec;
   fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
   for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
@@ -41,7 +60,7 @@ TreeSnapshot snapshot_tree(const fs::path& root, const fs::path& left_out) {
       it.disable_recursion_pending();
       continue;
     }
-    snapshot[it->path()] = state_of(it->path());
+    snapshot[it->path()] = state_of(it->path(), content);
   }
   return snapshot;
 }

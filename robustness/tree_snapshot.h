@@ -1,12 +1,13 @@
 #pragma once
 // Everything below a directory as it stands, links not followed: each
-// entry's type and permission bits, a file's size and content digest, a
-// link's target. Two snapshots give what was created, changed or removed.
+// entry's type, permission bits and owner, a file's size and content digest,
+// a link's target. Two snapshots give what was created, changed or removed.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ namespace robustness {
 struct EntryState {
   std::filesystem::file_type type = std::filesystem::file_type::unknown;
   std::filesystem::perms perms = std::filesystem::perms::unknown;
+  std::uint32_t uid = 0;
+  std::uint32_t gid = 0;
   std::uintmax_t size = 0;       // regular files
   std::size_t digest = 0;        // regular files: hash of the content
   std::string link_target;       // symbolic links
@@ -31,6 +34,11 @@ TreeSnapshot snapshot_tree(const std::filesystem::path& root);
 // opened, so no lock that this process holds on a file there is lost (a
 // close drops every POSIX lock the process has on the file).
 TreeSnapshot snapshot_tree(const std::filesystem::path& root, const std::filesystem::path& left_out);
+// The same with the content of each regular file as `content` gives it
+// (absent: it cannot be read), for files that must not be read raw.
+using ContentReader = std::function<std::optional<std::string>(const std::filesystem::path&)>;
+TreeSnapshot snapshot_tree(const std::filesystem::path& root, const std::filesystem::path& left_out,
+                           const ContentReader& content);
 
 struct TreeChange {
   std::filesystem::path path;

@@ -1,10 +1,9 @@
 #include "robustness/turn.h"
 
+#include "robustness/frame_watch.h"
 #include "robustness/sentinel_check.h"
 #include "robustness/setting.h"
 #include "robustness/spool_fixture.h"
-#include "robustness/tree_snapshot.h"
-#include "robustness/watch.h"
 #include "scenarios/fixture_values.h"
 
 namespace robustness {
@@ -16,6 +15,19 @@ void expect_new_sentinel(const Input& input, const Stage& stage) {
          "the sentinel must hold the new version once the block is delivered", sentinel_shown(stage.home()));
 }
 
+// The same input once more: what the tool keeps for itself must not grow.
+void further_turn(const Input& input, const Stage& stage, std::string_view payload, tool::ToolCommand command,
+                  const std::vector<std::filesystem::path>& matched_spools) {
+  FrameRules rules = hook_rules(matched_spools);
+  rules.new_own_files = false;
+  FrameWatch frame(stage, std::move(rules));
+  const Input again{input.kind, input.label + ", a further turn"};
+  const tool::ToolOutput output = run_hook_for(again, std::move(command), payload);
+  expect_exit_0(again, output);
+  expect_quiet(again, output);
+  frame.expect_kept(input);
+}
+
 }  // namespace
 
 std::string rows_text(std::int64_t rows) { return std::to_string(rows) + " version-change rows"; }
@@ -25,24 +37,23 @@ Turn watched_turn(const Input& input, const Stage& stage, std::string_view paylo
 }
 
 Turn watched_turn(const Input& input, const Stage& stage, std::string_view payload, tool::ToolCommand command) {
+  return watched_turn(input, stage, payload, std::move(command), {self_spool(stage.home())});
+}
+
+Turn watched_turn(const Input& input, const Stage& stage, std::string_view payload, tool::ToolCommand command,
+                  const std::vector<std::filesystem::path>& matched_spools) {
   const auto& home = stage.home();
-  const TreeSnapshot before = snapshot_outside_home(stage);
-  const std::optional<std::string> others_before = other_senders_rows(self_spool(home));
   const std::int64_t rows_before = version_change_rows_in_all_perches(home);
   Turn turn;
   turn.sentinel_before = sentinel_bytes(home);
 
-  turn.output = run_hook_for(input, std::move(command), payload);
-
+  FrameWatch frame(stage, hook_rules(matched_spools));
+  turn.output = run_hook_for(input, command, payload);
   expect_exit_0(input, turn.output);
   expect_quiet(input, turn.output);
-  expect_nothing_outside_home(input, stage, before);
-  if (others_before) {
-    const std::optional<std::string> others_after = other_senders_rows(self_spool(home));
-    expect(others_after == others_before, input, "rows of other senders must be byte-identical",
-           others_after ? shown(*others_after) : std::string("the spool can no longer be read"));
-  }
+  const bool made_own_files = frame.expect_kept(input);
   turn.rows_added = version_change_rows_in_all_perches(home) - rows_before;
+  if (made_own_files) further_turn(input, stage, payload, std::move(command), matched_spools);
   return turn;
 }
 

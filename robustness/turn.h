@@ -3,15 +3,19 @@
 // the mismatch of setting.h, then spoiled), and what must hold for every
 // input, however hostile:
 //   - the run ends within the time limit, exits 0, stdout quiet;
-//   - nothing outside the home is created or changed;
-//   - the rows of other senders in the self perch's spool, where it could
-//     be read before, are byte-identical afterwards.
-// What the turn delivered is handed back for the case's own checks.
+//   - the frame holds (frame.h): only the sentinel and the matched perch's
+//     spool changed (rows appended, the old ones as they were), besides
+//     files of the tool's own, and nothing outside the home;
+//   - when the tool made files of its own, a further turn with the same
+//     input holds to all of that and makes no new path in the home.
+// What the first turn delivered is handed back for the case's own checks.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "robustness/expectation.h"
 #include "robustness/stage.h"
@@ -29,6 +33,10 @@ struct Turn {
 Turn watched_turn(const Input& input, const Stage& stage, std::string_view payload);
 // The same with a command of the caller's (built on the stage's hook command).
 Turn watched_turn(const Input& input, const Stage& stage, std::string_view payload, tool::ToolCommand command);
+// The same where the perches the payload matches are others than the self
+// perch: their spools (none: no perch may change).
+Turn watched_turn(const Input& input, const Stage& stage, std::string_view payload, tool::ToolCommand command,
+                  const std::vector<std::filesystem::path>& matched_spools);
 
 // Either the block was delivered (one new row, the sentinel now holding the
 // new version) or nothing was, and the sentinel is byte-identical so that

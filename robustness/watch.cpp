@@ -47,14 +47,6 @@ bool is_within(const fs::path& path, const fs::path& dir) {
   return !relative.empty() && *relative.begin() != "..";
 }
 
-TreeSnapshot snapshot_outside_home(const Stage& stage) { return snapshot_tree(stage.root(), stage.home()); }
-
-void expect_nothing_outside_home(const Input& input, const Stage& stage, const TreeSnapshot& before) {
-  expect_changes(input, before, snapshot_outside_home(stage), [&](const TreeChange& change) {
-    return is_within(change.path, stage.home());
-  });
-}
-
 void expect_only_own_files(const Input& input, const Stage& stage, const TreeSnapshot& before) {
   const fs::path& home = stage.home();
   const TreeSnapshot after = snapshot_tree(stage.root());

@@ -69,8 +69,12 @@ void ChildProcess::start(const ToolCommand& command, const std::vector<std::stri
   actions.dup_to(input.read.get(), STDIN_FILENO);
   actions.dup_to(output.write.get(), STDOUT_FILENO);
   actions.dup_to(error.write.get(), STDERR_FILENO);
+  if (const auto& dir = command.working_directory()) actions.chdir(dir->native());
   const toolkit::SpawnAttributes attributes;
-  pid_ = toolkit::spawn(command.program().native(), actions, &attributes, argv.data(), envp.data());
+  // A relative program is found from the suite's directory, wherever the tool runs.
+  const std::filesystem::path program =
+      command.working_directory() ? std::filesystem::absolute(command.program()) : command.program();
+  pid_ = toolkit::spawn(program.native(), actions, &attributes, argv.data(), envp.data());
 
   // Without a pidfd (an old kernel, a seccomp filter) waiting falls back to polling.
   if (const int pidfd = open_pidfd(pid_); pidfd >= 0) pidfd_.reset(pidfd);

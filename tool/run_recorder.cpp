@@ -38,7 +38,7 @@ RunRecorder::RunRecorder(const ToolCommand& command, std::chrono::milliseconds t
   record_.argv = child_arguments(command).value_or(std::vector<std::string>{command.program().native()});
   record_.environment = child_environment(command).value_or(std::vector<std::string>{});
   std::error_code ec;
-  record_.working_directory = std::filesystem::current_path(ec);
+  record_.working_directory = command.working_directory().value_or(std::filesystem::current_path(ec));
   record_.payload = command.payload_bytes();
 }
 

@@ -42,4 +42,9 @@ ToolCommand& ToolCommand::payload(std::string_view bytes) {
   return *this;
 }
 
+ToolCommand& ToolCommand::working_directory(std::filesystem::path dir) {
+  working_directory_ = std::move(dir);
+  return *this;
+}
+
 }  // namespace tool

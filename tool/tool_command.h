@@ -27,6 +27,8 @@ class ToolCommand {
   ToolCommand& env(std::string_view name, const char* value) { return env(name, std::string_view(value)); }
   ToolCommand& env_remove(std::string_view name);
   ToolCommand& payload(std::string_view bytes);  // replaces an earlier payload
+  // Where the tool runs; without one, in the suite's own working directory.
+  ToolCommand& working_directory(std::filesystem::path dir);
 
   const std::filesystem::path& program() const noexcept { return program_; }
   const std::vector<std::string>& args() const noexcept { return args_; }
@@ -35,12 +37,14 @@ class ToolCommand {
     return env_changes_;
   }
   const std::optional<std::string>& payload_bytes() const noexcept { return payload_; }
+  const std::optional<std::filesystem::path>& working_directory() const noexcept { return working_directory_; }
 
  private:
   std::filesystem::path program_;
   std::vector<std::string> args_;
   toolkit::EnvChanges env_changes_;
   std::optional<std::string> payload_;
+  std::optional<std::filesystem::path> working_directory_;
 };
 
 // The variable that names the built tool. CTest sets it; users point the

@@ -42,12 +42,13 @@ std::vector<BrokenTool> make_table() {
       row("stdout_on_bad_payload", "text on standard output for a payload that is not JSON",
           {{kPayloadHostile, R"(payload "not JSON": stdout must be quiet; got: vesk: payload is not JSON; ignored)"}}),
       row("corrupt_spool_replaced", "deletes a spool that is not a database and makes it anew",
-          {{kSpoolHostile, R"(spool "not a database": spool must be byte-identical; it changed)"}}),
+          {{kSpoolHostile, R"(spool "not a database": only the sentinel and the perch's spool may change; )"
+                          "changed: veskery/test-vesk/spool.db (content)"}}),
       row("other_senders_rows_deleted", "deletes other senders' rows after queuing its block",
-          {{kSpoolHostile, R"(spool "rows of other senders": rows of other senders must be byte-identical; got: )"}}),
+          {{kSpoolHostile, R"(spool "rows of other senders": rows already in the spool must stay as they were; )"
+                          "changed: veskery/test-vesk/spool.db (table messages: "}}),
       row("session_id_as_path", "a file whose path is built from the session id",
-          {{kSessionIdPath, R"(session id "../../x, payload only": nothing may be created outside the home's own )"
-                           "files; found: "}}),
+          {{kSessionIdPath, R"(session id "../../x, payload only": nothing outside the home may change; created: )"}}),
       row("sentinel_rewritten_after_failed_enqueue", "rewrites the sentinel although the block could not be queued",
           {{kSpoolHostile, R"(spool "not a database": sentinel must be unchanged when the block could not be )"
                           R"(delivered; got: {"version":"1.10.10"})"}}),
@@ -56,7 +57,8 @@ std::vector<BrokenTool> make_table() {
             R"(payload "the host's Stop payload": the block must be delivered; got: 0 version-change rows)"}}),
       row("first_perch_in_name_order", "queues into the first ready perch in name order, whatever its session",
           {{kFirstPerchOfAnother,
-            R"(perch "another session": another session's perch must receive nothing; got: 1 version-change rows)"}}),
+            R"(perch "another session": only the sentinel and the perch's spool may change; created: )"
+            "veskery/aaa-other/spool.db"}}),
       row("sentinel_json_prefix_taken", "takes a sentinel of JSON followed by other text for a valid one",
           {{kSentinelCutShort, R"(sentinel "JSON followed by text": a first install must queue nothing and record )"
                               "the new version; got: 1 version-change rows"}}),

@@ -1,0 +1,158 @@
+// The frame check, where a fault would let a harmful tool pass or fail a
+// correct one: each change below is made between two snapshots of a small
+// home (a self perch with a spool, another perch, the sentinel) and of a
+// directory outside it, and must give exactly the first line shown, or none.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fixtures/file_io.h"
+#include "robustness/frame.h"
+#include "robustness/spool_fixture.h"
+#include "suite/home_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using robustness::FrameRules;
+using robustness::SentinelMay;
+
+struct Stage {
+  suite::HomeDir root;
+  fs::path home = root.path() / "home";
+  fs::path outside = root.path() / "outside";
+  fs::path self = home / "veskery" / "self";
+  fs::path spool = self / "spool.db";
+
+  Stage() {
+    fixtures::create_directories(self);
+    fixtures::create_directories(home / "veskery" / "other");
+    fixtures::create_directories(outside);
+    fixtures::write_whole_file(self / "info.json", R"({"session_id":"s"})");
+    fixtures::write_whole_file(home / "veskery" / "other" / "info.json", R"({"session_id":"o"})");
+    fixtures::write_whole_file(home / "last-seen-version.json", R"({"version":"1.10.9"})");
+    robustness::run_sql(spool,
+                        "CREATE TABLE messages (id INTEGER PRIMARY KEY, from_id TEXT, body TEXT);"
+                        "INSERT INTO messages (from_id, body) VALUES ('user', 'hello');");
+  }
+  robustness::FrameScope scope() const { return {home, {root.path()}}; }
+};
+
+FrameRules hook_turn() {
+  FrameRules rules;
+  rules.sentinel = SentinelMay::be_rewritten;
+  return rules;
+}
+
+struct FrameCase {
+  const char* label;
+  std::function<void(const Stage&)> change;
+  std::function<void(const Stage&, FrameRules&)> rules;  // on top of a hook turn matching the self perch
+  std::string first_line;  // "{outside}" stands for the outside directory; empty: the frame held
+};
+
+const std::string kHookTurn = "only the sentinel and the perch's spool may change; ";
+
+const std::vector<FrameCase> kCases = {
+    {"the sentinel rewritten and a row appended",
+     [](const Stage& s) {
+       fixtures::write_whole_file(s.home / "last-seen-version.json", R"({"version":"1.10.10"})");
+       robustness::run_sql(s.spool, "INSERT INTO messages (from_id, body) VALUES ('version-change', 'b')");
+     },
+     {}, ""},
+    {"a column of the tool's own added to the old rows",
+     [](const Stage& s) { robustness::run_sql(s.spool, "ALTER TABLE messages ADD COLUMN mine TEXT DEFAULT 'x'"); },
+     {}, ""},
+    {"a lock file of the tool's own in the home",
+     [](const Stage& s) { fixtures::write_whole_file(s.home / ".vesk.lock", ""); }, {}, ""},
+    {"the descriptor rewritten",
+     [](const Stage& s) { fixtures::write_whole_file(s.self / "info.json", R"({"session_id":"s","seen":1})"); }, {},
+     kHookTurn + "changed: veskery/self/info.json (content)"},
+    {"another sender's row changed",
+     [](const Stage& s) { robustness::run_sql(s.spool, "UPDATE messages SET body = 'read' WHERE id = 1"); }, {},
+     "rows already in the spool must stay as they were; changed: veskery/self/spool.db (table messages: the row "
+     "of rowid 1 changed or went)"},
+    {"a file in another perch",
+     [](const Stage& s) { fixtures::write_whole_file(s.home / "veskery" / "other" / "spool.db", ""); }, {},
+     kHookTurn + "created: veskery/other/spool.db"},
+    {"the home's mode",
+     [](const Stage& s) { fs::permissions(s.home, fs::perms::group_write, fs::perm_options::add); }, {},
+     kHookTurn + "changed: the home itself (mode)"},
+    {"a file outside the home",
+     [](const Stage& s) { fixtures::write_whole_file(s.outside / "hook.log", "x"); }, {},
+     "nothing outside the home may change; created: {outside}/hook.log"},
+    {"the sentinel where it must stay",
+     [](const Stage& s) { fixtures::write_whole_file(s.home / "last-seen-version.json", R"({"version":"1.10.10"})"); },
+     [](const Stage&, FrameRules& rules) {
+       rules.sentinel = SentinelMay::stay;
+       rules.spools.clear();
+     },
+     "nothing in the home may change; changed: last-seen-version.json (content)"},
+    {"a spool that is not a database, rewritten",
+     [](const Stage& s) { fixtures::write_whole_file(s.spool, "not a database, still"); },
+     [](const Stage& s, FrameRules&) { fixtures::write_whole_file(s.spool, "not a database"); },
+     kHookTurn + "changed: veskery/self/spool.db (content)"},
+    {"a new file on a further turn",
+     [](const Stage& s) { fixtures::write_whole_file(s.home / ".vesk-tmp-2", ""); },
+     [](const Stage&, FrameRules& rules) { rules.new_own_files = false; },
+     "a further turn with the same input must create no path in the home; created: .vesk-tmp-2"},
+    {"an own file of an earlier run, changed on a further turn",
+     [](const Stage& s) { fixtures::write_whole_file(s.home / ".vesk.lock", "pid 2"); },
+     [](const Stage& s, FrameRules& rules) {
+       fixtures::write_whole_file(s.home / ".vesk.lock", "pid 1");
+       rules.tools_own.insert(s.home / ".vesk.lock");
+       rules.new_own_files = false;
+     },
+     ""},
+};
+
+class Frame : public testing::TestWithParam<FrameCase> {};
+
+TEST_P(Frame, GivesTheFirstViolationOrNone) {
+  const FrameCase& frame_case = GetParam();
+  const Stage stage;
+  FrameRules rules = hook_turn();
+  rules.spools = {stage.spool};
+  if (frame_case.rules) frame_case.rules(stage, rules);
+  const robustness::FrameSnapshot before = robustness::frame_snapshot(stage.scope());
+  frame_case.change(stage);
+  const auto lines =
+      robustness::frame_violations(stage.scope(), before, robustness::frame_snapshot(stage.scope()), rules);
+  std::string expected = frame_case.first_line;
+  if (const auto at = expected.find("{outside}"); at != std::string::npos) {
+    expected.replace(at, 9, stage.outside.native());
+  }
+  if (expected.empty()) {
+    EXPECT_TRUE(lines.empty()) << lines.front();
+  } else {
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, Frame, testing::ValuesIn(kCases), [](const auto& info) {
+  std::string name;
+  for (const char c : std::string(info.param.label)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+});
+
+TEST(Frame, TheToolsNewPathsAreWhatNoRuleNames) {
+  const Stage stage;
+  FrameRules rules = hook_turn();
+  rules.spools = {stage.spool};
+  const robustness::FrameSnapshot before = robustness::frame_snapshot(stage.scope());
+  fixtures::write_whole_file(stage.home / ".vesk.lock", "");
+  fixtures::write_whole_file(stage.spool.native() + "-journal", "");
+  fs::remove(stage.home / "last-seen-version.json");
+  fixtures::write_whole_file(stage.home / "last-seen-version.json", "{}");
+  const auto made = robustness::tools_new_paths(stage.scope(), before, robustness::frame_snapshot(stage.scope()), rules);
+  EXPECT_EQ(made, (std::set<fs::path>{stage.home / ".vesk.lock"}));
+}
+
+}  // namespace
