@@ -9,42 +9,44 @@
 #include <system_error>
 #include <vector>
 
-#include "tests/vesk/test_support.h"
+#include "fixtures/file_io.h"
+#include "suite/home_dir.h"
+#include "tests/vesk/home_state.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(VeskAtomicFile, ReplacesTheWholeFileKeepingItsModeAndLeavesNothingBeside) {
-  vesk_test::Scratch scratch;
-  const fs::path& dir = scratch.home();
+  suite::HomeDir scratch;
+  const fs::path& dir = scratch.path();
   const fs::path target = dir / "reference.txt";
-  vesk_test::write_file(target, "an older, longer text than the new one\n");
+  fixtures::write_whole_file(target, "an older, longer text than the new one\n");
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
   vesk::replace_file_atomically(target, "new\n");
-  EXPECT_EQ(vesk_test::read_file(target), "new\n");
+  EXPECT_EQ(fixtures::read_whole_file(target), "new\n");
   EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(vesk_test::names_in(dir), std::vector<std::string>{"reference.txt"});
 }
 
 TEST(VeskAtomicFile, ANewFileIsReadableByAll) {
-  vesk_test::Scratch scratch;
-  const fs::path& dir = scratch.home();
+  suite::HomeDir scratch;
+  const fs::path& dir = scratch.path();
   const fs::path target = dir / "reference.txt";
   vesk::replace_file_atomically(target, "text");
-  EXPECT_EQ(vesk_test::read_file(target), "text");
+  EXPECT_EQ(fixtures::read_whole_file(target), "text");
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
 }
 
 // Each failure names the path and leaves the directory as it was.
 TEST(VeskAtomicFile, AFailureLeavesEverythingAsItWas) {
-  vesk_test::Scratch scratch;
-  const fs::path& dir = scratch.home();
+  suite::HomeDir scratch;
+  const fs::path& dir = scratch.path();
   const fs::path in_missing_dir = dir / "absent" / "reference.txt";
   const fs::path a_directory = dir / "reference.txt";
   fs::create_directory(a_directory);
-  vesk_test::write_file(a_directory / "inside", "kept");
+  fixtures::write_whole_file(a_directory / "inside", "kept");
   for (const fs::path& target : {in_missing_dir, a_directory}) {
     SCOPED_TRACE(target.string());
     try {
@@ -55,7 +57,7 @@ TEST(VeskAtomicFile, AFailureLeavesEverythingAsItWas) {
     }
     EXPECT_EQ(vesk_test::names_in(dir), std::vector<std::string>{"reference.txt"});
   }
-  EXPECT_EQ(vesk_test::read_file(a_directory / "inside"), "kept");
+  EXPECT_EQ(fixtures::read_whole_file(a_directory / "inside"), "kept");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "tests/vesk/test_support.h"
+#include "fixtures/file_io.h"
 
 namespace {
 
@@ -58,8 +58,8 @@ TEST(VeskBlock, TransitionMarksSingleOutOneTransition) {
 TEST(VeskBlock, CommittedReferenceMatchesThePrinter) {
   std::ostringstream printed;
   vesk::print_canonical_block_reason_for_reference(printed);
-  const auto reference = vesk_test::read_file(std::filesystem::path(VC_SOURCE_DIR) / "tests" / "fixtures" /
-                                              "version_changelog_block_reference.txt");
+  const auto reference = fixtures::read_whole_file(std::filesystem::path(VC_SOURCE_DIR) / "tests" / "fixtures" /
+                                                   "version_changelog_block_reference.txt");
   ASSERT_TRUE(reference.has_value()) << "regenerate: build/bin/print_canonical_block_reason_for_reference --write "
                                         "tests/fixtures/version_changelog_block_reference.txt";
   EXPECT_EQ(*reference, printed.str());

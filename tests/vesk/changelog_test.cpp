@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/vesk/test_support.h"
+#include "fixtures/changelog.h"
+#include "fixtures/file_io.h"
+#include "suite/home_dir.h"
 
 namespace {
 
-using vesk_test::kOneEntryChangelog;
-using vesk_test::kSixEntryChangelog;
+using fixtures::kOneEntryChangelog;
+using fixtures::kSixEntryChangelog;
 
 struct StepCase {
   std::string_view changelog, old_version, new_version;
@@ -73,10 +75,10 @@ TEST(VeskChangelog, DatesComeFromTheHeadingsOfBothVersions) {
 TEST(VeskChangelog, NoRootOrNoFileCountsOneStep) {
   const auto no_root = vesk::read_changelog_span(std::nullopt, "1.10.5", "1.10.10");
   EXPECT_EQ(no_root.step_count, 1u);
-  vesk_test::Scratch scratch;
-  EXPECT_EQ(vesk::read_changelog_span(scratch.home(), "1.10.5", "1.10.10").step_count, 1u);
-  vesk_test::write_file(scratch.home() / "CHANGELOG.md", kSixEntryChangelog);
-  EXPECT_EQ(vesk::read_changelog_span(scratch.home(), "1.10.5", "1.10.10").step_count, 5u);
+  suite::HomeDir scratch;
+  EXPECT_EQ(vesk::read_changelog_span(scratch.path(), "1.10.5", "1.10.10").step_count, 1u);
+  fixtures::write_whole_file(scratch.path() / "CHANGELOG.md", kSixEntryChangelog);
+  EXPECT_EQ(vesk::read_changelog_span(scratch.path(), "1.10.5", "1.10.10").step_count, 5u);
 }
 
 }  // namespace

@@ -9,7 +9,12 @@
 #include <vector>
 
 #include "vesk/version.h"
-#include "tests/vesk/test_support.h"
+#include "fixtures/file_io.h"
+#include "suite/home_dir.h"
+#include "tool/tool_command.h"
+#include "tool/tool_output.h"
+#include "tests/vesk/home_state.h"
+#include "tests/vesk/runs.h"
 
 namespace {
 
@@ -47,7 +52,7 @@ std::string version_remind_help(const std::string& program) {
 }
 
 TEST(VeskCommandLine, TextsAndExitStatuses) {
-  const std::string program = vesk_binary().string();
+  const std::string program = tool::tool_command().program().string();
   const std::string usage_hint = "Run with --help for more information.\n";
   const struct {
     std::vector<std::string> args;
@@ -65,14 +70,12 @@ TEST(VeskCommandLine, TextsAndExitStatuses) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
-    Scratch scratch;
-    Invocation call = version_remind(scratch.home(), std::nullopt);
-    call.args = c.args;
-    const Outcome outcome = run(call, scratch.io());
-    EXPECT_TRUE(outcome.exited_with(c.status)) << outcome.describe();
-    EXPECT_EQ(outcome.out, c.out);
-    EXPECT_EQ(outcome.err, c.err);
-    EXPECT_TRUE(fs::is_empty(scratch.home())) << "a usage error or help must change nothing";
+    suite::HomeDir scratch;
+    const tool::ToolOutput outcome = run(with_arguments(version_remind(scratch.path(), std::nullopt), c.args));
+    EXPECT_TRUE(exited_with(outcome, c.status)) << describe(outcome);
+    EXPECT_EQ(outcome.stdout_bytes, c.out);
+    EXPECT_EQ(outcome.stderr_bytes, c.err);
+    EXPECT_TRUE(fs::is_empty(scratch.path())) << "a usage error or help must change nothing";
   }
 }
 
@@ -82,14 +85,12 @@ TEST(VeskCommandLine, HookIdleRunsWithOrWithoutExtraArguments) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"hook-idle"}, std::vector<std::string>{"hook-idle", "--from-a-newer-host", "x"}}) {
     SCOPED_TRACE(testing::PrintToString(args));
-    Scratch scratch;
-    Invocation call = hook_idle(scratch.home());
-    call.args = args;
-    const Outcome outcome = run(call, scratch.io());
-    EXPECT_TRUE(outcome.exited_with(0)) << outcome.describe();
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(read_file(sentinel_path(scratch.home())), "{\"version\":\"" + std::string(kOwnVersion) + "\"}");
+    suite::HomeDir scratch;
+    const tool::ToolOutput outcome = run(with_arguments(hook_idle(scratch.path()), args));
+    EXPECT_TRUE(exited_with(outcome, 0)) << describe(outcome);
+    EXPECT_EQ(outcome.stdout_bytes, "");
+    EXPECT_EQ(outcome.stderr_bytes, "");
+    EXPECT_EQ(fixtures::read_whole_file(sentinel_path(scratch.path())), "{\"version\":\"" + std::string(kOwnVersion) + "\"}");
   }
 }
 

@@ -10,8 +10,16 @@
 #include "vesk/block.h"
 #include "vesk/sentinel.h"
 #include "vesk/version.h"
+#include "fixtures/file_io.h"
+#include "fixtures/perch.h"
+#include "fixtures/sentinel.h"
+#include "suite/home_dir.h"
+#include "tool/spool.h"
+#include "tool/tool_command.h"
+#include "tool/tool_output.h"
 #include "tests/vesk/mismatch_fixture.h"
-#include "tests/vesk/test_support.h"
+#include "tests/vesk/home_state.h"
+#include "tests/vesk/runs.h"
 
 namespace {
 
@@ -23,18 +31,15 @@ constexpr std::string_view kNewSentinel = R"({"version":"1.10.10"})";
 class HookIdle : public MismatchFixture {
  protected:
   // A run that must leave every file as it was, lock file and spool included.
-  void expect_untouched(const Invocation& call, bool quiet_stderr = true) {
+  void expect_untouched(const tool::ToolCommand& call, bool quiet_stderr = true) {
     const auto before = tree_snapshot(home());
-    const Outcome outcome = run_hook(call);
-    EXPECT_EQ(tree_snapshot(home()), before) << outcome.describe();
+    const tool::ToolOutput outcome = run_hook(call);
+    EXPECT_EQ(tree_snapshot(home()), before) << describe(outcome);
     if (quiet_stderr) {
-      EXPECT_EQ(outcome.err, "");
+      EXPECT_EQ(outcome.stderr_bytes, "");
     }
   }
-  void make_live_pair() {
-    make_perch(home(), "test-live", "test-session-live", "live");
-    make_perch(home(), "test-live-psyche", "test-session-psyche", "psyche");
-  }
+  void make_live_pair() { fixtures::make_live_perch_pair(home(), "test-live"); }
   fs::path psyche_marker() const { return home() / "veskery" / "test-live-psyche" / ".more-done"; }
 };
 
@@ -46,21 +51,21 @@ std::string canonical_block() {
 
 TEST_F(HookIdle, EchoCommuneGuardReadsNothingAndWritesNothing) {
   for (const char* value : {"1", ""}) {
-    Invocation call = hook_idle(home());
-    call.set("VESK_ECHO_COMMUNE", value);
+    tool::ToolCommand call = hook_idle(home());
+    call.env("VESK_ECHO_COMMUNE", value);
     const auto before = tree_snapshot(home());
-    const Outcome outcome = run_hook(call);
-    EXPECT_EQ(outcome.stdin_consumed, 0u) << "the payload was read";
+    const PayloadRun outcome = mismatch_.run_quiet_counting_payload(call);
+    EXPECT_EQ(outcome.payload_read, 0u) << "the payload was read";
     EXPECT_EQ(tree_snapshot(home()), before);
   }
   // An unreadable sentinel shows whether it was read: without the guard the
   // same run reports it.
   fs::remove(sentinel_path(home()));
   fs::create_directory(sentinel_path(home()));
-  Invocation guarded = hook_idle(home());
-  guarded.set("VESK_ECHO_COMMUNE", "1");
-  EXPECT_EQ(run_hook(guarded).err, "");
-  EXPECT_NE(run_hook(hook_idle(home())).err, "");
+  tool::ToolCommand guarded = hook_idle(home());
+  guarded.env("VESK_ECHO_COMMUNE", "1");
+  EXPECT_EQ(run_hook(guarded).stderr_bytes, "");
+  EXPECT_NE(run_hook(hook_idle(home())).stderr_bytes, "");
 }
 
 TEST_F(HookIdle, StopHookActiveChangesNothing) {
@@ -68,66 +73,67 @@ TEST_F(HookIdle, StopHookActiveChangesNothing) {
 }
 
 TEST_F(HookIdle, EqualSentinelIsNotEvenRewritten) {
-  write_sentinel(home(), kOwnVersion);
+  fixtures::write_sentinel(home(), kOwnVersion);
   expect_untouched(hook_idle(home()));
 }
 
 TEST_F(HookIdle, OwnVersionIsTheOverrideElseTheBuiltInOne) {
-  write_sentinel(home(), vesk::kBuiltinVersion);
-  Invocation builtin = hook_idle(home());
-  builtin.unset("TAV_OVERRIDE_PKG_VERSION");
+  fixtures::write_sentinel(home(), vesk::kBuiltinVersion);
+  tool::ToolCommand builtin = hook_idle(home());
+  builtin.env_remove("TAV_OVERRIDE_PKG_VERSION");
   expect_untouched(builtin);
-  Invocation empty_override = hook_idle(home());
-  empty_override.set("TAV_OVERRIDE_PKG_VERSION", "");
+  tool::ToolCommand empty_override = hook_idle(home());
+  empty_override.env("TAV_OVERRIDE_PKG_VERSION", "");
   expect_untouched(empty_override);
 }
 
 TEST_F(HookIdle, InvalidOverrideIsReportedAndChangesNothing) {
-  Invocation call = hook_idle(home());
-  call.set("TAV_OVERRIDE_PKG_VERSION", "1.10.10\n$(echo pwned)");
+  tool::ToolCommand call = hook_idle(home());
+  call.env("TAV_OVERRIDE_PKG_VERSION", "1.10.10\n$(echo pwned)");
   const auto before = tree_snapshot(home());
-  const Outcome outcome = run_hook(call);
+  const tool::ToolOutput outcome = run_hook(call);
   EXPECT_EQ(tree_snapshot(home()), before);
-  EXPECT_NE(outcome.err.find(R"j("1.10.10\n$(echo pwned)")j"), std::string::npos) << outcome.err;
-  EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
+  EXPECT_NE(outcome.stderr_bytes.find(R"j("1.10.10\n$(echo pwned)")j"), std::string::npos) << outcome.stderr_bytes;
+  EXPECT_EQ(outcome.stderr_bytes.find('\n'), outcome.stderr_bytes.size() - 1) << "one line: " << outcome.stderr_bytes;
   // Valid, but longer than a sentinel can hold: it would be written and
   // then read back as unusable on every turn.
-  call.set("TAV_OVERRIDE_PKG_VERSION", "1.0.0-" + std::string(vesk::kMaxRecordedVersionSize - 5, 'a'));
-  const Outcome too_long = run_hook(call);
+  const std::string too_long_version = "1.0.0-" + std::string(vesk::kMaxRecordedVersionSize - 5, 'a');
+  call.env("TAV_OVERRIDE_PKG_VERSION", std::string_view(too_long_version));
+  const tool::ToolOutput too_long = run_hook(call);
   EXPECT_EQ(tree_snapshot(home()), before);
-  EXPECT_NE(too_long.err.find("at most"), std::string::npos) << too_long.err;
+  EXPECT_NE(too_long.stderr_bytes.find("at most"), std::string::npos) << too_long.stderr_bytes;
 }
 
 TEST_F(HookIdle, FirstInstallWritesTheSentinelAndQueuesNothing) {
   const std::string_view unusable[] = {"", R"j({"version":"$(echo pwned)"})j", "not-json-at-all-just-garbage",
                                        R"({"version":"1.10"})", R"({"version":["1.10.9"]})"};
   for (const std::string_view before : unusable) {
-    write_file(sentinel_path(home()), before);
+    fixtures::write_whole_file(sentinel_path(home()), before);
     run_hook(hook_idle(home()));
-    EXPECT_EQ(read_file(sentinel_path(home())), kNewSentinel) << "before: " << before;
+    EXPECT_EQ(fixtures::read_whole_file(sentinel_path(home())), kNewSentinel) << "before: " << before;
   }
   fs::remove(sentinel_path(home()));
   run_hook(hook_idle(home()));
-  EXPECT_EQ(read_file(sentinel_path(home())), kNewSentinel);
+  EXPECT_EQ(fixtures::read_whole_file(sentinel_path(home())), kNewSentinel);
   EXPECT_FALSE(fs::exists(spool_path(home(), "test-vesk")));
 }
 
 TEST_F(HookIdle, FirstInstallCreatesTheDefaultHome) {
-  Invocation call = hook_idle(home());
-  call.unset("TAV_HOME");
+  tool::ToolCommand call = hook_idle(home());
+  call.env_remove("TAV_HOME");
   run_hook(call);
-  EXPECT_EQ(read_file(home() / ".tav" / "last-seen-version.json"), kNewSentinel);
-  EXPECT_EQ(read_file(sentinel_path(home())), R"({"version":"1.10.9"})");
+  EXPECT_EQ(fixtures::read_whole_file(home() / ".tav" / "last-seen-version.json"), kNewSentinel);
+  EXPECT_EQ(fixtures::read_whole_file(sentinel_path(home())), R"({"version":"1.10.9"})");
 }
 
 TEST_F(HookIdle, MismatchQueuesTheBlockOnceAndRewritesTheSentinel) {
   run_hook(hook_idle(home()));
-  const auto bodies = version_change_bodies(home(), "test-vesk");
-  ASSERT_EQ(bodies.size(), 1u);
-  EXPECT_EQ(bodies[0], canonical_block());
-  EXPECT_EQ(read_file(sentinel_path(home())), kNewSentinel);
+  ASSERT_EQ(tool::count_version_change_rows(home(), "test-vesk"), 1);
+  const std::string body = tool::spool_version_change_body(home(), "test-vesk").value_or("");
+  EXPECT_EQ(body, canonical_block());
+  EXPECT_EQ(fixtures::read_whole_file(sentinel_path(home())), kNewSentinel);
   run_hook(hook_idle(home()));
-  EXPECT_EQ(version_change_bodies(home(), "test-vesk").size(), 1u) << "the second turn is quiet";
+  EXPECT_EQ(tool::count_version_change_rows(home(), "test-vesk"), 1) << "the second turn is quiet";
 }
 
 TEST_F(HookIdle, StepCountAndDatesFollowTheChangelog) {
@@ -144,22 +150,22 @@ TEST_F(HookIdle, StepCountAndDatesFollowTheChangelog) {
        {"<step_count>1</step_count>", "<old_date>unknown</old_date>", "<new_date>unknown</new_date>"}},
   };
   for (const auto& c : cases) {
-    Scratch scratch;
-    make_perch(scratch.home(), "test-vesk");
-    write_sentinel(scratch.home(), c.old_version);
-    Invocation call = hook_idle(scratch.home());
+    suite::HomeDir scratch;
+    fixtures::make_perch(scratch.path(), "test-vesk");
+    fixtures::write_sentinel(scratch.path(), c.old_version);
+    tool::ToolCommand call = hook_idle(scratch.path());
     if (c.changelog) {
-      write_file(scratch.home() / "CHANGELOG.md", *c.changelog);
+      fixtures::write_whole_file(scratch.path() / "CHANGELOG.md", *c.changelog);
     } else {
-      write_file(scratch.home() / "CHANGELOG.md", kSixEntryChangelog);
-      call.unset("CLAUDE_PLUGIN_ROOT");
+      fixtures::write_whole_file(scratch.path() / "CHANGELOG.md", kSixEntryChangelog);
+      call.env_remove("CLAUDE_PLUGIN_ROOT");
     }
-    const Outcome outcome = run(call, scratch.io());
-    ASSERT_TRUE(outcome.exited_with(0)) << outcome.describe();
-    const auto bodies = version_change_bodies(scratch.home(), "test-vesk");
-    ASSERT_EQ(bodies.size(), 1u) << outcome.describe();
+    const tool::ToolOutput outcome = run(call);
+    ASSERT_TRUE(exited_with(outcome, 0)) << describe(outcome);
+    ASSERT_EQ(tool::count_version_change_rows(scratch.path(), "test-vesk"), 1) << describe(outcome);
+    const std::string body = tool::spool_version_change_body(scratch.path(), "test-vesk").value_or("");
     for (const std::string_view piece : c.pieces) {
-      EXPECT_NE(bodies[0].find(piece), std::string::npos) << piece << " in\n" << bodies[0];
+      EXPECT_NE(body.find(piece), std::string::npos) << piece << " in\n" << body;
     }
   }
 }
@@ -179,7 +185,7 @@ TEST_F(HookIdle, EchoCommuneStartsOnlyWhenNothingWasEmitted) {
   const std::string_view live_payload = R"({"session_id":"test-session-live"})";
 
   run_hook(hook_idle(home(), live_payload));  // mismatch: the block goes out, no commune
-  EXPECT_EQ(version_change_bodies(home(), "test-live").size(), 1u);
+  EXPECT_EQ(tool::count_version_change_rows(home(), "test-live"), 1);
   EXPECT_FALSE(fs::exists(psyche_marker()));
   EXPECT_FALSE(fs::exists(home() / "veskery" / "test-live" / ".more-done"));
 
@@ -191,13 +197,13 @@ TEST_F(HookIdle, EchoCommuneStartsOnlyWhenNothingWasEmitted) {
   fs::remove(sentinel_path(home()));
   run_hook(hook_idle(home(), live_payload));  // first install: the commune starts
   EXPECT_TRUE(fs::exists(psyche_marker()));
-  EXPECT_EQ(version_change_bodies(home(), "test-live").size(), 1u);
+  EXPECT_EQ(tool::count_version_change_rows(home(), "test-live"), 1);
 }
 
 TEST_F(HookIdle, EchoCommuneNeedsALiveSessionWithItsPsyche) {
-  write_sentinel(home(), kOwnVersion);
-  make_perch(home(), "test-live", "test-session-live", "listen");
-  make_perch(home(), "test-live-psyche", "test-session-psyche", "psyche");
+  fixtures::write_sentinel(home(), kOwnVersion);
+  fixtures::make_perch_with(home(), "test-live", "listen", "test-session-live", "listener");
+  fixtures::make_perch_with(home(), "test-live-psyche", "psyche", "test-session-psyche", "psyche");
   expect_untouched(hook_idle(home(), R"({"session_id":"test-session-live"})"));  // not live
   make_live_pair();
   expect_untouched(hook_idle(home()));  // live, but not this session

@@ -7,8 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/file_io.h"
+#include "fixtures/perch.h"
+#include "fixtures/sentinel.h"
+#include "suite/home_dir.h"
+#include "tool/spool.h"
+#include "tool/tool_command.h"
+#include "tool/tool_output.h"
 #include "tests/vesk/mismatch_fixture.h"
-#include "tests/vesk/test_support.h"
+#include "tests/vesk/home_state.h"
+#include "tests/vesk/runs.h"
 
 namespace {
 
@@ -22,50 +30,50 @@ constexpr std::string_view kNewSentinel = R"({"version":"1.10.10"})";
 // for links to point into.
 class Links : public MismatchFixture {
  protected:
-  const fs::path& outside() const { return outside_.home(); }
+  const fs::path& outside() const { return outside_.path(); }
   // A run refused because of a link: one line naming it, nothing queued,
   // and the sentinel kept so that the turn after the link is gone delivers.
   void expect_refused(std::string_view link) {
-    const Outcome outcome = run_hook(hook_idle(home()));
-    EXPECT_NE(outcome.err.find(std::string(link) + "\" is a symbolic link"), std::string::npos) << outcome.err;
-    EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
-    EXPECT_EQ(read_file(sentinel_path(home())), kOldSentinel);
+    const tool::ToolOutput outcome = run_hook(hook_idle(home()));
+    EXPECT_NE(outcome.stderr_bytes.find(std::string(link) + "\" is a symbolic link"), std::string::npos) << outcome.stderr_bytes;
+    EXPECT_EQ(outcome.stderr_bytes.find('\n'), outcome.stderr_bytes.size() - 1) << "one line: " << outcome.stderr_bytes;
+    EXPECT_EQ(fixtures::read_whole_file(sentinel_path(home())), kOldSentinel);
   }
 
-  Scratch outside_;
+  suite::HomeDir outside_;
 };
 
 TEST(LinkedHome, GetsItsNoticeOnce) {
   enum class Way { tav_home_a_link, tav_home_below_a_linked_parent, home_a_link };
   for (const Way way : {Way::tav_home_a_link, Way::tav_home_below_a_linked_parent, Way::home_a_link}) {
     SCOPED_TRACE(static_cast<int>(way));
-    Scratch scratch, links;
-    const fs::path real = way == Way::home_a_link ? scratch.home() / ".tav" : scratch.home();
-    make_perch(real, "test-vesk");
-    write_file(real / "CHANGELOG.md", kSixEntryChangelog);
-    write_sentinel(real, "1.10.9");
-    fs::create_directory_symlink(scratch.home(), links.home() / "link");
-    fs::create_directory_symlink(scratch.home().parent_path(), links.home() / "parent");
+    suite::HomeDir scratch, links;
+    const fs::path real = way == Way::home_a_link ? scratch.path() / ".tav" : scratch.path();
+    fixtures::make_perch(real, "test-vesk");
+    fixtures::write_whole_file(real / "CHANGELOG.md", kSixEntryChangelog);
+    fixtures::write_sentinel(real, "1.10.9");
+    fs::create_directory_symlink(scratch.path(), links.path() / "link");
+    fs::create_directory_symlink(scratch.path().parent_path(), links.path() / "parent");
     const fs::path linked =
-        way == Way::tav_home_below_a_linked_parent ? links.home() / "parent" / "home" : links.home() / "link";
-    Invocation call = hook_idle(linked);
-    if (way == Way::home_a_link) call.unset("TAV_HOME").set("CLAUDE_PLUGIN_ROOT", real.string());
+        way == Way::tav_home_below_a_linked_parent ? links.path() / "parent" / scratch.path().filename() : links.path() / "link";
+    tool::ToolCommand call = hook_idle(linked);
+    if (way == Way::home_a_link) call.env_remove("TAV_HOME").env("CLAUDE_PLUGIN_ROOT", real);
     for (int turn = 0; turn < 2; ++turn) {
-      const Outcome outcome = run(call, scratch.io(), "turn" + std::to_string(turn));
-      EXPECT_TRUE(outcome.exited_with(0)) << outcome.describe();
-      EXPECT_EQ(outcome.out + outcome.err, "") << "turn " << turn << ": " << outcome.describe();
+      const tool::ToolOutput outcome = run(call);
+      EXPECT_TRUE(exited_with(outcome, 0)) << describe(outcome);
+      EXPECT_EQ(outcome.stdout_bytes + outcome.stderr_bytes, "") << "turn " << turn << ": " << describe(outcome);
     }
-    const auto bodies = version_change_bodies(real, "test-vesk");
-    ASSERT_EQ(bodies.size(), 1u) << "one notice, the second turn quiet";
-    EXPECT_NE(bodies[0].find("<step_count>1</step_count>"), std::string::npos) << bodies[0];
-    EXPECT_EQ(read_file(sentinel_path(real)), kNewSentinel);
-    EXPECT_EQ(names_in(links.home()), (std::vector<std::string>{"link", "parent"})) << "nothing written beside the links";
+    ASSERT_EQ(tool::count_version_change_rows(real, "test-vesk"), 1) << "one notice, the second turn quiet";
+    const std::string body = tool::spool_version_change_body(real, "test-vesk").value_or("");
+    EXPECT_NE(body.find("<step_count>1</step_count>"), std::string::npos) << body;
+    EXPECT_EQ(fixtures::read_whole_file(sentinel_path(real)), kNewSentinel);
+    EXPECT_EQ(names_in(links.path()), (std::vector<std::string>{"link", "parent"})) << "nothing written beside the links";
   }
 }
 
 TEST_F(Links, LinkedSpoolIsLeftAlone) {
   const fs::path target = outside() / "elsewhere.db";
-  write_file(target, "");
+  fixtures::write_whole_file(target, "");
   fs::create_symlink(target, spool_path(home(), "test-vesk"));
   expect_refused("spool.db");
   EXPECT_EQ(fs::file_size(target), 0u);
@@ -73,7 +81,7 @@ TEST_F(Links, LinkedSpoolIsLeftAlone) {
   EXPECT_TRUE(fs::is_symlink(spool_path(home(), "test-vesk")));
   fs::remove(spool_path(home(), "test-vesk"));
   run_hook(hook_idle(home()));
-  EXPECT_EQ(version_change_bodies(home(), "test-vesk").size(), 1u) << "the link gone, the next turn delivers";
+  EXPECT_EQ(tool::count_version_change_rows(home(), "test-vesk"), 1) << "the link gone, the next turn delivers";
 }
 
 TEST_F(Links, LinkedPerchOrPerchDirectoryIsNotWrittenThrough) {
@@ -91,24 +99,24 @@ TEST_F(Links, LinkedPerchOrPerchDirectoryIsNotWrittenThrough) {
 }
 
 TEST_F(Links, EchoCommuneMarkerIsNotMadeThroughALink) {
-  write_sentinel(home(), kOwnVersion);  // equal: the commune may start
-  make_perch(home(), "test-live", "test-session-live", "live");
-  make_perch(outside(), "test-live-psyche", "test-session-psyche", "psyche");
+  fixtures::write_sentinel(home(), kOwnVersion);  // equal: the commune may start
+  fixtures::make_perch_with(home(), "test-live", "live", "test-session-live", "live");
+  fixtures::make_perch_with(outside(), "test-live-psyche", "psyche", "test-session-psyche", "psyche");
   const fs::path outside_marker = outside() / "veskery" / "test-live-psyche" / ".more-done";
   fs::create_directory_symlink(outside() / "veskery" / "test-live-psyche", home() / "veskery" / "test-live-psyche");
-  const Outcome outcome = run_hook(hook_idle(home(), R"({"session_id":"test-session-live"})"));
+  const tool::ToolOutput outcome = run_hook(hook_idle(home(), R"({"session_id":"test-session-live"})"));
   EXPECT_FALSE(fs::exists(outside_marker));
-  EXPECT_NE(outcome.err.find("test-live-psyche\" is a symbolic link"), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.stderr_bytes.find("test-live-psyche\" is a symbolic link"), std::string::npos) << outcome.stderr_bytes;
 
   // A real psyche perch, but veskery itself a link.
   fs::remove(home() / "veskery" / "test-live-psyche");
   fs::remove_all(outside() / "veskery");
-  make_perch(home(), "test-live-psyche", "test-session-psyche", "psyche");
+  fixtures::make_perch_with(home(), "test-live-psyche", "psyche", "test-session-psyche", "psyche");
   fs::rename(home() / "veskery", outside() / "veskery");
   fs::create_directory_symlink(outside() / "veskery", home() / "veskery");
-  const Outcome linked = run_hook(hook_idle(home(), R"({"session_id":"test-session-live"})"));
+  const tool::ToolOutput linked = run_hook(hook_idle(home(), R"({"session_id":"test-session-live"})"));
   EXPECT_FALSE(fs::exists(outside_marker));
-  EXPECT_NE(linked.err.find("veskery\" is a symbolic link"), std::string::npos) << linked.err;
+  EXPECT_NE(linked.stderr_bytes.find("veskery\" is a symbolic link"), std::string::npos) << linked.stderr_bytes;
 }
 
 }  // namespace

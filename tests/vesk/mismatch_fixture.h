@@ -6,36 +6,44 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <string>
 
-#include "tests/vesk/test_support.h"
+#include "fixtures/changelog.h"
+#include "fixtures/perch.h"
+#include "fixtures/sentinel.h"
+#include "suite/home_dir.h"
+#include "tests/vesk/runs.h"
+#include "tool/tool_output.h"
 
 namespace vesk_test {
 
-// The setting in a scratch of its own; a test may make several.
+// The setting in a home of its own; a test may make several.
 struct Mismatch {
   Mismatch() {
-    make_perch(home(), "test-vesk");
-    write_file(home() / "CHANGELOG.md", kSixEntryChangelog);
-    write_sentinel(home(), "1.10.9");
+    fixtures::make_perch(home(), "test-vesk");
+    fixtures::write_changelog(home());
+    fixtures::write_sentinel(home(), "1.10.9");
   }
-  const std::filesystem::path& home() const { return scratch.home(); }
-  Outcome run_quiet(const Invocation& call) {
-    Outcome outcome = run(call, scratch.io(), "hook" + std::to_string(runs++));
-    EXPECT_TRUE(outcome.exited_with(0)) << outcome.describe();
-    EXPECT_EQ(outcome.out, "") << outcome.describe();
+  const std::filesystem::path& home() const { return dir.path(); }
+  tool::ToolOutput run_quiet(const tool::ToolCommand& call) { return expect_quiet(run(call)); }
+  PayloadRun run_quiet_counting_payload(const tool::ToolCommand& call) {
+    PayloadRun run = run_counting_payload(call);
+    expect_quiet(run.output);
+    return run;
+  }
+  static const tool::ToolOutput& expect_quiet(const tool::ToolOutput& outcome) {
+    EXPECT_TRUE(exited_with(outcome, 0)) << describe(outcome);
+    EXPECT_EQ(outcome.stdout_bytes, "") << describe(outcome);
     return outcome;
   }
 
-  Scratch scratch;
-  int runs = 0;
+  suite::HomeDir dir;
 };
 
 // The setting as a test fixture.
 class MismatchFixture : public ::testing::Test {
  protected:
   const std::filesystem::path& home() const { return mismatch_.home(); }
-  Outcome run_hook(const Invocation& call) { return mismatch_.run_quiet(call); }
+  tool::ToolOutput run_hook(const tool::ToolCommand& call) { return mismatch_.run_quiet(call); }
 
   Mismatch mismatch_;
 };

@@ -13,16 +13,17 @@
 #include <vector>
 
 #include "vesk/unique_fd.h"
-#include "tests/vesk/test_support.h"
+#include "fixtures/file_io.h"
+#include "fixtures/perch.h"
+#include "suite/home_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace vesk_test;
 
 class PerchScan : public ::testing::Test {
  protected:
-  const fs::path& home() const { return scratch_.home(); }
+  const fs::path& home() const { return scratch_.path(); }
   fs::path descriptor(std::string_view id) const { return home() / "veskery" / std::string(id) / "info.json"; }
   std::optional<std::string> self_perch(std::string_view session_id = "test-session",
                                         std::vector<std::string>* oversized = nullptr) const {
@@ -31,7 +32,7 @@ class PerchScan : public ::testing::Test {
     return vesk::find_self_perch(*listing, session_id, oversized);
   }
 
-  Scratch scratch_;
+  suite::HomeDir scratch_;
 };
 
 // A descriptor naming the session, padded to `size` bytes.
@@ -41,23 +42,23 @@ std::string padded_descriptor(std::size_t size) {
 }
 
 TEST_F(PerchScan, FirstReadyMatchInNameOrderWins) {
-  make_perch(home(), "c-self");
-  make_perch(home(), "b-self");
-  make_perch(home(), "a-not-ready");
+  fixtures::make_perch(home(), "c-self");
+  fixtures::make_perch(home(), "b-self");
+  fixtures::make_perch(home(), "a-not-ready");
   fs::remove(home() / "veskery" / "a-not-ready" / "ready");
-  make_perch(home(), "0-other", "test-session-live");
+  fixtures::make_perch_for_session(home(), "0-other", "test-session-live");
   EXPECT_EQ(self_perch(), "b-self");
   EXPECT_EQ(self_perch(""), std::nullopt);
   EXPECT_EQ(self_perch("nobody"), std::nullopt);
 }
 
 TEST_F(PerchScan, DescriptorOverTheLimitIsSkipped) {
-  make_perch(home(), "a-huge");
-  make_perch(home(), "b-full");
-  write_file(descriptor("a-huge"), padded_descriptor(vesk::kDescriptorLimit + 1));
-  write_file(descriptor("b-full"), padded_descriptor(vesk::kDescriptorLimit));
-  make_perch(home(), "c-huge");
-  write_file(descriptor("c-huge"), padded_descriptor(vesk::kDescriptorLimit + 1));
+  fixtures::make_perch(home(), "a-huge");
+  fixtures::make_perch(home(), "b-full");
+  fixtures::write_whole_file(descriptor("a-huge"), padded_descriptor(vesk::kDescriptorLimit + 1));
+  fixtures::write_whole_file(descriptor("b-full"), padded_descriptor(vesk::kDescriptorLimit));
+  fixtures::make_perch(home(), "c-huge");
+  fixtures::write_whole_file(descriptor("c-huge"), padded_descriptor(vesk::kDescriptorLimit + 1));
   std::vector<std::string> oversized;
   EXPECT_EQ(self_perch("test-session", &oversized), "b-full");
   EXPECT_EQ(oversized, std::vector<std::string>{"a-huge"}) << "only those met before the match";
@@ -66,8 +67,8 @@ TEST_F(PerchScan, DescriptorOverTheLimitIsSkipped) {
 }
 
 TEST_F(PerchScan, FifoDescriptorDoesNotBlock) {
-  make_perch(home(), "a-fifo");
-  make_perch(home(), "b-self");
+  fixtures::make_perch(home(), "a-fifo");
+  fixtures::make_perch(home(), "b-self");
   fs::remove(descriptor("a-fifo"));
   ASSERT_EQ(::mkfifo(descriptor("a-fifo").c_str(), 0644), 0);
   EXPECT_EQ(self_perch(), "b-self") << "no writer";
@@ -78,20 +79,20 @@ TEST_F(PerchScan, FifoDescriptorDoesNotBlock) {
 }
 
 TEST_F(PerchScan, UnreadableDescriptorsAreSkipped) {
-  for (const char* id : {"a-dir", "b-link", "c-garbage", "d-empty", "e-self"}) make_perch(home(), id);
+  for (const char* id : {"a-dir", "b-link", "c-garbage", "d-empty", "e-self"}) fixtures::make_perch(home(), id);
   fs::remove(descriptor("a-dir"));
   fs::create_directory(descriptor("a-dir"));
   fs::remove(descriptor("b-link"));
   fs::create_symlink(descriptor("e-self"), descriptor("b-link"));
-  write_file(descriptor("c-garbage"), "\x89PNG {\"session_id\":\"test-session\"}");
-  write_file(descriptor("d-empty"), "");
+  fixtures::write_whole_file(descriptor("c-garbage"), "\x89PNG {\"session_id\":\"test-session\"}");
+  fixtures::write_whole_file(descriptor("d-empty"), "");
   EXPECT_EQ(self_perch(), "e-self");
 }
 
 TEST_F(PerchScan, EscapedSessionIdInADescriptorMatches) {
-  make_perch(home(), "a-other", "test-session-live");
-  make_perch(home(), "b-escaped");
-  write_file(descriptor("b-escaped"), R"({"mode":"listen","session_id":"test\u002Dsession"})");
+  fixtures::make_perch_for_session(home(), "a-other", "test-session-live");
+  fixtures::make_perch(home(), "b-escaped");
+  fixtures::write_whole_file(descriptor("b-escaped"), R"({"mode":"listen","session_id":"test\u002Dsession"})");
   EXPECT_EQ(self_perch(), "b-escaped");
 }
 
@@ -104,17 +105,17 @@ TEST_F(PerchScan, AmongManyPerchesTheFirstInNameOrderWins) {
     std::snprintf(name, sizeof name, "perch-%04d", i);
     return std::string(name);
   };
-  make_perch(home(), id(1999));
-  make_perch(home(), id(1200));
-  make_perch(home(), id(700));  // matches, but is not ready
+  fixtures::make_perch(home(), id(1999));
+  fixtures::make_perch(home(), id(1200));
+  fixtures::make_perch(home(), id(700));  // matches, but is not ready
   fs::remove(home() / "veskery" / id(700) / "ready");
   for (int i = 0; i < kPerches; ++i) {
-    if (i != 1999 && i != 1200 && i != 700) make_perch(home(), id(i), "other-session-" + std::to_string(i));
+    if (i != 1999 && i != 1200 && i != 700) fixtures::make_perch_for_session(home(), id(i), "other-session-" + std::to_string(i));
   }
   for (int round = 0; round < 5; ++round) EXPECT_EQ(self_perch(), id(1200));
   // Oversized descriptors are told as a scan in name order meets them,
   // whichever thread read them.
-  for (const int i : {5, 1100, 1500}) write_file(descriptor(id(i)), padded_descriptor(vesk::kDescriptorLimit + 1));
+  for (const int i : {5, 1100, 1500}) fixtures::write_whole_file(descriptor(id(i)), padded_descriptor(vesk::kDescriptorLimit + 1));
   for (int round = 0; round < 5; ++round) {
     std::vector<std::string> oversized;
     EXPECT_EQ(self_perch("test-session", &oversized), id(1200));

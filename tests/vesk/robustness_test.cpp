@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -28,8 +29,17 @@
 #include "vesk/sentinel.h"
 #include "vesk/sentinel_lock.h"
 #include "vesk/unique_fd.h"
+#include "fixtures/file_io.h"
+#include "fixtures/perch.h"
+#include "fixtures/sentinel.h"
+#include "suite/home_dir.h"
+#include "tool/spool.h"
+#include "tool/tool_command.h"
+#include "tool/tool_output.h"
+#include "toolkit/sqlite_handles.h"
 #include "tests/vesk/mismatch_fixture.h"
-#include "tests/vesk/test_support.h"
+#include "tests/vesk/home_state.h"
+#include "tests/vesk/runs.h"
 
 namespace {
 
@@ -43,7 +53,7 @@ std::string nested(std::size_t depth) { return std::string(depth, '[') + std::st
 TEST(VeskRobustness, BadPayloadsCountAsEmpty) {
   const struct {
     std::string name, payload;
-    std::size_t rows;  // 1: the payload was a valid object naming the session
+    std::int64_t rows;  // 1: the payload was a valid object naming the session
   } cases[] = {
       {"binary", std::string("\x00\xff\xfe{\"session_id\":\"test-session\"}\x80", 34), 0},
       {"2 MiB", R"({"session_id":"test-session","pad":")" + std::string(2 << 20, 'x') + "\"}", 0},
@@ -56,50 +66,50 @@ TEST(VeskRobustness, BadPayloadsCountAsEmpty) {
     SCOPED_TRACE(c.name);
     Mismatch m;
     m.run_quiet(hook_idle(m.home(), c.payload));
-    EXPECT_EQ(version_change_bodies(m.home(), "test-vesk").size(), c.rows);
+    EXPECT_EQ(tool::count_version_change_rows(m.home(), "test-vesk"), c.rows);
     if (c.rows == 0) {
-      EXPECT_EQ(read_file(sentinel_path(m.home())), kOldSentinel);
+      EXPECT_EQ(fixtures::read_whole_file(sentinel_path(m.home())), kOldSentinel);
     }
   }
 }
 
 TEST(VeskRobustness, GarbageDescriptorsAreSkipped) {
   Mismatch m;
-  for (const char* id : {"a-garbage", "b-huge", "c-fifo"}) make_perch(m.home(), id);
-  write_file(m.home() / "veskery" / "a-garbage" / "info.json", "\x89PNG garbage {\"session_id\":\"test-session\"");
-  write_file(m.home() / "veskery" / "b-huge" / "info.json",
+  for (const char* id : {"a-garbage", "b-huge", "c-fifo"}) fixtures::make_perch(m.home(), id);
+  fixtures::write_whole_file(m.home() / "veskery" / "a-garbage" / "info.json", "\x89PNG garbage {\"session_id\":\"test-session\"");
+  fixtures::write_whole_file(m.home() / "veskery" / "b-huge" / "info.json",
              R"({"session_id":"test-session","pad":")" + std::string(100 * 1024, 'x') + "\"}");
   const fs::path fifo = m.home() / "veskery" / "c-fifo" / "info.json";
   fs::remove(fifo);
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  write_file(m.home() / "veskery" / "stray-file", "");
-  const Outcome outcome = m.run_quiet(hook_idle(m.home()));
-  EXPECT_EQ(version_change_bodies(m.home(), "test-vesk").size(), 1u);
+  fixtures::write_whole_file(m.home() / "veskery" / "stray-file", "");
+  const tool::ToolOutput outcome = m.run_quiet(hook_idle(m.home()));
+  EXPECT_EQ(tool::count_version_change_rows(m.home(), "test-vesk"), 1);
   for (const char* id : {"a-garbage", "b-huge", "c-fifo"}) EXPECT_FALSE(fs::exists(spool_path(m.home(), id)));
   // The one skipped for its size alone might be the session's: said in one line.
-  EXPECT_NE(outcome.err.find("b-huge\": its info.json is over 65536 bytes"), std::string::npos) << outcome.err;
-  EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
+  EXPECT_NE(outcome.stderr_bytes.find("b-huge\": its info.json is over 65536 bytes"), std::string::npos) << outcome.stderr_bytes;
+  EXPECT_EQ(outcome.stderr_bytes.find('\n'), outcome.stderr_bytes.size() - 1) << "one line: " << outcome.stderr_bytes;
 }
 
 TEST(VeskRobustness, SpoolThatIsNotSqliteIsLeftAlone) {
   Mismatch m;
   const std::string garbage(8192, 'g');
-  write_file(spool_path(m.home(), "test-vesk"), garbage);
-  const Outcome outcome = m.run_quiet(hook_idle(m.home()));
-  EXPECT_EQ(read_file(spool_path(m.home(), "test-vesk")), garbage);
-  EXPECT_EQ(read_file(sentinel_path(m.home())), kOldSentinel) << "the next turn must still deliver";
+  fixtures::write_whole_file(spool_path(m.home(), "test-vesk"), garbage);
+  const tool::ToolOutput outcome = m.run_quiet(hook_idle(m.home()));
+  EXPECT_EQ(fixtures::read_whole_file(spool_path(m.home(), "test-vesk")), garbage);
+  EXPECT_EQ(fixtures::read_whole_file(sentinel_path(m.home())), kOldSentinel) << "the next turn must still deliver";
   EXPECT_FALSE(fs::exists(spool_path(m.home(), "test-vesk").string() + "-journal"));
-  EXPECT_NE(outcome.err, "");
-  EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
+  EXPECT_NE(outcome.stderr_bytes, "");
+  EXPECT_EQ(outcome.stderr_bytes.find('\n'), outcome.stderr_bytes.size() - 1) << "one line: " << outcome.stderr_bytes;
 }
 
 TEST(VeskRobustness, GarbageChangelogStillGivesOneStep) {
   Mismatch m;
-  write_file(m.home() / "CHANGELOG.md", "## [1.10.10] - yesterday\n## [1.10.10\n## []  - \n\xff\xfe\x00\n## [1.1");
+  fixtures::write_whole_file(m.home() / "CHANGELOG.md", "## [1.10.10] - yesterday\n## [1.10.10\n## []  - \n\xff\xfe\x00\n## [1.1");
   m.run_quiet(hook_idle(m.home()));
-  const auto bodies = version_change_bodies(m.home(), "test-vesk");
-  ASSERT_EQ(bodies.size(), 1u);
-  EXPECT_NE(bodies[0].find("<step_count>1</step_count>"), std::string::npos) << bodies[0];
+  ASSERT_EQ(tool::count_version_change_rows(m.home(), "test-vesk"), 1);
+  const std::string body = tool::spool_version_change_body(m.home(), "test-vesk").value_or("");
+  EXPECT_NE(body.find("<step_count>1</step_count>"), std::string::npos) << body;
 }
 
 TEST(VeskRobustness, UnreadableOrUnwritableStateIsOneLineOnStderr) {
@@ -107,12 +117,12 @@ TEST(VeskRobustness, UnreadableOrUnwritableStateIsOneLineOnStderr) {
     Mismatch m;  // a FIFO must not hang the hook
     fs::remove(sentinel_path(m.home()));
     ASSERT_EQ(::mkfifo(sentinel_path(m.home()).c_str(), 0644), 0);
-    EXPECT_NE(m.run_quiet(hook_idle(m.home())).err, "");
+    EXPECT_NE(m.run_quiet(hook_idle(m.home())).stderr_bytes, "");
   }
   {
     Mismatch m;  // a home below a plain file cannot be created
-    write_file(m.home() / "file", "");
-    EXPECT_NE(m.run_quiet(hook_idle(m.home() / "file" / "tav")).err, "");
+    fixtures::write_whole_file(m.home() / "file", "");
+    EXPECT_NE(m.run_quiet(hook_idle(m.home() / "file" / "tav")).stderr_bytes, "");
   }
 }
 
@@ -160,7 +170,7 @@ TEST(VeskRobustness, SentinelThatCannotBeRewrittenQueuesTheBlockOnce) {
   for (const Obstacle obstacle : {Obstacle::directory_at_the_temporary_name, Obstacle::read_only_home}) {
     SCOPED_TRACE(static_cast<int>(obstacle));
     Mismatch m;
-    write_file(m.home() / vesk::kSentinelLockName, "");  // a read-only home can still be locked
+    fixtures::write_whole_file(m.home() / vesk::kSentinelLockName, "");  // a read-only home can still be locked
     const fs::path temp = m.home() / vesk::kSentinelTempName;
     {
       std::optional<ReadOnlyDir> read_only;
@@ -172,18 +182,18 @@ TEST(VeskRobustness, SentinelThatCannotBeRewrittenQueuesTheBlockOnce) {
         fs::create_directories(temp / "not-empty");
       }
       for (int turn = 0; turn < 3; ++turn) {
-        const Outcome outcome = m.run_quiet(hook_idle(m.home()));
-        EXPECT_NE(outcome.err, "") << "turn " << turn;
-        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
-        EXPECT_EQ(version_change_bodies(m.home(), "test-vesk").size(), 1u) << "turn " << turn;
-        EXPECT_EQ(read_file(sentinel_path(m.home())), kOldSentinel);
+        const tool::ToolOutput outcome = m.run_quiet(hook_idle(m.home()));
+        EXPECT_NE(outcome.stderr_bytes, "") << "turn " << turn;
+        EXPECT_EQ(outcome.stderr_bytes.find('\n'), outcome.stderr_bytes.size() - 1) << "one line: " << outcome.stderr_bytes;
+        EXPECT_EQ(tool::count_version_change_rows(m.home(), "test-vesk"), 1) << "turn " << turn;
+        EXPECT_EQ(fixtures::read_whole_file(sentinel_path(m.home())), kOldSentinel);
       }
     }
     fs::remove_all(temp);
-    const Outcome outcome = m.run_quiet(hook_idle(m.home()));
-    EXPECT_EQ(outcome.err, "");
-    EXPECT_EQ(read_file(sentinel_path(m.home())), R"({"version":"1.10.10"})");
-    EXPECT_EQ(version_change_bodies(m.home(), "test-vesk").size(), 1u) << "nothing new once the sentinel moved";
+    const tool::ToolOutput outcome = m.run_quiet(hook_idle(m.home()));
+    EXPECT_EQ(outcome.stderr_bytes, "");
+    EXPECT_EQ(fixtures::read_whole_file(sentinel_path(m.home())), R"({"version":"1.10.10"})");
+    EXPECT_EQ(tool::count_version_change_rows(m.home(), "test-vesk"), 1) << "nothing new once the sentinel moved";
   }
   if (!read_only_tried) GTEST_SKIP() << "cannot make a directory read-only here";
 }
@@ -217,37 +227,23 @@ TEST(VeskRobustness, FileSizeLimitIsReportedAndLeavesNothingBehind) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Mismatch m;
-    write_file(m.home() / vesk::kSentinelLockName, "");
+    fixtures::write_whole_file(m.home() / vesk::kSentinelLockName, "");
     if (c.spool_exists) {
-      write_sentinel(m.home(), "1.10.8");
+      fixtures::write_sentinel(m.home(), "1.10.8");
       m.run_quiet(hook_idle(m.home()));
-      write_sentinel(m.home(), "1.10.9");
+      fixtures::write_sentinel(m.home(), "1.10.9");
     }
     if (!c.sentinel_exists) fs::remove(sentinel_path(m.home()));
     const auto before = paths_under(m.home());
-    const Invocation call = c.remind ? version_remind(m.home(), "1.10.8") : hook_idle(m.home());
-    const Outcome outcome = run_with_file_size_limit(call, m.scratch.io(), 0);
-    EXPECT_TRUE(outcome.exited_with(c.remind ? 2 : 0)) << outcome.describe();
-    EXPECT_NE(outcome.err, "");
-    EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
+    const tool::ToolCommand call = c.remind ? version_remind(m.home(), "1.10.8") : hook_idle(m.home());
+    const tool::ToolOutput outcome = run_with_file_size_limit(call, 0);
+    EXPECT_TRUE(exited_with(outcome, c.remind ? 2 : 0)) << describe(outcome);
+    EXPECT_NE(outcome.stderr_bytes, "");
+    EXPECT_EQ(outcome.stderr_bytes.find('\n'), outcome.stderr_bytes.size() - 1) << "one line: " << outcome.stderr_bytes;
     EXPECT_EQ(paths_under(m.home()), before);
-    EXPECT_EQ(read_file(sentinel_path(m.home())), c.sentinel_exists ? std::optional(std::string(kOldSentinel)) : std::nullopt);
-    EXPECT_EQ(version_change_bodies(m.home(), "test-vesk").size(), c.spool_exists ? 1u : 0u);
+    EXPECT_EQ(fixtures::read_whole_file(sentinel_path(m.home())), c.sentinel_exists ? std::optional(std::string(kOldSentinel)) : std::nullopt);
+    EXPECT_EQ(tool::count_version_change_rows(m.home(), "test-vesk"), c.spool_exists ? 1 : 0);
   }
-}
-
-// The exit status of a run that must end on its own; a run still going
-// after a generous while is killed, so a hang fails the test, not the suite.
-std::optional<int> status_within(pid_t pid, std::chrono::seconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  int status = 0;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (::waitpid(pid, &status, WNOHANG) == pid) return status;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ::kill(pid, SIGKILL);
-  wait_for(pid);
-  return std::nullopt;
 }
 
 TEST(VeskRobustness, WhateverHoldsTheTemporaryNameIsNotWrittenThrough) {
@@ -255,20 +251,22 @@ TEST(VeskRobustness, WhateverHoldsTheTemporaryNameIsNotWrittenThrough) {
     Mismatch m;  // a FIFO there must not block the rewrite
     const fs::path temp = m.home() / vesk::kSentinelTempName;
     ASSERT_EQ(::mkfifo(temp.c_str(), 0644), 0);
-    const auto status = status_within(start(hook_idle(m.home()), m.scratch.io(), "fifo"), std::chrono::seconds(20));
+    // A run still going after a generous while is killed, so a hang fails
+    // the test, not the suite.
+    const auto status = Started(hook_idle(m.home())).wait_within(std::chrono::seconds(20));
     ASSERT_TRUE(status.has_value()) << "hung on a FIFO in the temporary's place";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
-    EXPECT_EQ(read_file(sentinel_path(m.home())), R"({"version":"1.10.10"})");
+    EXPECT_EQ(fixtures::read_whole_file(sentinel_path(m.home())), R"({"version":"1.10.10"})");
     EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
   }
   {
     Mismatch m;  // a hard link there must not have its other name truncated
     const fs::path keep = m.home() / "keep";
-    write_file(keep, "precious");
+    fixtures::write_whole_file(keep, "precious");
     fs::create_hard_link(keep, m.home() / vesk::kSentinelTempName);
     m.run_quiet(hook_idle(m.home()));
-    EXPECT_EQ(read_file(keep), "precious");
-    EXPECT_EQ(read_file(sentinel_path(m.home())), R"({"version":"1.10.10"})");
+    EXPECT_EQ(fixtures::read_whole_file(keep), "precious");
+    EXPECT_EQ(fixtures::read_whole_file(sentinel_path(m.home())), R"({"version":"1.10.10"})");
   }
 }
 
@@ -296,14 +294,14 @@ TEST(VeskRobustness, PayloadReadWaitIsBounded) {
 // A lock holder that never lets go (stopped, stuck on a dead disk) must not
 // hang every later hook; one that lets go soon is waited for.
 TEST(VeskRobustness, SentinelLockWaitIsBounded) {
-  Scratch scratch;
-  const fs::path lock_path = scratch.home() / vesk::kSentinelLockName;
-  write_file(lock_path, "");
+  suite::HomeDir scratch;
+  const fs::path lock_path = scratch.path() / vesk::kSentinelLockName;
+  fixtures::write_whole_file(lock_path, "");
   vesk::UniqueFd holder(::open(lock_path.c_str(), O_RDWR | O_CLOEXEC));
   ASSERT_TRUE(holder);
   ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
   try {
-    vesk::SentinelLock lock(scratch.home(), std::chrono::milliseconds(100));
+    vesk::SentinelLock lock(scratch.path(), std::chrono::milliseconds(100));
     ADD_FAILURE() << "took a lock that is held";
   } catch (const std::system_error& e) {
     EXPECT_EQ(e.code().value(), ETIMEDOUT) << e.what();
@@ -312,35 +310,33 @@ TEST(VeskRobustness, SentinelLockWaitIsBounded) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     holder.reset();
   });
-  EXPECT_NO_THROW(vesk::SentinelLock(scratch.home(), std::chrono::seconds(20)));
+  EXPECT_NO_THROW(vesk::SentinelLock(scratch.path(), std::chrono::seconds(20)));
 }
 
 TEST(VeskRobustness, ConcurrentMismatchingHooksQueueOneBlock) {
   Mismatch m;
-  std::vector<pid_t> pids;
-  for (int i = 0; i < 32; ++i) pids.push_back(start(hook_idle(m.home()), m.scratch.io(), "c" + std::to_string(i)));
-  for (const pid_t pid : pids) {
-    const int status = wait_for(pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::vector<std::unique_ptr<Started>> runs;
+  for (int i = 0; i < 32; ++i) runs.push_back(std::make_unique<Started>(hook_idle(m.home())));
+  for (const auto& run : runs) {
+    const std::optional<int> status = run->wait_within(std::chrono::seconds(60));
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
   }
-  EXPECT_EQ(version_change_bodies(m.home(), "test-vesk").size(), 1u);
-  EXPECT_EQ(read_file(sentinel_path(m.home())), R"({"version":"1.10.10"})");
+  EXPECT_EQ(tool::count_version_change_rows(m.home(), "test-vesk"), 1);
+  EXPECT_EQ(fixtures::read_whole_file(sentinel_path(m.home())), R"({"version":"1.10.10"})");
 }
 
 bool spool_intact(const fs::path& path) {
   if (!fs::exists(path)) return true;
-  sqlite3* db = nullptr;
-  bool ok = false;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW) {
-      ok = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
-    }
-    sqlite3_finalize(st);
-  }
-  sqlite3_close_v2(db);
-  return ok;
+  sqlite3* raw_db = nullptr;
+  const int opened = sqlite3_open_v2(path.c_str(), &raw_db, SQLITE_OPEN_READWRITE, nullptr);
+  const toolkit::SqliteDb db(raw_db);
+  if (opened != SQLITE_OK) return false;
+  sqlite3_stmt* raw_statement = nullptr;
+  const int prepared = sqlite3_prepare_v2(db.get(), "PRAGMA integrity_check", -1, &raw_statement, nullptr);
+  const toolkit::SqliteStatement statement(raw_statement);
+  if (prepared != SQLITE_OK || sqlite3_step(statement.get()) != SQLITE_ROW) return false;
+  const auto* result = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+  return result != nullptr && std::string(result) == "ok";
 }
 
 // Kills hooks and reminders after random delays spread over a whole run:
@@ -351,7 +347,7 @@ TEST(VeskRobustness, KilledRunsNeverLeaveATornSentinel) {
   // stretch the delays past the runs they are meant to cut short.
   auto full_run = std::chrono::microseconds::max();
   for (int i = 0; i < 5; ++i) {
-    write_sentinel(m.home(), "1.10.9");
+    fixtures::write_sentinel(m.home(), "1.10.9");
     const auto t0 = std::chrono::steady_clock::now();
     m.run_quiet(hook_idle(m.home()));
     full_run = std::min(full_run, std::chrono::duration_cast<std::chrono::microseconds>(
@@ -361,14 +357,13 @@ TEST(VeskRobustness, KilledRunsNeverLeaveATornSentinel) {
   std::uniform_int_distribution<long> delay(0, std::max<long>(1000, full_run.count() * 3 / 2));
   int killed = 0;
   for (int i = 0; i < 200; ++i) {
-    write_sentinel(m.home(), "1.10.9");
-    const Invocation call = (i % 4 == 3) ? version_remind(m.home(), "1.10.8") : hook_idle(m.home());
-    const pid_t pid = start(call, m.scratch.io(), "k");
+    fixtures::write_sentinel(m.home(), "1.10.9");
+    const tool::ToolCommand call = (i % 4 == 3) ? version_remind(m.home(), "1.10.8") : hook_idle(m.home());
+    Started run(call);
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
-    ::kill(pid, SIGKILL);
-    const int status = wait_for(pid);
+    const int status = run.kill();
     killed += WIFSIGNALED(status) ? 1 : 0;
-    const auto text = read_file(sentinel_path(m.home()));
+    const auto text = fixtures::read_whole_file(sentinel_path(m.home()));
     ASSERT_TRUE(text.has_value()) << "run " << i;
     ASSERT_EQ(vesk::parse_sentinel(*text).kind, vesk::SentinelReading::Kind::version) << "run " << i << ": " << *text;
   }

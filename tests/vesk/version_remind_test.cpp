@@ -7,7 +7,15 @@
 
 #include "vesk/sentinel.h"
 #include "vesk/version.h"
-#include "tests/vesk/test_support.h"
+#include "fixtures/file_io.h"
+#include "fixtures/perch.h"
+#include "fixtures/sentinel.h"
+#include "suite/home_dir.h"
+#include "tool/spool.h"
+#include "tool/tool_command.h"
+#include "tool/tool_output.h"
+#include "tests/vesk/home_state.h"
+#include "tests/vesk/runs.h"
 
 namespace {
 
@@ -16,13 +24,13 @@ using namespace vesk_test;
 
 TEST(VeskVersionRemind, RecordsAnyValidVersionInCompactForm) {
   for (const std::string_view version : {"1.10.9", "0.0.1", "2.0.0-rc.1+build.7"}) {
-    Scratch scratch;
-    write_sentinel(scratch.home(), "1.10.10");
-    Invocation call = version_remind(scratch.home(), version);
-    call.set("TAV_OVERRIDE_PKG_VERSION", "1.10.10");
-    const Outcome outcome = run(call, scratch.io());
-    EXPECT_TRUE(outcome.exited_with(0)) << outcome.describe();
-    EXPECT_EQ(read_file(sentinel_path(scratch.home())), "{\"version\":\"" + std::string(version) + "\"}");
+    suite::HomeDir scratch;
+    fixtures::write_sentinel(scratch.path(), "1.10.10");
+    tool::ToolCommand call = version_remind(scratch.path(), version);
+    call.env("TAV_OVERRIDE_PKG_VERSION", "1.10.10");
+    const tool::ToolOutput outcome = run(call);
+    EXPECT_TRUE(exited_with(outcome, 0)) << describe(outcome);
+    EXPECT_EQ(fixtures::read_whole_file(sentinel_path(scratch.path())), "{\"version\":\"" + std::string(version) + "\"}");
   }
 }
 
@@ -43,14 +51,14 @@ TEST(VeskVersionRemind, InvalidVersionExitsOneAndWritesNothing) {
   };
   for (const auto& c : cases) {
     for (const bool with_sentinel : {false, true}) {
-      Scratch scratch;
-      if (with_sentinel) write_sentinel(scratch.home(), "1.10.10");
-      const auto before = tree_snapshot(scratch.home());
-      const Outcome outcome = run(version_remind(scratch.home(), c.arg), scratch.io());
-      EXPECT_TRUE(outcome.exited_with(1)) << outcome.describe();
-      EXPECT_NE(outcome.err.find("semver"), std::string::npos) << outcome.err;
-      EXPECT_NE(outcome.err.find(c.shown), std::string::npos) << outcome.err;
-      EXPECT_EQ(tree_snapshot(scratch.home()), before) << c.arg;
+      suite::HomeDir scratch;
+      if (with_sentinel) fixtures::write_sentinel(scratch.path(), "1.10.10");
+      const auto before = tree_snapshot(scratch.path());
+      const tool::ToolOutput outcome = run(version_remind(scratch.path(), c.arg));
+      EXPECT_TRUE(exited_with(outcome, 1)) << describe(outcome);
+      EXPECT_NE(outcome.stderr_bytes.find("semver"), std::string::npos) << outcome.stderr_bytes;
+      EXPECT_NE(outcome.stderr_bytes.find(c.shown), std::string::npos) << outcome.stderr_bytes;
+      EXPECT_EQ(tree_snapshot(scratch.path()), before) << c.arg;
     }
   }
 }
@@ -58,40 +66,37 @@ TEST(VeskVersionRemind, InvalidVersionExitsOneAndWritesNothing) {
 // What version-remind records, the next hook reads back: the longest
 // version it takes is the old version of the notice that follows.
 TEST(VeskVersionRemind, LongestRecordedVersionIsReadBackByTheHook) {
-  Scratch scratch;
+  suite::HomeDir scratch;
   const std::string longest = long_version(vesk::kMaxRecordedVersionSize);
-  const Outcome outcome = run(version_remind(scratch.home(), longest), scratch.io());
-  ASSERT_TRUE(outcome.exited_with(0)) << outcome.describe();
-  make_perch(scratch.home(), "test-vesk");
-  ASSERT_TRUE(run(hook_idle(scratch.home()), scratch.io(), "hook").exited_with(0));
-  const auto bodies = version_change_bodies(scratch.home(), "test-vesk");
-  ASSERT_EQ(bodies.size(), 1u);
-  EXPECT_NE(bodies[0].find("<old>" + longest + "</old>"), std::string::npos);
+  const tool::ToolOutput outcome = run(version_remind(scratch.path(), longest));
+  ASSERT_TRUE(exited_with(outcome, 0)) << describe(outcome);
+  fixtures::make_perch(scratch.path(), "test-vesk");
+  ASSERT_TRUE(exited_with(run(hook_idle(scratch.path())), 0));
+  ASSERT_EQ(tool::count_version_change_rows(scratch.path(), "test-vesk"), 1);
+  const std::string body = tool::spool_version_change_body(scratch.path(), "test-vesk").value_or("");
+  EXPECT_NE(body.find("<old>" + longest + "</old>"), std::string::npos);
 }
 
 TEST(VeskVersionRemind, MissingArgumentIsAUsageError) {
-  Scratch scratch;
-  const Outcome outcome = run(version_remind(scratch.home(), std::nullopt), scratch.io());
-  EXPECT_FALSE(outcome.exited_with(0)) << outcome.describe();
-  EXPECT_NE(outcome.err, "");
-  EXPECT_TRUE(fs::is_empty(scratch.home()));
+  suite::HomeDir scratch;
+  const tool::ToolOutput outcome = run(version_remind(scratch.path(), std::nullopt));
+  EXPECT_FALSE(exited_with(outcome, 0)) << describe(outcome);
+  EXPECT_NE(outcome.stderr_bytes, "");
+  EXPECT_TRUE(fs::is_empty(scratch.path()));
 }
 
 TEST(VeskVersionRemind, UnwritableHomeIsReported) {
-  Scratch scratch;
-  write_file(scratch.home() / "file", "");
-  const Outcome outcome = run(version_remind(scratch.home() / "file" / "tav", "1.10.9"), scratch.io());
-  EXPECT_TRUE(outcome.exited_with(2)) << outcome.describe();
-  EXPECT_NE(outcome.err, "");
+  suite::HomeDir scratch;
+  fixtures::write_whole_file(scratch.path() / "file", "");
+  const tool::ToolOutput outcome = run(version_remind(scratch.path() / "file" / "tav", "1.10.9"));
+  EXPECT_TRUE(exited_with(outcome, 2)) << describe(outcome);
+  EXPECT_NE(outcome.stderr_bytes, "");
 }
 
 TEST(VeskCommandLine, VersionFlagPrintsTheBuiltInVersion) {
-  Scratch scratch;
-  Invocation call;
-  call.args = {"--version"};
-  const Outcome outcome = run(call, scratch.io());
-  EXPECT_TRUE(outcome.exited_with(0)) << outcome.describe();
-  EXPECT_EQ(outcome.out, std::string(vesk::kBuiltinVersion) + "\n");
+  const tool::ToolOutput outcome = run(tool::tool_command().arg("--version"));
+  EXPECT_TRUE(exited_with(outcome, 0)) << describe(outcome);
+  EXPECT_EQ(outcome.stdout_bytes, std::string(vesk::kBuiltinVersion) + "\n");
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+#include "tests/vesk/runs.h"
+
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "tool/child_environment.h"
+#include "tool/run.h"
+#include "toolkit/exec_vectors.h"
+#include "toolkit/spawn.h"
+#include "toolkit/system_error.h"
+#include "toolkit/write_all.h"
+
+namespace vesk_test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kFailure = "vesk run";
+
+// An anonymous file in memory: a stream the tool and this process share,
+// offset included, with no path to clean up.
+toolkit::UniqueFd memory_file(const char* name) {
+  return toolkit::UniqueFd(toolkit::checked_call(::memfd_create(name, MFD_CLOEXEC), "memfd_create"));
+}
+
+std::string whole_memory_file(const toolkit::UniqueFd& file) {
+  std::string bytes;
+  char buffer[65536];
+  for (off_t offset = 0;;) {
+    const ssize_t n = ::pread(file.get(), buffer, sizeof buffer, offset);
+    if (n < 0 && errno == EINTR) continue;
+    toolkit::checked_call(static_cast<int>(n), "pread");
+    if (n == 0) return bytes;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    offset += n;
+  }
+}
+
+// The command's environment and payload for another program and arguments.
+tool::ToolCommand with_program(const tool::ToolCommand& command, const fs::path& program,
+                               const std::vector<std::string>& arguments) {
+  tool::ToolCommand changed(program);
+  for (const std::string& argument : arguments) changed.arg(argument);
+  for (const auto& [name, value] : command.env_changes()) {
+    if (value) {
+      changed.env(name, std::string_view(*value));
+    } else {
+      changed.env_remove(name);
+    }
+  }
+  if (command.payload_bytes()) changed.payload(*command.payload_bytes());
+  return changed;
+}
+
+}  // namespace
+
+tool::ToolCommand hook_idle(const fs::path& home, std::string_view payload) {
+  tool::ToolCommand command = tool::hook_idle_command(home, kOwnVersion);
+  command.payload(payload);
+  return command;
+}
+
+tool::ToolCommand version_remind(const fs::path& home, std::optional<std::string_view> version) {
+  tool::ToolCommand command = tool::version_remind_command(home, version);
+  command.env_remove("CLAUDE_PLUGIN_ROOT").env_remove("TAV_OVERRIDE_PKG_VERSION").env_remove("VESK_ECHO_COMMUNE");
+  return command;
+}
+
+tool::ToolCommand with_arguments(const tool::ToolCommand& command, const std::vector<std::string>& arguments) {
+  return with_program(command, command.program(), arguments);
+}
+
+tool::ToolOutput run(const tool::ToolCommand& command) { return tool::run(command, kFailure); }
+
+bool exited_with(const tool::ToolOutput& output, int code) { return output.exit_code() == code; }
+
+std::string describe(const tool::ToolOutput& output) {
+  return output.status_text() + "\nstdout: [" + output.stdout_shown() + "]\nstderr: [" + output.stderr_shown() + "]";
+}
+
+PayloadRun run_counting_payload(const tool::ToolCommand& command) {
+  const toolkit::UniqueFd in = memory_file("payload"), out = memory_file("stdout"), err = memory_file("stderr");
+  toolkit::write_all_or_throw(in.get(), command.payload_bytes().value_or(""), "write the payload");
+  toolkit::checked_call(static_cast<int>(::lseek(in.get(), 0, SEEK_SET)), "lseek");
+
+  const toolkit::CStringVector argv(tool::child_arguments(command).value());
+  const toolkit::CStringVector envp(tool::child_environment(command).value());
+  toolkit::SpawnActions actions;
+  actions.dup_to(in.get(), STDIN_FILENO);
+  actions.dup_to(out.get(), STDOUT_FILENO);
+  actions.dup_to(err.get(), STDERR_FILENO);
+  const toolkit::SpawnAttributes attributes;
+  const pid_t pid = toolkit::spawn(argv.data()[0], actions, &attributes, argv.data(), envp.data());
+
+  PayloadRun run;
+  run.output.wait_status = toolkit::wait_for_exit(pid);
+  run.output.stdout_bytes = whole_memory_file(out);
+  run.output.stderr_bytes = whole_memory_file(err);
+  const off_t read = toolkit::checked_call(static_cast<int>(::lseek(in.get(), 0, SEEK_CUR)), "lseek");
+  run.payload_read = static_cast<std::uint64_t>(read);
+  return run;
+}
+
+tool::ToolOutput run_with_file_size_limit(const tool::ToolCommand& command, std::size_t max_file_size) {
+  std::vector<std::string> arguments{std::to_string(max_file_size), command.program().native()};
+  arguments.insert(arguments.end(), command.args().begin(), command.args().end());
+  return run(with_program(command, fs::path(VC_TEST_BIN_DIR) / "vc_file_size_limit", arguments));
+}
+
+Started::Started(const tool::ToolCommand& command) : child_(command, kFailure) {
+  const toolkit::UniqueFd in = child_.take_stdin();
+  toolkit::write_all_or_throw(in.get(), command.payload_bytes().value_or(""), "write the payload");
+  stdout_ = child_.take_stdout();
+  stderr_ = child_.take_stderr();
+}
+
+std::optional<int> Started::wait_within(std::chrono::seconds limit) {
+  const bool exited = child_.exited_by(std::chrono::steady_clock::now() + limit, kFailure);
+  const int status = child_.end(kFailure);
+  if (!exited) return std::nullopt;
+  return status;
+}
+
+int Started::kill() { return child_.end(kFailure); }
+
+}  // namespace vesk_test

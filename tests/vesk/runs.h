@@ -1,0 +1,79 @@
+#pragma once
+// Runs of the built vesk for its black-box tests, on the suite's own runner
+// (tool/run.h) and toolkit: the host's two commands, a run to completion, a
+// run that tells how much of its payload the tool read, a run under a file
+// size limit, and runs started side by side or killed mid-way.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fixtures/changelog.h"
+#include "tool/child_process.h"
+#include "tool/tool_command.h"
+#include "tool/tool_output.h"
+#include "toolkit/unique_fd.h"
+
+namespace vesk_test {
+
+inline constexpr std::string_view kOwnVersion = "1.10.10";
+inline constexpr std::string_view kPayload = R"({"session_id":"test-session"})";
+
+// The suite's own changelog fixtures, so vesk is tested on the same bytes.
+using fixtures::kOneEntryChangelog;
+using fixtures::kSixEntryChangelog;
+
+// hook-idle as the host runs it (tool::hook_idle_command): TAV_HOME,
+// CLAUDE_PLUGIN_ROOT and HOME set to home, own version 1.10.10, the payload.
+tool::ToolCommand hook_idle(const std::filesystem::path& home, std::string_view payload = kPayload);
+// version-remind with TAV_HOME and HOME set to home, and neither the plug-in
+// root nor a version override from this process's environment.
+tool::ToolCommand version_remind(const std::filesystem::path& home, std::optional<std::string_view> version);
+// The same command with other arguments.
+tool::ToolCommand with_arguments(const tool::ToolCommand& command, const std::vector<std::string>& arguments);
+
+// Runs to completion; a run that cannot start or outlives the suite's time
+// limit fails the test.
+tool::ToolOutput run(const tool::ToolCommand& command);
+
+bool exited_with(const tool::ToolOutput& output, int code);
+std::string describe(const tool::ToolOutput& output);  // for failure messages
+
+// A run whose payload comes from a file it shares with this process, so that
+// the file's offset afterwards tells how many bytes the tool read.
+struct PayloadRun {
+  tool::ToolOutput output;
+  std::uint64_t payload_read = 0;
+};
+PayloadRun run_counting_payload(const tool::ToolCommand& command);
+
+// Runs with files limited to `max_file_size` bytes (RLIMIT_FSIZE, SIGXFSZ
+// at its default), through the helper program vc_file_size_limit.
+tool::ToolOutput run_with_file_size_limit(const tool::ToolCommand& command, std::size_t max_file_size);
+
+// A run started without waiting: the payload is fed at once (it must fit in
+// a pipe's buffer), the output is left unread.
+class Started {
+ public:
+  explicit Started(const tool::ToolCommand& command);
+
+  // The wait status once the tool has exited by itself within `limit`;
+  // absent, with the tool killed, when it had not.
+  std::optional<int> wait_within(std::chrono::seconds limit);
+  int wait() { return wait_within(std::chrono::seconds(60)).value_or(-1); }
+  // SIGKILL now, then the wait status.
+  int kill();
+
+ private:
+  tool::ChildProcess child_;
+  toolkit::UniqueFd stdout_, stderr_;
+};
+
+}  // namespace vesk_test
