@@ -6,6 +6,13 @@
 //
 //   no_sentinel_lock   the sentinel lock is not taken (sentinel_lock.cpp)
 
+// vesk_faulty compiles again only the files listed in kFaultSwitchSources
+// (vesk/CMakeLists.txt); any other file that used the switch would keep it
+// off there too.
+#ifdef VESK_NO_FAULT_SWITCH
+#error "a file that uses the fault switch must be listed in kFaultSwitchSources"
+#endif
+
 #include <cstdlib>
 #include <string_view>
 
