@@ -1,7 +1,9 @@
 #pragma once
 // The shell script that re-runs one recorded tool run by hand. It makes a
 // fresh copy of the run's starting home (home/ beside the script) at the path
-// the run's environment names, enters the run's working directory, feeds the
+// the run's environment names (its perch descriptors' owner, the suite's
+// process, made the script's own, which is alive while the tool runs),
+// enters the run's working directory, feeds the
 // payload (payload beside the script) through a pipe, and starts the program
 // with exactly the recorded argument vector and environment (`env -i`), in a
 // process group of its own under the same time limit. The tool's standard
@@ -26,7 +28,10 @@ namespace suite {
 
 inline constexpr const char* kReplayWrapperVariable = "VESK_REPLAY_WRAPPER";
 
-std::string replay_script(const ReplayRun& run, const std::filesystem::path& home, std::string_view case_name);
+// `suite_pid`: the suite's process, which the home's perch descriptors name
+// as their owner (the fixtures write it).
+std::string replay_script(const ReplayRun& run, const std::filesystem::path& home, std::string_view case_name,
+                          long suite_pid);
 
 // `text` as one word of a POSIX shell: in single quotes, each ' as '\''.
 std::string shell_word(std::string_view text);

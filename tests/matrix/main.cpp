@@ -3,13 +3,15 @@
 // line per row (details under a failed one), then `matrix: N passed, M
 // failed`; exits 1 when a row failed. `--markdown` prints the coverage table
 // of the sixteen instead, `--robustness-markdown` that of the robustness
-// suite.
+// suite. Without options it runs everything from the build: the suites and
+// both vesks beside itself, the broken tools of the source tree.
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -39,6 +41,15 @@ struct Registries {
   std::vector<std::string> scenarios;  // the sixteen
   std::vector<std::string> cases;      // the robustness suite's; empty when it is not given
 };
+
+// The programs the build puts beside the matrix, and the source tree's tools.
+matrix::MatrixPaths default_paths() {
+  std::error_code error;
+  const std::filesystem::path own = std::filesystem::read_symlink("/proc/self/exe", error);
+  const std::filesystem::path dir = error ? std::filesystem::path() : own.parent_path();
+  return {dir / "version_changelog", dir / "version_changelog_robustness", dir / "vesk", dir / "vesk_faulty",
+          VC_BROKEN_TOOLS_DIR};
+}
 
 bool robustness(const matrix::BrokenTool& row) { return row.target == matrix::TargetSuite::robustness; }
 
@@ -163,14 +174,16 @@ int run_matrix(const Options& options) {
 
 int main(int argc, char** argv) {
   Options options;
+  options.paths = default_paths();
   CLI::App app{"Runs the suites against each broken tool and checks that exactly the expected cases fail."};
-  app.add_option("--suite", options.paths.suite, "the sixteen's executable (version_changelog)");
+  app.add_option("--suite", options.paths.suite, "the sixteen's executable (version_changelog)")->capture_default_str();
   app.add_option("--robustness-suite", options.paths.robustness_suite,
-                 "the robustness suite's executable (version_changelog_robustness); without it its rows "
-                 "are not run");
-  app.add_option("--vesk", options.paths.vesk, "the real vesk the broken tools wrap");
-  app.add_option("--faulty-vesk", options.paths.faulty_vesk, "the test build of vesk with the fault switch");
-  app.add_option("--tools", options.paths.tools, "the broken tools' directory");
+                 "the robustness suite's executable (version_changelog_robustness); empty: its rows are not run")
+      ->capture_default_str();
+  app.add_option("--vesk", options.paths.vesk, "the real vesk the broken tools wrap")->capture_default_str();
+  app.add_option("--faulty-vesk", options.paths.faulty_vesk, "the test build of vesk with the fault switch")
+      ->capture_default_str();
+  app.add_option("--tools", options.paths.tools, "the broken tools' directory")->capture_default_str();
   app.add_option("--jobs", options.jobs, "rows run at once")->check(CLI::PositiveNumber);
   auto* markdown =
       app.add_flag("--markdown", options.markdown, "print the sixteen's coverage table as markdown and exit");
@@ -185,7 +198,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.paths.suite.empty() || options.paths.vesk.empty() || options.paths.tools.empty()) {
-    std::cerr << "matrix: --suite, --vesk and --tools are required\n";
+    std::cerr << "matrix: --suite, --vesk and --tools must not be empty\n";
     return 2;
   }
   if (!options.paths.robustness_suite.empty() && options.paths.faulty_vesk.empty()) {

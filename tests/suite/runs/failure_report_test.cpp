@@ -52,11 +52,15 @@ struct SuiteRun {
   std::string out() const { return output.stdout_bytes; }
 };
 
-// The suite from the project root against `tool`, with VESK_SESSION_ID set
-// in its own environment so that the command's removal of it shows.
+constexpr std::string_view kSixteen = "version_changelog";
+constexpr std::string_view kRobustness = "version_changelog_robustness";
+
+// A suite (the sixteen unless named) from the project root against `tool`,
+// with VESK_SESSION_ID set in its own environment so that the command's
+// removal of it shows.
 SuiteRun run_suite(const Scratch& scratch, const fs::path& tool, std::vector<std::string> arguments,
-                   const std::map<std::string, std::string>& environment = {}) {
-  tool::ToolCommand command(kBin / "version_changelog");
+                   const std::map<std::string, std::string>& environment = {}, std::string_view suite = kSixteen) {
+  tool::ToolCommand command(kBin / suite);
   for (const std::string& argument : arguments) command.arg(argument);
   command.arg("--color").arg("never");
   command.env(tool::kToolPathVariable, tool)
@@ -218,11 +222,29 @@ constexpr const char* kWrapsVesk =
     "printf '\\377\\000'\n"
     "\"$VESK_REAL\" \"$@\"\n";
 
+// Takes a perch whose owner is not alive for stale and drops it, as a tool
+// may, then names on standard output the perches it kept: a replay that does
+// not keep the owner alive shows none.
+constexpr const char* kChecksOwners =
+    "for perch in \"$TAV_HOME\"/veskery/*/; do\n"
+    "  owner=$(sed -n 's/.*\"pid\":\\([0-9]*\\).*/\\1/p' \"$perch/info.json\" 2>/dev/null)\n"
+    "  kill -0 \"${owner:-none}\" 2>/dev/null || rm -rf \"$perch\"\n"
+    "done\n"
+    "printf 'kept:'; ls \"$TAV_HOME/veskery\" 2>/dev/null | tr '\\n' ' '\n"
+    "\"$VESK_REAL\" \"$@\"\n";
+
 // One failing scenario of each group.
 const std::vector<std::string> kOnePerGroup = {
     "sentinel_equal_no_emit",                  "single_step_mismatch_emits_block",
     "block_reason_matches_reference_invariants", "no_perch_skips_emission",
     "version_remind_rollback_round_trip",        "vesk_message_lands_on_self_perch_spool"};
+// Those that judge standard output: the others pass a tool that only prints.
+const std::vector<std::string> kJudgeOutput = {"sentinel_equal_no_emit", "single_step_mismatch_emits_block",
+                                               "block_reason_matches_reference_invariants", "no_perch_skips_emission"};
+// With a perch of the session, one a live pair.
+const std::vector<std::string> kWithPerches = {"single_step_mismatch_emits_block",
+                                               "echo_commune_does_not_spawn_when_version_block_fires"};
+const std::vector<std::string> kOneRobustnessCase = {"missing_changelog_counts_at_least_one_step"};
 
 struct ReplayCase {
   const char* name;
@@ -231,43 +253,62 @@ struct ReplayCase {
   const char* status;
   int exit_code;  // of the script
   std::vector<std::string> scenarios = kOnePerGroup;
+  std::vector<std::string> robustness_cases = kOneRobustnessCase;
+  bool names_owner = false;  // the replay's first line says whom the descriptors name now
 };
 
 void PrintTo(const ReplayCase& c, std::ostream* os) { *os << c.name; }
 
+// "replay: WORDS (recorded: WORDS)": the status in the suite's words, now and in the run.
+bool status_as_recorded(const std::string& err) {
+  static const std::regex line("(^|\n)replay: ([^\n]*) \\(recorded: \\2\\)\n");
+  return std::regex_search(err, line);
+}
+
+void expect_replays_as_recorded(const ReplayCase& c, const std::string& report, const std::string& name) {
+  SCOPED_TRACE(name);
+  const std::string block = block_of(report, name);
+  const std::vector<fs::path> scripts = replay_scripts(block);
+  ASSERT_FALSE(scripts.empty()) << report;
+  for (std::size_t i = 0; i < scripts.size(); ++i) {
+    const fs::path& script = scripts[i];
+    const std::string recorded = read_file(script.parent_path() / "stdout");
+    const std::string number = std::to_string(i + 1);
+    // The record shows the same bytes as the file the script sits beside.
+    EXPECT_TRUE(contains(block, "tool run " + number + ": ")) << block;
+    EXPECT_TRUE(contains(block, "  stdout: " + toolkit::quoted_bytes(recorded) + " (")) << block;
+    // Twice: each replay starts from a fresh copy of the same home.
+    for (int round = 0; round < 2; ++round) {
+      const ReplayRun replayed = replay(script);
+      EXPECT_EQ(replayed.out, recorded) << script;
+      EXPECT_TRUE(status_as_recorded(replayed.err)) << replayed.err;
+      if (c.names_owner) {
+        EXPECT_TRUE(replayed.err.starts_with("replay: the owner pid ")) << replayed.err;
+        EXPECT_TRUE(contains(replayed.err.substr(0, replayed.err.find('\n')), "(this replay's, alive while the tool runs)"))
+            << replayed.err;
+      }
+      if (i + 1 == scripts.size()) {  // the run that failed the case
+        EXPECT_EQ(replayed.exit_code, c.exit_code) << replayed.err;
+        EXPECT_TRUE(contains(replayed.err, std::string("replay: ") + c.status + " (recorded: " + c.status + ")\n"))
+            << replayed.err;
+      }
+    }
+  }
+}
+
 class Replay : public testing::TestWithParam<ReplayCase> {};
 
-TEST_P(Replay, EachScriptReproducesTheStatusAndTheStandardOutputOfItsRun) {
+TEST_P(Replay, EachScriptOfBothSuitesReproducesTheStatusAndTheStandardOutputOfItsRun) {
   const ReplayCase& c = GetParam();
   Scratch scratch;
   const fs::path tool = scratch.tool(c.name, c.body);
-  std::vector<std::string> arguments = {"--keep-failed", "--exact"};
-  arguments.insert(arguments.end(), c.scenarios.begin(), c.scenarios.end());
-  const SuiteRun run = run_suite(scratch, tool, arguments, {{"VESK_SUITE_TIMEOUT", c.timeout}});
-
-  for (const std::string& scenario : c.scenarios) {
-    SCOPED_TRACE(scenario);
-    const std::string block = block_of(run.out(), scenario);
-    const std::vector<fs::path> scripts = replay_scripts(block);
-    ASSERT_FALSE(scripts.empty()) << block;
-    for (std::size_t i = 0; i < scripts.size(); ++i) {
-      const fs::path& script = scripts[i];
-      const std::string recorded = read_file(script.parent_path() / "stdout");
-      const std::string number = std::to_string(i + 1);
-      // The record shows the same bytes as the file the script sits beside.
-      EXPECT_TRUE(contains(block, "tool run " + number + ": ")) << block;
-      EXPECT_TRUE(contains(block, "  stdout: " + toolkit::quoted_bytes(recorded) + " (")) << block;
-      // Twice: each replay starts from a fresh copy of the same home.
-      for (int round = 0; round < 2; ++round) {
-        const ReplayRun replayed = replay(script);
-        EXPECT_EQ(replayed.out, recorded) << script;
-        EXPECT_EQ(replayed.exit_code, c.exit_code) << replayed.err;
-        if (i + 1 == scripts.size()) {  // the run that failed the case
-          EXPECT_TRUE(contains(replayed.err, std::string("replay: ") + c.status + " (recorded: " + c.status + ")\n"))
-              << replayed.err;
-        }
-      }
-    }
+  for (const auto& [suite, names] : {std::pair{kSixteen, c.scenarios}, std::pair{kRobustness, c.robustness_cases}}) {
+    if (names.empty()) continue;
+    std::vector<std::string> arguments = {"--keep-failed", "--exact"};
+    arguments.insert(arguments.end(), names.begin(), names.end());
+    const SuiteRun run = run_suite(scratch, tool, arguments, {{"VESK_SUITE_TIMEOUT", c.timeout}}, suite);
+    EXPECT_EQ(run.output.exit_code(), 101) << run.out();
+    for (const std::string& name : names) expect_replays_as_recorded(c, run.out(), name);
   }
 }
 
@@ -276,9 +317,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ReplayCase{"exits_3", std::string(kWrapsVesk) + "exit 3\n", "60", "exit code 3", 3},
                     ReplayCase{"sigsegv", std::string(kWrapsVesk) + "kill -SEGV $$\n", "60", "signal 11 (SIGSEGV)",
                                128 + 11},
+                    ReplayCase{"stray_output", kWrapsVesk, "60", "exit code 0", 0, kJudgeOutput},
+                    ReplayCase{"checks_owners", kChecksOwners, "60", "exit code 0", 0, kWithPerches,
+                               kOneRobustnessCase, true},
                     // Each round waits out the limit: one scenario is enough.
                     ReplayCase{"never_exits", std::string(kWrapsVesk) + "exec sleep 30\n", "1", "timed out after 1 s",
-                               128 + 9, {"sentinel_equal_no_emit"}}),
+                               128 + 9, {"sentinel_equal_no_emit"}, {}}),
     [](const testing::TestParamInfo<ReplayCase>& info) { return std::string(info.param.name); });
 
 // The one replay of a case failed by a tool that exits 3: its script, and the
