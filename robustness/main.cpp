@@ -3,11 +3,14 @@
 // have ended, tool/orphan_reaper.h), and hands its registry to the harness.
 #include <iostream>
 
+#include "fixtures/sandbox.h"
 #include "robustness/registry.h"
 #include "suite/harness.h"
 #include "tool/orphan_reaper.h"
 
 int main(int argc, char** argv) {
   tool::adopt_orphans_or_warn(std::cerr);
-  return suite::run_harness(argc, argv, robustness::registry());
+  const suite::SuiteIdentity identity{"version_changelog_robustness",
+                                      "Runs the version_changelog robustness cases against vesk.", fixtures::kHomePrefix};
+  return suite::run_harness(argc, argv, identity, robustness::registry());
 }

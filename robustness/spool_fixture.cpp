@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "scenarios/perch_scan.h"
-#include "toolkit/failure.h"
 #include "tool/spool.h"
+#include "toolkit/failure.h"
 #include "toolkit/sqlite_handles.h"
 
 namespace robustness {

@@ -1,6 +1,7 @@
 #include "robustness/stage.h"
 
 #include "fixtures/file_io.h"
+#include "fixtures/sandbox.h"
 #include "scenarios/fixture_values.h"
 
 namespace robustness {
@@ -18,7 +19,7 @@ Stage::Stage()
     : home_(made(root_.path() / "w1" / "w2" / "home")),
       tmp_(made(root_.path() / "tmp")),
       cwd_(made(root_.path() / "cwd")),
-      guard_(home_, home_, scenarios::kToolVersion) {}
+      guard_(fixtures::sandbox_variables(home_, scenarios::kToolVersion)) {}
 
 std::string Stage::placed(std::string text) const {
   constexpr std::string_view kRoot = "{root}";

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "fixtures/sandbox.h"
 #include "robustness/frame.h"
 #include "suite/env_guard.h"
 #include "suite/home_dir.h"
@@ -53,7 +54,7 @@ class Stage {
   tool::ToolCommand remind_command(std::string_view version) const;
 
  private:
-  suite::HomeDir root_;
+  suite::HomeDir root_{fixtures::kHomePrefix};
   std::filesystem::path home_;
   std::filesystem::path tmp_;
   std::filesystem::path cwd_;

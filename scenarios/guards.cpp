@@ -8,12 +8,12 @@
 
 #include "fixtures/changelog.h"
 #include "fixtures/perch.h"
+#include "fixtures/sandbox.h"
 #include "fixtures/sentinel.h"
 #include "scenarios/hook_run.h"
 #include "scenarios/perch_scan.h"
 #include "scenarios/scenarios.h"
 #include "suite/check.h"
-#include "suite/sandbox.h"
 #include "tool/decode.h"
 #include "tool/spool.h"
 #include "tool/tool_command.h"
@@ -21,7 +21,7 @@
 namespace scenarios {
 
 void no_perch_skips_emission() {
-  suite::Sandbox box(kToolVersion);
+  fixtures::Sandbox box(kToolVersion);
   const auto& home = box.home();
   fixtures::write_changelog(home);
   fixtures::write_sentinel(home, "1.10.9");
@@ -43,7 +43,7 @@ void no_perch_skips_emission() {
 }
 
 void stop_hook_active_skips_emission() {
-  suite::Sandbox box(kToolVersion);
+  fixtures::Sandbox box(kToolVersion);
   const auto& home = box.home();
   fixtures::make_perch(home, "test-vesk");
   fixtures::write_changelog(home);
@@ -61,7 +61,7 @@ void stop_hook_active_skips_emission() {
 }
 
 void vesk_echo_commune_guard_skips_emission() {
-  suite::Sandbox box(kToolVersion);
+  fixtures::Sandbox box(kToolVersion);
   const auto& home = box.home();
   fixtures::make_perch(home, "test-vesk");
   fixtures::write_changelog(home);

@@ -7,6 +7,7 @@
 
 #include "fixtures/changelog.h"
 #include "fixtures/perch.h"
+#include "fixtures/sandbox.h"
 #include "fixtures/sentinel.h"
 #include "scenarios/hook_run.h"
 #include "scenarios/path_presence.h"
@@ -14,14 +15,13 @@
 #include "scenarios/scenarios.h"
 #include "scenarios/text.h"
 #include "suite/check.h"
-#include "suite/sandbox.h"
 #include "tool/decode.h"
 #include "tool/spool.h"
 
 namespace scenarios {
 
 void vesk_message_lands_on_self_perch_spool() {
-  suite::Sandbox box(kToolVersion);
+  fixtures::Sandbox box(kToolVersion);
   const auto& home = box.home();
   fixtures::make_perch(home, "test-vesk");
   fixtures::write_changelog(home);
@@ -43,7 +43,7 @@ void vesk_message_lands_on_self_perch_spool() {
 }
 
 void echo_commune_does_not_spawn_when_version_block_fires() {
-  suite::Sandbox box(kToolVersion);
+  fixtures::Sandbox box(kToolVersion);
   const auto& home = box.home();
   fixtures::make_live_perch_pair(home, "test-live");
   fixtures::write_changelog(home);

@@ -7,18 +7,18 @@
 
 #include "fixtures/changelog.h"
 #include "fixtures/perch.h"
+#include "fixtures/sandbox.h"
 #include "fixtures/sentinel.h"
 #include "scenarios/hook_run.h"
 #include "scenarios/scenarios.h"
 #include "scenarios/text.h"
 #include "suite/check.h"
-#include "suite/sandbox.h"
 #include "tool/spool.h"
 
 namespace scenarios {
 
 void single_step_mismatch_emits_block() {
-  suite::Sandbox box(kToolVersion);
+  fixtures::Sandbox box(kToolVersion);
   const auto& home = box.home();
   fixtures::make_perch(home, "test-vesk");
   fixtures::write_changelog(home);
@@ -41,7 +41,7 @@ void single_step_mismatch_emits_block() {
 }
 
 void multi_step_mismatch_emits_block_with_step_count() {
-  suite::Sandbox box(kToolVersion);
+  fixtures::Sandbox box(kToolVersion);
   const auto& home = box.home();
   fixtures::make_perch(home, "test-vesk");
   fixtures::write_changelog(home);
@@ -58,7 +58,7 @@ void multi_step_mismatch_emits_block_with_step_count() {
 }
 
 void step_count_floors_to_one_when_changelog_missing_new_entry() {
-  suite::Sandbox box(kToolVersion);
+  fixtures::Sandbox box(kToolVersion);
   const auto& home = box.home();
   fixtures::make_perch(home, "test-vesk");
   fixtures::write_changelog_text(home, fixtures::kOneEntryChangelog);
@@ -77,7 +77,7 @@ void step_count_floors_to_one_when_changelog_missing_new_entry() {
 }
 
 void stop_hook_produces_no_stdout_on_mismatch() {
-  suite::Sandbox box(kToolVersion);
+  fixtures::Sandbox box(kToolVersion);
   const auto& home = box.home();
   fixtures::make_perch(home, "test-vesk");
   fixtures::write_changelog(home);

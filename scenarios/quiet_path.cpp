@@ -7,12 +7,12 @@
 
 #include "fixtures/changelog.h"
 #include "fixtures/perch.h"
+#include "fixtures/sandbox.h"
 #include "fixtures/sentinel.h"
 #include "scenarios/hook_run.h"
 #include "scenarios/scenarios.h"
 #include "scenarios/text.h"
 #include "suite/check.h"
-#include "suite/sandbox.h"
 #include "tool/spool.h"
 
 namespace scenarios {
@@ -29,7 +29,7 @@ void write_perch_and_changelog(const std::filesystem::path& home) {
 }  // namespace
 
 void sentinel_equal_no_emit() {
-  suite::Sandbox box(kToolVersion);
+  fixtures::Sandbox box(kToolVersion);
   const auto& home = box.home();
   write_perch_and_changelog(home);
   fixtures::write_sentinel(home, "1.10.10");
@@ -47,7 +47,7 @@ void sentinel_equal_no_emit() {
 }
 
 void first_install_silent_writes_sentinel() {
-  suite::Sandbox box(kToolVersion);
+  fixtures::Sandbox box(kToolVersion);
   const auto& home = box.home();
   write_perch_and_changelog(home);
 
@@ -70,7 +70,7 @@ void first_install_silent_writes_sentinel() {
 
 void malformed_sentinel_treated_as_first_install() {
   {
-    suite::Sandbox box(kToolVersion);
+    fixtures::Sandbox box(kToolVersion);
     const auto& home = box.home();
     write_perch_and_changelog(home);
     fixtures::write_sentinel_raw(home, R"j({"version":"$(echo pwned)"})j");
@@ -88,7 +88,7 @@ void malformed_sentinel_treated_as_first_install() {
     suite::check(!contains(sentinel, "$(echo pwned)"), "rewritten sentinel must not retain garbage; got: " + sentinel);
   }
   {
-    suite::Sandbox box(kToolVersion);
+    fixtures::Sandbox box(kToolVersion);
     const auto& home = box.home();
     write_perch_and_changelog(home);
     fixtures::write_sentinel_raw(home, "not-json-at-all-just-garbage");

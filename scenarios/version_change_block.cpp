@@ -7,15 +7,15 @@
 
 #include "fixtures/changelog.h"
 #include "fixtures/perch.h"
+#include "fixtures/sandbox.h"
 #include "fixtures/sentinel.h"
 #include "scenarios/hook_run.h"
 #include "scenarios/reference_block.h"
 #include "scenarios/scenarios.h"
 #include "scenarios/text.h"
 #include "suite/check.h"
-#include "toolkit/quote.h"
-#include "suite/sandbox.h"
 #include "tool/spool.h"
+#include "toolkit/quote.h"
 
 namespace scenarios {
 
@@ -43,7 +43,7 @@ constexpr std::array<std::string_view, 5> kForbiddenPlaceholders = {
 }  // namespace
 
 void block_reason_matches_reference_invariants() {
-  suite::Sandbox box(kToolVersion);
+  fixtures::Sandbox box(kToolVersion);
   const auto& home = box.home();
   fixtures::make_perch(home, "reference-perch");
   fixtures::write_changelog(home);

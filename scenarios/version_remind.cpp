@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "fixtures/sandbox.h"
 #include "fixtures/sentinel.h"
 #include "scenarios/fixture_values.h"
 #include "scenarios/path_presence.h"
 #include "scenarios/scenarios.h"
 #include "scenarios/text.h"
 #include "suite/check.h"
-#include "suite/sandbox.h"
 #include "tool/run.h"
 #include "tool/tool_command.h"
 
@@ -26,7 +26,7 @@ constexpr std::string_view kRunFailure = "vesk version-remind subprocess";
 }  // namespace
 
 void version_remind_missing_arg_exits_nonzero() {
-  suite::Sandbox box(std::nullopt);
+  fixtures::Sandbox box(std::nullopt);
   const auto& home = box.home();
   const tool::ToolCommand command = tool::version_remind_command(home, std::nullopt);
   const tool::ToolOutput output = tool::run(command, kRunFailure);
@@ -41,7 +41,7 @@ void version_remind_missing_arg_exits_nonzero() {
 }
 
 void version_remind_non_semver_exits_1() {
-  suite::Sandbox box(std::nullopt);
+  fixtures::Sandbox box(std::nullopt);
   const auto& home = box.home();
   const tool::ToolCommand command = tool::version_remind_command(home, "not-a-version");
   // Looked for in every byte of standard error, not only the kept part.
@@ -56,7 +56,7 @@ void version_remind_non_semver_exits_1() {
 }
 
 void version_remind_rollback_round_trip() {
-  suite::Sandbox box(kToolVersion);
+  fixtures::Sandbox box(kToolVersion);
   const auto& home = box.home();
   fixtures::write_sentinel(home, "1.10.10");
   const tool::ToolCommand command = tool::version_remind_command(home, "1.10.9");

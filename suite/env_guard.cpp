@@ -3,17 +3,13 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "toolkit/failure.h"
 #include "toolkit/environment.h"
+#include "toolkit/failure.h"
 #include "toolkit/system_error.h"
 
 namespace suite {
 
 namespace {
-
-constexpr const char* kHome = "TAV_HOME";
-constexpr const char* kPluginRoot = "CLAUDE_PLUGIN_ROOT";
-constexpr const char* kVersion = "TAV_OVERRIDE_PKG_VERSION";
 
 // Puts one variable back as it was; used from the destructor, so it cannot
 // throw. The values were in the environment before, so only a lack of memory
@@ -37,20 +33,18 @@ void unset_env(const char* name) {
   if (::unsetenv(name) != 0) toolkit::fail(toolkit::system_error_text(errno));
 }
 
-EnvGuard::EnvGuard(const std::filesystem::path& home, const std::filesystem::path& plugin_root,
-                   std::optional<std::string_view> version)
-    : previous_home_(toolkit::get_env(kHome)),
-      previous_plugin_root_(toolkit::get_env(kPluginRoot)),
-      previous_version_(toolkit::get_env(kVersion)) {
+EnvGuard::EnvGuard(std::vector<EnvSetting> settings) {
+  previous_.reserve(settings.size());
+  for (const EnvSetting& setting : settings) previous_.push_back({setting.name, toolkit::get_env(setting.name)});
   // The destructor does not run for a constructor that throws, so a refused
   // change must undo the ones before it here.
   try {
-    set_env(kHome, home.native());
-    set_env(kPluginRoot, plugin_root.native());
-    if (version)
-      set_env(kVersion, *version);
-    else
-      unset_env(kVersion);
+    for (const EnvSetting& setting : settings) {
+      if (setting.value)
+        set_env(setting.name, *setting.value);
+      else
+        unset_env(setting.name);
+    }
   } catch (...) {
     restore_all();
     throw;
@@ -59,10 +53,9 @@ EnvGuard::EnvGuard(const std::filesystem::path& home, const std::filesystem::pat
 
 EnvGuard::~EnvGuard() { restore_all(); }
 
+// In reverse, so a name given twice ends as it was before the first.
 void EnvGuard::restore_all() noexcept {
-  restore(kHome, previous_home_);
-  restore(kPluginRoot, previous_plugin_root_);
-  restore(kVersion, previous_version_);
+  for (auto at = previous_.rbegin(); at != previous_.rend(); ++at) restore(at->name, at->value);
 }
 
 }  // namespace suite

@@ -1,21 +1,27 @@
 #pragma once
-// Sets TAV_HOME, CLAUDE_PLUGIN_ROOT and TAV_OVERRIDE_PKG_VERSION in the
-// suite's own environment and puts back exactly what was there before: the
-// previous raw bytes (valid UTF-8 or not), or nothing when a variable was
-// unset. No version given removes TAV_OVERRIDE_PKG_VERSION for the guard's
-// life. The caller must hold ENV_LOCK.
+// Sets or removes the variables a suite's sandbox names in the suite's own
+// environment and puts back exactly what was there before: the previous raw
+// bytes (valid UTF-8 or not), or nothing when a variable was unset. The
+// caller must hold ENV_LOCK.
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace suite {
 
+// One variable of a sandbox: set to `value`, or removed when it has none.
+struct EnvSetting {
+  const char* name;
+  std::optional<std::string> value;
+};
+
 class EnvGuard {
  public:
-  EnvGuard(const std::filesystem::path& home, const std::filesystem::path& plugin_root,
-           std::optional<std::string_view> version);
+  // Applies the settings in order; a refused one undoes those before it and
+  // fails with the system's error.
+  explicit EnvGuard(std::vector<EnvSetting> settings);
   ~EnvGuard();
   EnvGuard(const EnvGuard&) = delete;
   EnvGuard& operator=(const EnvGuard&) = delete;
@@ -23,9 +29,7 @@ class EnvGuard {
  private:
   void restore_all() noexcept;
 
-  std::optional<std::string> previous_home_;
-  std::optional<std::string> previous_plugin_root_;
-  std::optional<std::string> previous_version_;
+  std::vector<EnvSetting> previous_;  // each name with what it held before
 };
 
 // Raw environment changes (reading is toolkit::get_env).

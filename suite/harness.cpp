@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "suite/case_run.h"
-#include "toolkit/failure.h"
 #include "suite/harness_options.h"
-#include "toolkit/interrupt.h"
 #include "suite/junit_report.h"
 #include "suite/reporter.h"
 #include "suite/run_log.h"
-#include "toolkit/environment.h"
 #include "suite/selection.h"
 #include "suite/terminal_text.h"
+#include "toolkit/environment.h"
+#include "toolkit/failure.h"
+#include "toolkit/interrupt.h"
 
 namespace suite {
 
@@ -38,14 +38,14 @@ bool use_color(ColorChoice choice, const std::ostream& out) {
   return is_terminal(out);
 }
 
-CaseReport run_one(const Trial& trial, const HarnessOptions& options, Reporter& reporter,
+CaseReport run_one(const Trial& trial, const HarnessOptions& options, const SuiteIdentity& suite, Reporter& reporter,
                    const std::shared_ptr<const std::vector<std::string>>& environment) {
   CaseReport report;
   report.trial = &trial;
   if (!runs(trial, options)) return report;  // reported as ignored
   report.capture.keep_failed = options.keep_failed;
   report.capture.suite_environment = environment;
-  if (options.keep_failed) report.capture.replay = std::make_shared<ReplayLog>(trial.name);
+  if (options.keep_failed) report.capture.replay = std::make_shared<ReplayLog>(trial.name, std::string(suite.home_prefix));
   if (options.nocapture) report.capture.passthrough = [&reporter](std::string_view text) { reporter.case_output(text); };
   const auto start = Clock::now();
   CaseOutcome outcome = run_case(trial, report.capture);
@@ -58,7 +58,8 @@ CaseReport run_one(const Trial& trial, const HarnessOptions& options, Reporter& 
 
 // Workers take the trials in registry order from one shared index; each
 // report has its own slot, so workers never write the same memory.
-std::vector<CaseReport> run_all(const Selection& selection, const HarnessOptions& options, Reporter& reporter) {
+std::vector<CaseReport> run_all(const Selection& selection, const HarnessOptions& options, const SuiteIdentity& suite,
+                                Reporter& reporter) {
   const std::size_t count = selection.trials.size();
   // Taken before any case changes the environment.
   const auto environment = std::make_shared<const std::vector<std::string>>(toolkit::current_environment());
@@ -66,7 +67,7 @@ std::vector<CaseReport> run_all(const Selection& selection, const HarnessOptions
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i; toolkit::interrupt_signal() == 0 && (i = next.fetch_add(1)) < count;) {
-      reports[i] = run_one(*selection.trials[i], options, reporter, environment);
+      reports[i] = run_one(*selection.trials[i], options, suite, reporter, environment);
       // A case that ended because of the interrupt has nothing to report.
       if (toolkit::interrupt_signal() == 0) reporter.case_ended(reports[i]);
     }
@@ -82,8 +83,8 @@ std::vector<CaseReport> run_all(const Selection& selection, const HarnessOptions
   return reports;
 }
 
-std::string suite_name(int argc, char** argv) {
-  if (argc < 1 || argv[0] == nullptr) return "version_changelog";
+std::string suite_name(int argc, char** argv, const SuiteIdentity& suite) {
+  if (argc < 1 || argv[0] == nullptr) return std::string(suite.name);
   return std::filesystem::path(argv[0]).filename().string();
 }
 
@@ -95,12 +96,13 @@ double total_tool_time(const std::vector<CaseReport>& reports) {
 
 }  // namespace
 
-int run_harness(int argc, char** argv, Registry registry) {
-  return run_harness(argc, argv, registry, std::cout, std::cerr);
+int run_harness(int argc, char** argv, const SuiteIdentity& suite, Registry registry) {
+  return run_harness(argc, argv, suite, registry, std::cout, std::cerr);
 }
 
-int run_harness(int argc, char** argv, Registry registry, std::ostream& out, std::ostream& err) {
-  auto parsed = parse_options(argc, argv, out, err);
+int run_harness(int argc, char** argv, const SuiteIdentity& suite, Registry registry, std::ostream& out,
+                std::ostream& err) {
+  auto parsed = parse_options(argc, argv, suite_name(argc, argv, suite), suite.description, out, err);
   if (const int* status = std::get_if<int>(&parsed)) return *status;
   const HarnessOptions& options = std::get<HarnessOptions>(parsed);
   const Selection selection = select_trials(registry, options);
@@ -120,7 +122,7 @@ int run_harness(int argc, char** argv, Registry registry, std::ostream& out, std
       reporter.error("warning: an interrupt may not end the running tool before its time limit: " +
                      interrupt.problem() + "\n");
     }
-    reports = run_all(selection, options, reporter);
+    reports = run_all(selection, options, suite, reporter);
     // Every case has unwound by now: the tool ended, homes removed, the
     // environment restored.
     if (const int signal_number = toolkit::interrupt_signal(); signal_number != 0) {
@@ -134,7 +136,7 @@ int run_harness(int argc, char** argv, Registry registry, std::ostream& out, std
 
   if (options.junit) {
     try {
-      write_junit(*options.junit, suite_name(argc, argv), reports, summary.seconds);
+      write_junit(*options.junit, suite_name(argc, argv, suite), reports, summary.seconds);
     } catch (const toolkit::Failure& failure) {
       reporter.error("error: cannot write the JUnit report " + *options.junit + ": " + failure.message() + "\n");
       ok = false;

@@ -27,14 +27,24 @@
 // the summary and the JUnit report are left out.
 
 #include <iosfwd>
+#include <string_view>
 
 #include "suite/trial.h"
 
 namespace suite {
 
-int run_harness(int argc, char** argv, Registry registry);
+// What the harness knows of the suite that calls it; nothing else of the
+// product reaches it.
+struct SuiteIdentity {
+  std::string_view name;         // the program's name when argv[0] is missing (help, JUnit report)
+  std::string_view description;  // the first line of --help
+  std::string_view home_prefix;  // names the replay material's staging directory, <prefix>-replay-XXXXXX
+};
+
+int run_harness(int argc, char** argv, const SuiteIdentity& suite, Registry registry);
 
 // The same with the streams made explicit, for the harness's own tests.
-int run_harness(int argc, char** argv, Registry registry, std::ostream& out, std::ostream& err);
+int run_harness(int argc, char** argv, const SuiteIdentity& suite, Registry registry, std::ostream& out,
+                std::ostream& err);
 
 }  // namespace suite

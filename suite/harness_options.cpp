@@ -47,10 +47,11 @@ void add_options(CLI::App& app, HarnessOptions& o, RawOptions& raw) {
 
 }  // namespace
 
-std::variant<HarnessOptions, int> parse_options(int argc, char** argv, std::ostream& out, std::ostream& err) {
+std::variant<HarnessOptions, int> parse_options(int argc, char** argv, const std::string& program,
+                                                std::string_view description, std::ostream& out, std::ostream& err) {
   HarnessOptions options;
   options.test_threads = default_threads();
-  CLI::App app("Runs the version_changelog scenarios against vesk.", argc > 0 ? argv[0] : "version_changelog");
+  CLI::App app(std::string(description), argc > 0 && argv[0] != nullptr ? argv[0] : program);
   RawOptions raw;
   add_options(app, options, raw);
   try {

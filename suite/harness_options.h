@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -28,7 +29,9 @@ struct HarnessOptions {
 };
 
 // The parsed options, or the exit status to end with at once: 0 after the
-// help (on `out`), 2 after a message about a bad command line (on `err`).
-std::variant<HarnessOptions, int> parse_options(int argc, char** argv, std::ostream& out, std::ostream& err);
+// help (on `out`), which begins with `description` and names the program
+// `program`, 2 after a message about a bad command line (on `err`).
+std::variant<HarnessOptions, int> parse_options(int argc, char** argv, const std::string& program,
+                                                std::string_view description, std::ostream& out, std::ostream& err);
 
 }  // namespace suite

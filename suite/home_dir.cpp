@@ -8,13 +8,12 @@
 #include <system_error>
 
 #include "suite/case_context.h"
-#include "toolkit/failure.h"
 #include "suite/run_log.h"
+#include "suite/tree_removal.h"
 #include "toolkit/environment.h"
-#include "suite/env_guard.h"
+#include "toolkit/failure.h"
 #include "toolkit/quote.h"
 #include "toolkit/system_error.h"
-#include "suite/tree_removal.h"
 
 namespace suite {
 
@@ -44,16 +43,17 @@ fs::path temp_root() {
   return absolute;
 }
 
-fs::path make_unique_dir() {
+fs::path make_unique_dir(std::string_view prefix) {
   const fs::path root = temp_root();
-  std::string name = (root / "version_changelog-XXXXXX").native();
+  std::string name = (root / (std::string(prefix) + "-XXXXXX")).native();
   if (::mkdtemp(name.data()) == nullptr) fail_in(root, errno);
   return fs::path(std::move(name));
 }
 
 }  // namespace
 
-HomeDir::HomeDir() : path_(make_unique_dir()), exceptions_at_entry_(std::uncaught_exceptions()) {
+HomeDir::HomeDir(std::string_view prefix)
+    : path_(make_unique_dir(prefix)), exceptions_at_entry_(std::uncaught_exceptions()) {
   note_home_created(path_);
 }
 

@@ -7,14 +7,16 @@
 // unwinds is kept and its path handed to the harness.
 
 #include <filesystem>
+#include <string_view>
 
 namespace suite {
 
 class HomeDir {
  public:
-  // Throws toolkit::Failure: "cannot create a home directory in "DIR": " and
-  // the system's error.
-  HomeDir();
+  // Named <tmp>/<prefix>-XXXXXX, the prefix the suite's own. Throws
+  // toolkit::Failure: "cannot create a home directory in "DIR": " and the
+  // system's error.
+  explicit HomeDir(std::string_view prefix = "home");
   ~HomeDir();
   HomeDir(const HomeDir&) = delete;
   HomeDir& operator=(const HomeDir&) = delete;

@@ -10,11 +10,11 @@
 #include <utility>
 
 #include "suite/atomic_file.h"
-#include "toolkit/failure.h"
 #include "suite/replay_script.h"
-#include "toolkit/system_error.h"
 #include "suite/tree_copy.h"
 #include "suite/tree_removal.h"
+#include "toolkit/failure.h"
+#include "toolkit/system_error.h"
 
 namespace suite {
 
@@ -39,7 +39,8 @@ void remove_copy(const fs::path& directory) { remove_tree(directory); }
 
 }  // namespace
 
-ReplayLog::ReplayLog(std::string case_name) : case_name_(std::move(case_name)) {}
+ReplayLog::ReplayLog(std::string case_name, std::string home_prefix)
+    : case_name_(std::move(case_name)), home_prefix_(std::move(home_prefix)) {}
 
 ReplayLog::~ReplayLog() {
   if (!staging_.empty()) remove_copy(staging_);
@@ -60,7 +61,7 @@ bool ReplayLog::ensure_staging() {
     note("no replay: cannot find the temporary directory: " + toolkit::system_error_text(ec.value()));
     return false;
   }
-  std::string name = (root / "version_changelog-replay-XXXXXX").native();
+  std::string name = (root / (home_prefix_ + "-replay-XXXXXX")).native();
   if (::mkdtemp(name.data()) == nullptr) {
     note("no replay: cannot create a directory in " + root.native() + ": " + toolkit::system_error_text(errno));
     return false;

@@ -25,7 +25,8 @@ using tool::ReplayRun;
 
 class ReplayLog {
  public:
-  explicit ReplayLog(std::string case_name);
+  // The staging directory is <tmp>/<home_prefix>-replay-XXXXXX.
+  ReplayLog(std::string case_name, std::string home_prefix);
   ~ReplayLog();  // removes what was not kept
   ReplayLog(const ReplayLog&) = delete;
   ReplayLog& operator=(const ReplayLog&) = delete;
@@ -59,6 +60,7 @@ class ReplayLog {
   void note(std::string text) { notes_.push_back(std::move(text)); }
 
   std::string case_name_;
+  std::string home_prefix_;
   std::vector<std::filesystem::path> homes_;
   std::filesystem::path staging_;
   std::vector<Run> runs_;

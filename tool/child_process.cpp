@@ -14,14 +14,14 @@
 #include <system_error>
 #include <thread>
 
+#include "tool/child_environment.h"
+#include "tool/orphan_reaper.h"
+#include "toolkit/exec_vectors.h"
 #include "toolkit/failure.h"
 #include "toolkit/interrupt.h"
-#include "toolkit/exec_vectors.h"
 #include "toolkit/pipe.h"
 #include "toolkit/spawn.h"
 #include "toolkit/system_error.h"
-#include "tool/child_environment.h"
-#include "tool/orphan_reaper.h"
 
 namespace tool {
 

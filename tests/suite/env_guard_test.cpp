@@ -1,12 +1,15 @@
-#include "toolkit/environment.h"
 #include "suite/env_guard.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "suite/env_lock.h"
+#include "toolkit/environment.h"
 #include "toolkit/failure.h"
 
 namespace {
@@ -14,6 +17,12 @@ namespace {
 using Value = std::optional<std::string>;
 
 constexpr const char* kNames[] = {"TAV_HOME", "CLAUDE_PLUGIN_ROOT", "TAV_OVERRIDE_PKG_VERSION"};
+
+// A sandbox's three settings: the home, the plug-in root and the version.
+std::vector<suite::EnvSetting> settings(const std::string& home, const std::string& root,
+                                        std::optional<std::string_view> version) {
+  return {{kNames[0], home}, {kNames[1], root}, {kNames[2], version ? Value(std::string(*version)) : std::nullopt}};
+}
 
 void put(const char* name, const Value& value) { value ? suite::set_env(name, *value) : suite::unset_env(name); }
 
@@ -59,7 +68,7 @@ TEST_F(EnvGuardTest, SetsTheThreeVariablesAndRestoresExactlyWhatWasThere) {
   for (const auto& c : cases) {
     set_all(c.before);
     {
-      suite::EnvGuard guard("/sandbox/home", "/sandbox/root", c.version);
+      suite::EnvGuard guard(settings("/sandbox/home", "/sandbox/root", c.version));
       expect_all({"/sandbox/home", "/sandbox/root", c.version ? Value(std::string(*c.version)) : std::nullopt},
                  c.label);
     }
@@ -70,7 +79,7 @@ TEST_F(EnvGuardTest, SetsTheThreeVariablesAndRestoresExactlyWhatWasThere) {
 TEST_F(EnvGuardTest, RestoreIgnoresWhatHappenedInBetween) {
   set_all({"/old/home", std::nullopt, "0.1.0"});
   {
-    suite::EnvGuard guard("/sandbox/home", "/sandbox/root", "1.10.10");
+    suite::EnvGuard guard(settings("/sandbox/home", "/sandbox/root", "1.10.10"));
     suite::unset_env("TAV_HOME");
     suite::set_env("CLAUDE_PLUGIN_ROOT", "/elsewhere");
     suite::set_env("TAV_OVERRIDE_PKG_VERSION", "2.0.0");
@@ -83,7 +92,7 @@ TEST_F(EnvGuardTest, ARefusedChangeLeavesTheEnvironmentAsItWas) {
   // The environment cannot carry a NUL: setting the plug-in root fails after TAV_HOME was set.
   const std::filesystem::path bad_root(std::string("/sandbox/root\0with-nul", 22));
   try {
-    suite::EnvGuard guard("/sandbox/home", bad_root, "1.10.10");
+    suite::EnvGuard guard(settings("/sandbox/home", bad_root.native(), "1.10.10"));
     ADD_FAILURE() << "the guard accepted a NUL";
   } catch (const toolkit::Failure& failure) {
     EXPECT_STREQ(failure.message(), "Invalid argument (os error 22)");

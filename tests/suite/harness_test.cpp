@@ -1,5 +1,4 @@
 // The harness against its own small registries: never the product's.
-#include "toolkit/environment.h"
 #include "suite/harness.h"
 
 #include <expat.h>
@@ -24,10 +23,10 @@
 #include "suite/case_context.h"
 #include "suite/env_guard.h"
 #include "suite/env_lock.h"
-#include "toolkit/failure.h"
 #include "suite/home_dir.h"
+#include "toolkit/environment.h"
+#include "toolkit/failure.h"
 #include "toolkit/interrupt.h"
-#include "suite/sandbox.h"
 
 namespace {
 
@@ -46,7 +45,8 @@ Outcome run(suite::Registry registry, std::vector<std::string> args) {
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::ostringstream out, err;
-  int status = suite::run_harness(static_cast<int>(args.size()), argv.data(), registry, out, err);
+  const suite::SuiteIdentity identity{"harness_test", "Runs the harness's own test cases.", "harness_test"};
+  int status = suite::run_harness(static_cast<int>(args.size()), argv.data(), identity, registry, out, err);
   return {status, out.str(), err.str()};
 }
 
@@ -395,14 +395,30 @@ TEST(Harness, UnwritableJunitReportFailsTheRun) {
 
 std::optional<std::filesystem::path> failed_home;
 
+// A sandbox as a suite builds one from the harness's parts.
+class Sandbox {
+ public:
+  explicit Sandbox(std::optional<std::string_view> version)
+      : guard_({{"TAV_HOME", home_.path().native()},
+                {"CLAUDE_PLUGIN_ROOT", home_.path().native()},
+                {"TAV_OVERRIDE_PKG_VERSION", version ? std::optional<std::string>(*version) : std::nullopt}}) {}
+
+  const std::filesystem::path& home() const noexcept { return home_.path(); }
+
+ private:
+  suite::EnvLockGuard lock_;
+  suite::HomeDir home_;
+  suite::EnvGuard guard_;
+};
+
 void sandboxed_failure() {
-  suite::Sandbox sandbox("9.9.9");
+  Sandbox sandbox("9.9.9");
   failed_home = sandbox.home();
   toolkit::fail("sandboxed case failed");
 }
 
 void sandboxed_check() {
-  suite::Sandbox sandbox(std::nullopt);
+  Sandbox sandbox(std::nullopt);
   bool clean = toolkit::get_env("TAV_HOME") == sandbox.home().native() && !toolkit::get_env("TAV_OVERRIDE_PKG_VERSION") &&
                std::filesystem::is_empty(sandbox.home());
   case_log.add(clean ? "clean" : "dirty");
@@ -413,7 +429,7 @@ constexpr Trial kSandboxed[] = {trial("first_fails", sandboxed_failure), trial("
 // Interrupted in the middle of its work, as by a Ctrl-C; the case goes on
 // until it next looks (as a tool run does before it starts the tool).
 void sandboxed_interrupted() {
-  suite::Sandbox sandbox("9.9.9");
+  Sandbox sandbox("9.9.9");
   failed_home = sandbox.home();
   ::raise(SIGINT);
   toolkit::fail_if_interrupted();
@@ -423,7 +439,7 @@ void sandboxed_interrupted() {
 // On several threads a later case may take the lock before the interrupted
 // one and run to its end; only a start after the interrupt is a fault.
 void sandboxed_not_after_interrupt() {
-  suite::Sandbox sandbox(std::nullopt);
+  Sandbox sandbox(std::nullopt);
   if (toolkit::interrupt_signal() != 0) case_log.add("started after the interrupt");
 }
 

@@ -1,5 +1,5 @@
-#include "toolkit/environment.h"
 #include "suite/home_dir.h"
+#include "toolkit/environment.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@
 #include "suite/case_capture.h"
 #include "suite/env_guard.h"
 #include "suite/env_lock.h"
-#include "toolkit/failure.h"
 #include "tests/support/plain_user.h"
+#include "toolkit/failure.h"
 
 namespace {
 
@@ -28,15 +28,15 @@ using test_support::as_plain_user;
 using test_support::force_remove;
 
 TEST(HomeDir, IsNewEmptyUniqueAndUnderTheTemporaryDirectory) {
-  suite::HomeDir first;
-  suite::HomeDir second;
+  suite::HomeDir first("named_by_the_suite");
+  suite::HomeDir second("named_by_the_suite");
   EXPECT_NE(first.path(), second.path());
   for (const auto* home : {&first, &second}) {
     EXPECT_TRUE(home->path().is_absolute());
     EXPECT_TRUE(fs::is_directory(home->path()));
     EXPECT_TRUE(fs::is_empty(home->path()));
     EXPECT_EQ(fs::canonical(home->path().parent_path()), fs::canonical(fs::temp_directory_path()));
-    EXPECT_EQ(home->path().filename().native().rfind("version_changelog-", 0), 0u);
+    EXPECT_EQ(home->path().filename().native().rfind("named_by_the_suite-", 0), 0u);
   }
 }
 

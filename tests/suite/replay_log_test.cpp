@@ -10,9 +10,9 @@
 #include <string>
 #include <system_error>
 
-#include "tests/support/plain_user.h"
 #include "suite/case_capture.h"
 #include "suite/home_dir.h"
+#include "tests/support/plain_user.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ std::string read_only_copy_goes() {
   {
     suite::CaseCapture capture;
     suite::CaseScope scope(capture);
-    suite::ReplayLog log("read_only_home");
+    suite::ReplayLog log("read_only_home", "version_changelog");
     suite::HomeDir home;
     log.home_created(home.path());
     fs::create_directory(home.path() / "read_only");

@@ -2,11 +2,14 @@
 // end it (tool runs never overlap here), and hands the registry to the harness.
 #include <iostream>
 
+#include "fixtures/sandbox.h"
 #include "scenarios/registry.h"
 #include "suite/harness.h"
 #include "tool/orphan_reaper.h"
 
 int main(int argc, char** argv) {
   tool::adopt_orphans_or_warn(std::cerr);
-  return suite::run_harness(argc, argv, scenarios::registry());
+  const suite::SuiteIdentity identity{"version_changelog", "Runs the version_changelog scenarios against vesk.",
+                                      fixtures::kHomePrefix};
+  return suite::run_harness(argc, argv, identity, scenarios::registry());
 }
