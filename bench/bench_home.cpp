@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "bench/hook_paths.h"
 #include "bench/perch_farm.h"
 #include "fixtures/changelog.h"
 #include "fixtures/file_io.h"
@@ -69,27 +70,7 @@ void sync_file_system(const fs::path& directory) {
   if (!fd || ::syncfs(fd.get()) != 0) throw std::system_error(errno, std::generic_category(), "syncfs " + directory.native());
 }
 
-std::string own_version_entry() { return "\"version\":\"" + std::string(kOwnVersion) + "\""; }
-
-bool contains(const std::optional<std::string>& text, std::string_view piece) {
-  return text && text->find(piece) != std::string::npos;
-}
-
 }  // namespace
-
-std::string_view path_name(HookPath path) {
-  switch (path) {
-    case HookPath::quiet:
-      return "quiet (equal sentinel)";
-    case HookPath::first_install:
-      return "first install (no sentinel)";
-    case HookPath::mismatch:
-      return "mismatch (queues a block)";
-    case HookPath::mismatch_warm:
-      return "mismatch, spool already there";
-  }
-  return "?";
-}
 
 BenchHome::BenchHome(std::size_t perches) : perches_(perches) {
   fixtures::write_changelog(path());
@@ -125,59 +106,34 @@ fs::path BenchHome::self_spool(std::string_view suffix) const {
   return fixtures::perch_dir(path(), self_perch_) / ("spool.db" + std::string(suffix));
 }
 
-void BenchHome::prepare(HookPath hook_path) const {
-  switch (hook_path) {
-    case HookPath::quiet:
-      fixtures::write_sentinel(path(), kOwnVersion);
-      break;
-    case HookPath::first_install:
-      remove_if_present(path() / fixtures::kSentinelName);
-      break;
-    case HookPath::mismatch:
-    case HookPath::mismatch_warm:
-      fixtures::write_sentinel(path(), kOldVersion);
-      break;
-  }
-  if (!self_perch_.empty()) {
-    for (std::string_view suffix : {"-journal", "-wal", "-shm"}) remove_if_present(self_spool(suffix));
-    if (hook_path == HookPath::mismatch_warm) {
-      write_synced(self_spool(""), existing_spool_);
-    } else {
-      remove_if_present(self_spool(""));
-    }
-  }
-  // A path that syncs also commits whatever the file system holds unwritten,
-  // from this set-up or from the run before, so the figure timed after a
-  // writing one would pay for it. Everything is on disk before the clock runs.
-  if (hook_path != HookPath::quiet) sync_file_system(path());
+void BenchHome::write_sentinel(std::string_view version) const { fixtures::write_sentinel(path(), version); }
+
+void BenchHome::remove_sentinel() const { remove_if_present(path() / fixtures::kSentinelName); }
+
+void BenchHome::remove_spool() const {
+  if (self_perch_.empty()) return;
+  for (std::string_view suffix : {"-journal", "-wal", "-shm", ""}) remove_if_present(self_spool(suffix));
 }
 
-std::string BenchHome::validate(HookPath hook_path, const tool::ToolCommand& command) const {
-  prepare(hook_path);
-  std::optional<std::string> before = fixtures::read_sentinel(path());
-  std::int64_t rows_before = self_perch_.empty() ? 0 : tool::count_version_change_rows(path(), self_perch_);
+void BenchHome::restore_existing_spool() const {
+  if (self_perch_.empty()) return;
+  for (std::string_view suffix : {"-journal", "-wal", "-shm"}) remove_if_present(self_spool(suffix));
+  write_synced(self_spool(""), existing_spool_);
+}
+
+void BenchHome::sync() const { sync_file_system(path()); }
+
+std::string BenchHome::validate(const HookPath& hook_path, const tool::ToolCommand& command) const {
+  hook_path.set_up(*this);
+  PathOutcome outcome;
+  outcome.sentinel_before = fixtures::read_sentinel(path());
+  const std::int64_t rows_before = self_perch_.empty() ? 0 : tool::count_version_change_rows(path(), self_perch_);
   tool::ToolOutput output = tool::run(command, command.program().filename().string() + " hook-idle subprocess");
   if (!output.success()) return "hook-idle ended with " + output.status_text() + ": " + output.stderr_text();
   if (!output.stdout_quiet()) return "hook-idle printed: " + output.stdout_text();
-  std::optional<std::string> after = fixtures::read_sentinel(path());
-  std::int64_t rows =
-      (self_perch_.empty() ? 0 : tool::count_version_change_rows(path(), self_perch_)) - rows_before;
-  switch (hook_path) {
-    case HookPath::quiet:
-      if (after != before) return "the equal sentinel changed";
-      if (rows != 0) return "the quiet path queued a row";
-      break;
-    case HookPath::first_install:
-      if (!contains(after, own_version_entry())) return "the first install did not write the sentinel";
-      if (rows != 0) return "the first install queued a row";
-      break;
-    case HookPath::mismatch:
-    case HookPath::mismatch_warm:
-      if (!contains(after, own_version_entry())) return "the mismatch did not rewrite the sentinel";
-      if (rows != 1) return "the mismatch queued " + std::to_string(rows) + " rows, not 1";
-      break;
-  }
-  return "";
+  outcome.sentinel_after = fixtures::read_sentinel(path());
+  outcome.rows = (self_perch_.empty() ? 0 : tool::count_version_change_rows(path(), self_perch_)) - rows_before;
+  return hook_path.check(outcome);
 }
 
 }  // namespace bench

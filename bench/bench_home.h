@@ -19,12 +19,7 @@ inline constexpr std::string_view kOwnVersion = "1.10.10";
 inline constexpr std::string_view kOldVersion = "1.10.9";
 inline constexpr std::string_view kPayload = R"({"session_id":"test-session"})";
 
-// `mismatch` queues into a new spool, as in the suite; `mismatch_warm`
-// into a spool that is already there, as with a listening instance: on
-// disk, holding the table and one message of another sender.
-enum class HookPath { quiet, first_install, mismatch, mismatch_warm };
-
-std::string_view path_name(HookPath path);
+struct HookPath;
 
 class BenchHome {
  public:
@@ -43,19 +38,27 @@ class BenchHome {
   // path's limit).
   tool::ToolCommand hook_idle_as(const std::filesystem::path& program) const;
 
-  // Untimed set-up before each run: the sentinel the path starts from
-  // (equal, missing, or the old version), and the session's spool: none,
-  // so that a mismatch queues into a fresh spool as the suite's scenarios
-  // do, or for `mismatch_warm` the same existing spool every time, written
-  // back and synced, so that no run finds the row of an earlier one.
-  void prepare(HookPath path) const;
+  // The steps of a path's untimed set-up (hook_paths.cpp).
+  void write_sentinel(std::string_view version) const;
+  void remove_sentinel() const;
+  // The session's perch without a spool (nor its journal files), so that a
+  // mismatch queues into a fresh one as the suite's scenarios do.
+  void remove_spool() const;
+  // The session's spool as a listening instance's: the same bytes every
+  // time (the table and one message of another sender), written back and
+  // synced.
+  void restore_existing_spool() const;
+  // A path that syncs also commits whatever the file system holds unwritten,
+  // from this set-up or from the run before, so the figure timed after a
+  // writing one would pay for it. Everything on disk before the clock runs.
+  void sync() const;
 
-  // Runs the command once with the suite's own runner and checks that it
-  // took the path: success, quiet output, and the sentinel and rows the
-  // path leaves. Gives what went wrong, or an empty text. Without a command,
-  // the tool's hook-idle.
-  std::string validate(HookPath path) const { return validate(path, hook_idle()); }
-  std::string validate(HookPath path, const tool::ToolCommand& command) const;
+  // The path's set-up, then one run of the command with the suite's own
+  // runner: success, quiet output, and the path's check of the sentinel and
+  // the rows it left. Gives what went wrong, or an empty text. Without a
+  // command, the tool's hook-idle.
+  std::string validate(const HookPath& path) const { return validate(path, hook_idle()); }
+  std::string validate(const HookPath& path, const tool::ToolCommand& command) const;
 
  private:
   std::filesystem::path self_spool(std::string_view suffix) const;
@@ -64,7 +67,7 @@ class BenchHome {
   std::size_t perches_;
   std::string self_perch_;
   bool self_last_ = true;
-  std::string existing_spool_;  // the bytes of the spool `mismatch_warm` starts from
+  std::string existing_spool_;  // the bytes restore_existing_spool writes
 };
 
 }  // namespace bench

@@ -24,6 +24,7 @@
 
 #include "bench/bench_home.h"
 #include "bench/figure.h"
+#include "bench/hook_paths.h"
 #include "bench/machine_info.h"
 #include "bench/program_copies.h"
 #include "bench/report.h"
@@ -69,35 +70,21 @@ std::string validate_version_remind(const fs::path& program, const fs::path& hom
 // One hook-idle path taken by `program` in `home`, with the path's set-up
 // before each run, checked once with the suite's runner.
 bench::Figure path_figure(std::string name, bench::Role role, const fs::path& program, const bench::BenchHome& home,
-                          bench::HookPath path) {
+                          const bench::HookPath& path) {
   const tool::ToolCommand command = home.hook_idle_as(program);
-  bench::Figure figure{std::move(name), role, std::string(bench::path_name(path)), home.perches(),
-                       [&home, path] { home.prepare(path); }, bench::PreparedSpawn(command), "", {}};
+  bench::Figure figure{std::move(name), role, std::string(path.name), home.perches(),
+                       [&home, &path] { path.set_up(home); }, bench::PreparedSpawn(command), "", {}};
   figure.problem = home.validate(path, command);
   return figure;
 }
 
-bench::Figure hook_figure(const fs::path& vesk, const bench::BenchHome& home, bench::HookPath path) {
-  return path_figure(std::string(bench::path_name(path)), bench::Role::tool, vesk, home, path);
-}
-
-// The static C program that does only what the path cannot do without.
-const char* limit_program(bench::HookPath path) {
-  switch (path) {
-    case bench::HookPath::quiet:
-      return "bench_quiet_limit";
-    case bench::HookPath::first_install:
-      return "bench_first_install_limit";
-    case bench::HookPath::mismatch:
-    case bench::HookPath::mismatch_warm:
-      return "bench_mismatch_limit";
-  }
-  return "";
+bench::Figure hook_figure(const fs::path& vesk, const bench::BenchHome& home, const bench::HookPath& path) {
+  return path_figure(std::string(path.name), bench::Role::tool, vesk, home, path);
 }
 
 // The path's limit in the same home, with the same set-up before each run.
-bench::Figure limit_figure(bench::ProgramCopies& copies, const bench::BenchHome& home, bench::HookPath path) {
-  const fs::path program = copies.of(own_directory() / limit_program(path));
+bench::Figure limit_figure(bench::ProgramCopies& copies, const bench::BenchHome& home, const bench::HookPath& path) {
+  const fs::path program = copies.of(own_directory() / path.limit);
   return path_figure("limit: `" + program.filename().string() + "`", bench::Role::limit, program, home, path);
 }
 
@@ -162,8 +149,7 @@ int run(const Options& options, const std::string& command_line) {
       reference_figure(copies, "bench_cxx_floor", "C++ floor, dynamic", bench::Role::reference, first));
   results.figures.push_back(
       reference_figure(copies, "bench_cxx_runtime", "C++ with iostream, dynamic", bench::Role::reference, first));
-  for (bench::HookPath path : {bench::HookPath::quiet, bench::HookPath::first_install, bench::HookPath::mismatch,
-                               bench::HookPath::mismatch_warm}) {
+  for (const bench::HookPath& path : bench::hook_paths()) {
     for (const auto& home : homes) {
       results.figures.push_back(hook_figure(vesk, *home, path));
       results.figures.push_back(limit_figure(copies, *home, path));

@@ -6,28 +6,12 @@
 #include <optional>
 #include <ostream>
 
-#include "bench/bench_home.h"
+#include "bench/hook_paths.h"
 #include "bench/sample_stats.h"
 
 namespace bench {
 
 namespace {
-
-// Goals of the tool and the suite; nothing checks them but this table.
-// A path's figure over its limit's, at the given perch counts.
-struct LimitGoal {
-  HookPath path;
-  double most;
-  std::vector<std::size_t> perches;
-};
-const LimitGoal kLimitGoals[] = {
-    {HookPath::quiet, 1.15, {1, 10000}},
-    {HookPath::first_install, 1.15, {1, 10000}},
-    {HookPath::mismatch, 1.10, {1, 100}},
-    {HookPath::mismatch_warm, 1.10, {1, 100}},
-};
-constexpr double kGrowthGoal = 10.0;
-constexpr double kSuiteGoal = 2.0;
 
 std::string format(const char* pattern, double value) {
   char buffer[64];
@@ -67,9 +51,9 @@ std::optional<double> over_limit(const std::vector<Figure>& figures, const Figur
   return *t / *l;
 }
 
-const Figure* tool_figure(const std::vector<Figure>& figures, HookPath path, std::size_t perches) {
+const Figure* tool_figure(const std::vector<Figure>& figures, const HookPath& path, std::size_t perches) {
   for (const Figure& f : figures) {
-    if (f.role == Role::tool && f.path == path_name(path) && f.perches == perches) return &f;
+    if (f.role == Role::tool && f.path == path.name && f.perches == perches) return &f;
   }
   return nullptr;
 }
@@ -175,13 +159,13 @@ void goal_row(std::ostream& out, const std::string& goal, std::optional<double> 
 
 void print_goals(std::ostream& out, const BenchResults& r, const Growth& growth) {
   out << "| goal | measured | |\n|---|---:|---|\n";
-  for (const LimitGoal& goal : kLimitGoals) {
-    for (std::size_t perches : goal.perches) {
-      const Figure* tool = tool_figure(r.figures, goal.path, perches);
+  for (const HookPath& path : hook_paths()) {
+    for (std::size_t perches : path.goal_at) {
+      const Figure* tool = tool_figure(r.figures, path, perches);
       goal_row(out,
-               std::string(path_name(goal.path)) + ", " + grouped(perches) + (perches == 1 ? " perch" : " perches") +
-                   ", within " + times(goal.most) + " its limit",
-               tool ? over_limit(r.figures, *tool) : std::nullopt, goal.most);
+               std::string(path.name) + ", " + grouped(perches) + (perches == 1 ? " perch" : " perches") +
+                   ", within " + times(path.goal) + " its limit",
+               tool ? over_limit(r.figures, *tool) : std::nullopt, path.goal);
     }
   }
   std::size_t most = r.perch_counts.empty() ? 0 : r.perch_counts.back();
