@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "fixtures/file_io.h"
-#include "suite/home_dir.h"
 #include "tests/vesk/home_state.h"
 
 namespace {
@@ -18,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(VeskAtomicFile, ReplacesTheWholeFileKeepingItsModeAndLeavesNothingBeside) {
-  suite::HomeDir scratch;
+  vesk_test::Home scratch;
   const fs::path& dir = scratch.path();
   const fs::path target = dir / "reference.txt";
   fixtures::write_whole_file(target, "an older, longer text than the new one\n");
@@ -30,7 +29,7 @@ TEST(VeskAtomicFile, ReplacesTheWholeFileKeepingItsModeAndLeavesNothingBeside) {
 }
 
 TEST(VeskAtomicFile, ANewFileIsReadableByAll) {
-  suite::HomeDir scratch;
+  vesk_test::Home scratch;
   const fs::path& dir = scratch.path();
   const fs::path target = dir / "reference.txt";
   vesk::replace_file_atomically(target, "text");
@@ -41,7 +40,7 @@ TEST(VeskAtomicFile, ANewFileIsReadableByAll) {
 
 // Each failure names the path and leaves the directory as it was.
 TEST(VeskAtomicFile, AFailureLeavesEverythingAsItWas) {
-  suite::HomeDir scratch;
+  vesk_test::Home scratch;
   const fs::path& dir = scratch.path();
   const fs::path in_missing_dir = dir / "absent" / "reference.txt";
   const fs::path a_directory = dir / "reference.txt";

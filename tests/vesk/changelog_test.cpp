@@ -4,7 +4,7 @@
 
 #include "fixtures/changelog.h"
 #include "fixtures/file_io.h"
-#include "suite/home_dir.h"
+#include "tests/vesk/home_state.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST(VeskChangelog, DatesComeFromTheHeadingsOfBothVersions) {
 TEST(VeskChangelog, NoRootOrNoFileCountsOneStep) {
   const auto no_root = vesk::read_changelog_span(std::nullopt, "1.10.5", "1.10.10");
   EXPECT_EQ(no_root.step_count, 1u);
-  suite::HomeDir scratch;
+  vesk_test::Home scratch;
   EXPECT_EQ(vesk::read_changelog_span(scratch.path(), "1.10.5", "1.10.10").step_count, 1u);
   fixtures::write_whole_file(scratch.path() / "CHANGELOG.md", kSixEntryChangelog);
   EXPECT_EQ(vesk::read_changelog_span(scratch.path(), "1.10.5", "1.10.10").step_count, 5u);

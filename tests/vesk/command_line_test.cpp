@@ -10,7 +10,6 @@
 
 #include "vesk/version.h"
 #include "fixtures/file_io.h"
-#include "suite/home_dir.h"
 #include "tool/tool_command.h"
 #include "tool/tool_output.h"
 #include "tests/vesk/home_state.h"
@@ -70,7 +69,7 @@ TEST(VeskCommandLine, TextsAndExitStatuses) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
-    suite::HomeDir scratch;
+    vesk_test::Home scratch;
     const tool::ToolOutput outcome = run(with_arguments(version_remind(scratch.path(), std::nullopt), c.args));
     EXPECT_TRUE(exited_with(outcome, c.status)) << describe(outcome);
     EXPECT_EQ(outcome.stdout_bytes, c.out);
@@ -85,7 +84,7 @@ TEST(VeskCommandLine, HookIdleRunsWithOrWithoutExtraArguments) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"hook-idle"}, std::vector<std::string>{"hook-idle", "--from-a-newer-host", "x"}}) {
     SCOPED_TRACE(testing::PrintToString(args));
-    suite::HomeDir scratch;
+    vesk_test::Home scratch;
     const tool::ToolOutput outcome = run(with_arguments(hook_idle(scratch.path()), args));
     EXPECT_TRUE(exited_with(outcome, 0)) << describe(outcome);
     EXPECT_EQ(outcome.stdout_bytes, "");

@@ -8,7 +8,16 @@
 #include <string_view>
 #include <vector>
 
+#include "suite/home_dir.h"
+
 namespace vesk_test {
+
+// A home of the vesk tests' own, <tmp>/vesk-test-XXXXXX, removed with all
+// that is in it.
+class Home : public suite::HomeDir {
+ public:
+  Home() : HomeDir("vesk-test") {}
+};
 
 std::filesystem::path sentinel_path(const std::filesystem::path& home);
 // HOME/veskery/<id>/spool.db

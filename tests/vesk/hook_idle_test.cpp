@@ -13,7 +13,6 @@
 #include "fixtures/file_io.h"
 #include "fixtures/perch.h"
 #include "fixtures/sentinel.h"
-#include "suite/home_dir.h"
 #include "tool/spool.h"
 #include "tool/tool_command.h"
 #include "tool/tool_output.h"
@@ -150,7 +149,7 @@ TEST_F(HookIdle, StepCountAndDatesFollowTheChangelog) {
        {"<step_count>1</step_count>", "<old_date>unknown</old_date>", "<new_date>unknown</new_date>"}},
   };
   for (const auto& c : cases) {
-    suite::HomeDir scratch;
+    vesk_test::Home scratch;
     fixtures::make_perch(scratch.path(), "test-vesk");
     fixtures::write_sentinel(scratch.path(), c.old_version);
     tool::ToolCommand call = hook_idle(scratch.path());

@@ -10,7 +10,6 @@
 #include "fixtures/file_io.h"
 #include "fixtures/perch.h"
 #include "fixtures/sentinel.h"
-#include "suite/home_dir.h"
 #include "tool/spool.h"
 #include "tool/tool_command.h"
 #include "tool/tool_output.h"
@@ -40,14 +39,14 @@ class Links : public MismatchFixture {
     EXPECT_EQ(fixtures::read_whole_file(sentinel_path(home())), kOldSentinel);
   }
 
-  suite::HomeDir outside_;
+  vesk_test::Home outside_;
 };
 
 TEST(LinkedHome, GetsItsNoticeOnce) {
   enum class Way { tav_home_a_link, tav_home_below_a_linked_parent, home_a_link };
   for (const Way way : {Way::tav_home_a_link, Way::tav_home_below_a_linked_parent, Way::home_a_link}) {
     SCOPED_TRACE(static_cast<int>(way));
-    suite::HomeDir scratch, links;
+    vesk_test::Home scratch, links;
     const fs::path real = way == Way::home_a_link ? scratch.path() / ".tav" : scratch.path();
     fixtures::make_perch(real, "test-vesk");
     fixtures::write_whole_file(real / "CHANGELOG.md", kSixEntryChangelog);

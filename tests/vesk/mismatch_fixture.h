@@ -10,7 +10,7 @@
 #include "fixtures/changelog.h"
 #include "fixtures/perch.h"
 #include "fixtures/sentinel.h"
-#include "suite/home_dir.h"
+#include "tests/vesk/home_state.h"
 #include "tests/vesk/runs.h"
 #include "tool/tool_output.h"
 
@@ -36,7 +36,7 @@ struct Mismatch {
     return outcome;
   }
 
-  suite::HomeDir dir;
+  vesk_test::Home dir;
 };
 
 // The setting as a test fixture.

@@ -15,7 +15,7 @@
 #include "vesk/unique_fd.h"
 #include "fixtures/file_io.h"
 #include "fixtures/perch.h"
-#include "suite/home_dir.h"
+#include "tests/vesk/home_state.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ class PerchScan : public ::testing::Test {
     return vesk::find_self_perch(*listing, session_id, oversized);
   }
 
-  suite::HomeDir scratch_;
+  vesk_test::Home scratch_;
 };
 
 // A descriptor naming the session, padded to `size` bytes.

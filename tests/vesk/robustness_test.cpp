@@ -32,7 +32,6 @@
 #include "fixtures/file_io.h"
 #include "fixtures/perch.h"
 #include "fixtures/sentinel.h"
-#include "suite/home_dir.h"
 #include "tool/spool.h"
 #include "tool/tool_command.h"
 #include "tool/tool_output.h"
@@ -294,7 +293,7 @@ TEST(VeskRobustness, PayloadReadWaitIsBounded) {
 // A lock holder that never lets go (stopped, stuck on a dead disk) must not
 // hang every later hook; one that lets go soon is waited for.
 TEST(VeskRobustness, SentinelLockWaitIsBounded) {
-  suite::HomeDir scratch;
+  vesk_test::Home scratch;
   const fs::path lock_path = scratch.path() / vesk::kSentinelLockName;
   fixtures::write_whole_file(lock_path, "");
   vesk::UniqueFd holder(::open(lock_path.c_str(), O_RDWR | O_CLOEXEC));

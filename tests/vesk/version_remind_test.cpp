@@ -10,7 +10,6 @@
 #include "fixtures/file_io.h"
 #include "fixtures/perch.h"
 #include "fixtures/sentinel.h"
-#include "suite/home_dir.h"
 #include "tool/spool.h"
 #include "tool/tool_command.h"
 #include "tool/tool_output.h"
@@ -24,7 +23,7 @@ using namespace vesk_test;
 
 TEST(VeskVersionRemind, RecordsAnyValidVersionInCompactForm) {
   for (const std::string_view version : {"1.10.9", "0.0.1", "2.0.0-rc.1+build.7"}) {
-    suite::HomeDir scratch;
+    vesk_test::Home scratch;
     fixtures::write_sentinel(scratch.path(), "1.10.10");
     tool::ToolCommand call = version_remind(scratch.path(), version);
     call.env("TAV_OVERRIDE_PKG_VERSION", "1.10.10");
@@ -51,7 +50,7 @@ TEST(VeskVersionRemind, InvalidVersionExitsOneAndWritesNothing) {
   };
   for (const auto& c : cases) {
     for (const bool with_sentinel : {false, true}) {
-      suite::HomeDir scratch;
+      vesk_test::Home scratch;
       if (with_sentinel) fixtures::write_sentinel(scratch.path(), "1.10.10");
       const auto before = tree_snapshot(scratch.path());
       const tool::ToolOutput outcome = run(version_remind(scratch.path(), c.arg));
@@ -66,7 +65,7 @@ TEST(VeskVersionRemind, InvalidVersionExitsOneAndWritesNothing) {
 // What version-remind records, the next hook reads back: the longest
 // version it takes is the old version of the notice that follows.
 TEST(VeskVersionRemind, LongestRecordedVersionIsReadBackByTheHook) {
-  suite::HomeDir scratch;
+  vesk_test::Home scratch;
   const std::string longest = long_version(vesk::kMaxRecordedVersionSize);
   const tool::ToolOutput outcome = run(version_remind(scratch.path(), longest));
   ASSERT_TRUE(exited_with(outcome, 0)) << describe(outcome);
@@ -78,7 +77,7 @@ TEST(VeskVersionRemind, LongestRecordedVersionIsReadBackByTheHook) {
 }
 
 TEST(VeskVersionRemind, MissingArgumentIsAUsageError) {
-  suite::HomeDir scratch;
+  vesk_test::Home scratch;
   const tool::ToolOutput outcome = run(version_remind(scratch.path(), std::nullopt));
   EXPECT_FALSE(exited_with(outcome, 0)) << describe(outcome);
   EXPECT_NE(outcome.stderr_bytes, "");
@@ -86,7 +85,7 @@ TEST(VeskVersionRemind, MissingArgumentIsAUsageError) {
 }
 
 TEST(VeskVersionRemind, UnwritableHomeIsReported) {
-  suite::HomeDir scratch;
+  vesk_test::Home scratch;
   fixtures::write_whole_file(scratch.path() / "file", "");
   const tool::ToolOutput outcome = run(version_remind(scratch.path() / "file" / "tav", "1.10.9"));
   EXPECT_TRUE(exited_with(outcome, 2)) << describe(outcome);
