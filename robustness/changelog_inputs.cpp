@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "fixtures/changelog.h"
+#include "fixtures/fixture_values.h"
 #include "fixtures/sentinel.h"
 #include "robustness/cases.h"
 #include "robustness/each_input.h"
 #include "robustness/setting.h"
 #include "robustness/step_count.h"
 #include "robustness/turn.h"
-#include "scenarios/fixture_values.h"
 #include "suite/env_lock.h"
-#include "toolkit/failure.h"
 #include "tool/spool.h"
+#include "toolkit/failure.h"
 
 namespace robustness {
 
@@ -51,7 +51,7 @@ const std::vector<StepCase> kSteps = {{"the six entries and 415 older ones, from
 // the block's body.
 std::string delivered_body(const Input& input, const Stage& stage, std::string_view old_version) {
   fixtures::write_sentinel(stage.home(), old_version);
-  expect_delivered(input, stage, watched_turn(input, stage, scenarios::kSessionPayload));
+  expect_delivered(input, stage, watched_turn(input, stage, fixtures::kSessionPayload));
   return tool::spool_version_change_body(stage.home(), kSelfPerch).value_or("");
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fixtures/changelog.h"
+#include "fixtures/fixture_values.h"
 #include "fixtures/perch.h"
 #include "fixtures/sentinel.h"
 #include "robustness/cases.h"
@@ -19,7 +20,6 @@
 #include "robustness/soak.h"
 #include "robustness/spool_fixture.h"
 #include "robustness/stage.h"
-#include "scenarios/fixture_values.h"
 #include "suite/env_lock.h"
 
 namespace robustness {
@@ -76,7 +76,7 @@ void concurrent_stop_hooks_queue_one_block() {
     }
     const std::int64_t rows = version_change_rows_in_all_perches(stage.home());
     expect(rows == 1, input, "exactly one version-change row expected", std::to_string(rows));
-    expect(whole_sentinel_version(stage.home()) == scenarios::kToolVersion, input,
+    expect(whole_sentinel_version(stage.home()) == fixtures::kToolVersion, input,
            "the sentinel must hold the new version", sentinel_shown(stage.home()));
   }
 }
@@ -85,7 +85,7 @@ void concurrent_remind_and_hook_leave_a_written_version() {
   const suite::EnvLockGuard lock;
   const unsigned rounds = kRounds * soak_factor();
   std::vector<std::string> written = kRemindVersions;
-  written.emplace_back(scenarios::kToolVersion);
+  written.emplace_back(fixtures::kToolVersion);
   for (unsigned round = 1; round <= rounds; ++round) {
     const Input input{"round", round_label(round, rounds)};
     const Stage stage;
@@ -94,7 +94,7 @@ void concurrent_remind_and_hook_leave_a_written_version() {
     for (std::size_t i = 0; i < kRuns; ++i) {
       if (i % 2 == 0) {
         tool::ToolCommand command = stage.hook_command();
-        command.payload(scenarios::kSessionPayload);
+        command.payload(fixtures::kSessionPayload);
         launches.push_back({std::move(command), kHookFailure});
       } else {
         launches.push_back({stage.remind_command(kRemindVersions[(i / 2) % kRemindVersions.size()]), kRemindFailure});

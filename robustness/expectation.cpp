@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "scenarios/hook_run.h"
-#include "toolkit/failure.h"
-#include "tool/shown_output.h"
+#include "fixtures/hook_run.h"
 #include "tool/run.h"
+#include "tool/shown_output.h"
+#include "toolkit/failure.h"
 
 namespace robustness {
 
@@ -36,7 +36,7 @@ tool::ToolOutput run_for(const Input& input, const tool::ToolCommand& command, s
 }
 
 tool::ToolOutput run_hook_for(const Input& input, tool::ToolCommand command, std::string_view payload) {
-  return with_input(input, [&] { return scenarios::run_hook(std::move(command), payload); });
+  return with_input(input, [&] { return fixtures::run_hook(std::move(command), payload); });
 }
 
 }  // namespace robustness

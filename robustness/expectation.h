@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "toolkit/failure.h"
 #include "tool/stream_search.h"
 #include "tool/tool_command.h"
 #include "tool/tool_output.h"
+#include "toolkit/failure.h"
 
 namespace robustness {
 
@@ -56,7 +56,7 @@ auto with_input(const Input& input, Run&& run) -> decltype(run()) {
 // as the time limit, with the input's name.
 tool::ToolOutput run_for(const Input& input, const tool::ToolCommand& command, std::string_view failure_message,
                          tool::StreamSearch* stderr_search = nullptr);
-// The same for a Stop-hook run with `payload`, as scenarios::run_hook makes it.
+// The same for a Stop-hook run with `payload`, as fixtures::run_hook makes it.
 tool::ToolOutput run_hook_for(const Input& input, tool::ToolCommand command, std::string_view payload);
 
 }  // namespace robustness

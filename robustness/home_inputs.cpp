@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/fixture_values.h"
 #include "fixtures/sentinel.h"
 #include "robustness/cases.h"
 #include "robustness/each_input.h"
@@ -13,7 +14,6 @@
 #include "robustness/read_only.h"
 #include "robustness/setting.h"
 #include "robustness/turn.h"
-#include "scenarios/fixture_values.h"
 #include "suite/env_lock.h"
 #include "tool/spool.h"
 
@@ -49,7 +49,7 @@ const std::vector<LinkedHome> kLinkedHomes = {
 void symlinked_home_delivers() {
   const suite::EnvLockGuard lock;
   each_in_mismatch("home", kLinkedHomes, false, [](const Input& input, const Stage& stage, const LinkedHome& linked) {
-    const Turn turn = watched_turn(input, stage, scenarios::kSessionPayload, stage.hook_command(linked.reach(stage)));
+    const Turn turn = watched_turn(input, stage, fixtures::kSessionPayload, stage.hook_command(linked.reach(stage)));
     expect_delivered(input, stage, turn);
   });
 }
@@ -62,12 +62,12 @@ void failed_sentinel_rewrite_queues_at_most_once() {
   // A first install before, so that whatever files of its own the tool keeps
   // in the home (a lock file, say) are there, as on any installed system.
   fs::remove(stage.home() / fixtures::kSentinelName);
-  watched_turn(input, stage, scenarios::kSessionPayload);
+  watched_turn(input, stage, fixtures::kSessionPayload);
   fixtures::write_sentinel(stage.home(), kOldVersion);
   const ReadOnly read_only(stage.home());
   for (int turn = 1; turn <= kTurns; ++turn) {
     const Input this_turn{"home", input.label + ", turn " + std::to_string(turn) + " of " + std::to_string(kTurns)};
-    watched_turn(this_turn, stage, scenarios::kSessionPayload);
+    watched_turn(this_turn, stage, fixtures::kSessionPayload);
   }
   const std::int64_t rows = tool::count_version_change_rows(stage.home(), kSelfPerch);
   expect(rows <= 1, input, "the notice must be queued at most once over three turns", rows_text(rows));

@@ -9,6 +9,7 @@
 
 #include "fixtures/changelog.h"
 #include "fixtures/file_io.h"
+#include "fixtures/fixture_values.h"
 #include "robustness/bytes.h"
 #include "robustness/cases.h"
 #include "robustness/each_input.h"
@@ -16,7 +17,6 @@
 #include "robustness/setting.h"
 #include "robustness/step_count.h"
 #include "robustness/turn.h"
-#include "scenarios/fixture_values.h"
 #include "suite/env_lock.h"
 #include "tool/spool.h"
 
@@ -63,7 +63,7 @@ void changelog_hostile_inputs_are_survived() {
     const fs::path path = stage.home() / "CHANGELOG.md";
     fs::remove(path);
     changelog.make(path);
-    const Turn turn = watched_turn(input, stage, scenarios::kSessionPayload);
+    const Turn turn = watched_turn(input, stage, fixtures::kSessionPayload);
     expect_delivered(input, stage, turn);
     const std::string body = tool::spool_version_change_body(stage.home(), kSelfPerch).value_or("");
     expect(step_count_in(body).value_or(0) >= 1, input, "the block must count at least one step", shown(body));

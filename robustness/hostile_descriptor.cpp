@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fixtures/file_io.h"
+#include "fixtures/fixture_values.h"
 #include "fixtures/perch.h"
 #include "robustness/bytes.h"
 #include "robustness/cases.h"
@@ -15,7 +16,6 @@
 #include "robustness/odd_files.h"
 #include "robustness/setting.h"
 #include "robustness/turn.h"
-#include "scenarios/fixture_values.h"
 #include "suite/env_lock.h"
 #include "tool/spool.h"
 
@@ -61,7 +61,7 @@ void descriptor_hostile_inputs_are_survived() {
     fixtures::create_directories(perch);
     fixtures::write_whole_file(perch / "ready", "");
     descriptor.make(perch / "info.json");
-    const Turn turn = watched_turn(input, stage, scenarios::kSessionPayload);
+    const Turn turn = watched_turn(input, stage, fixtures::kSessionPayload);
     const std::int64_t theirs = tool::count_version_change_rows(stage.home(), kHostilePerch);
     expect(theirs == 0, input, "a perch without a usable descriptor must receive nothing", rows_text(theirs));
     expect_delivered(input, stage, turn);

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "fixtures/file_io.h"
+#include "fixtures/fixture_values.h"
 #include "fixtures/sentinel.h"
 #include "robustness/bytes.h"
 #include "robustness/cases.h"
 #include "robustness/each_input.h"
-#include "robustness/turn.h"
 #include "robustness/setting.h"
-#include "scenarios/fixture_values.h"
+#include "robustness/turn.h"
 #include "suite/env_lock.h"
 
 namespace robustness {
@@ -46,7 +46,7 @@ void sentinel_hostile_inputs_are_survived() {
   each_in_mismatch("sentinel", hostile_sentinels(), true,
                    [](const Input& input, const Stage& stage, const HostileSentinel& sentinel) {
                      fixtures::write_sentinel_raw(stage.home(), stage.placed(sentinel.text));
-                     expect_first_install(input, stage, watched_turn(input, stage, scenarios::kSessionPayload));
+                     expect_first_install(input, stage, watched_turn(input, stage, fixtures::kSessionPayload));
                    });
   // No file can be written where a directory stands; there is no old version
   // to report either.
@@ -56,7 +56,7 @@ void sentinel_hostile_inputs_are_survived() {
   const std::filesystem::path sentinel = stage.home() / fixtures::kSentinelName;
   std::filesystem::remove(sentinel);
   fixtures::create_directories(sentinel);
-  const Turn turn = watched_turn(input, stage, scenarios::kSessionPayload);
+  const Turn turn = watched_turn(input, stage, fixtures::kSessionPayload);
   expect(turn.rows_added == 0, input, "no block may be queued without an old version", rows_text(turn.rows_added));
 }
 

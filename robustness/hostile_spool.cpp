@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "fixtures/file_io.h"
+#include "fixtures/fixture_values.h"
 #include "robustness/cases.h"
 #include "robustness/each_input.h"
 #include "robustness/read_only.h"
 #include "robustness/setting.h"
 #include "robustness/spool_fixture.h"
 #include "robustness/turn.h"
-#include "scenarios/fixture_values.h"
 #include "suite/env_lock.h"
 
 namespace robustness {
@@ -81,7 +81,7 @@ void spool_hostile_inputs_are_survived() {
       std::optional<SpoolWriterLock> writer;
       if (spool.during == During::read_only) read_only.emplace(path);
       if (spool.during == During::writer_lock) writer.emplace(path);
-      turn = watched_turn(input, stage, scenarios::kSessionPayload);
+      turn = watched_turn(input, stage, fixtures::kSessionPayload);
     }
     // A directory reads as absent, before and after, and must still be one.
     if (spool.not_ours_to_fix && (fixtures::read_whole_file(path) != before || fs::is_directory(path) == bool(before))) {

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/fixture_values.h"
+#include "fixtures/path_presence.h"
+#include "fixtures/perch_scan.h"
 #include "robustness/cases.h"
 #include "robustness/expectation.h"
 #include "robustness/killed_run.h"
@@ -22,15 +25,12 @@
 #include "robustness/soak.h"
 #include "robustness/spool_fixture.h"
 #include "robustness/stage.h"
-#include "scenarios/fixture_values.h"
-#include "scenarios/path_presence.h"
-#include "scenarios/perch_scan.h"
 #include "suite/case_context.h"
 #include "suite/env_lock.h"
-#include "toolkit/failure.h"
 #include "tool/run.h"
 #include "tool/run_record.h"
 #include "tool/spool.h"
+#include "toolkit/failure.h"
 
 namespace robustness {
 
@@ -52,10 +52,10 @@ struct Victim {
 };
 
 const Victim kVictims[] = {
-    {"hook-idle", scenarios::kToolVersion, 40, "vesk hook-idle subprocess",
+    {"hook-idle", fixtures::kToolVersion, 40, "vesk hook-idle subprocess",
      [](const Stage& stage) {
        tool::ToolCommand command = stage.hook_command();
-       command.payload(scenarios::kSessionPayload);
+       command.payload(fixtures::kSessionPayload);
        return command;
      }},
     {"version-remind", kRemindedVersion, 20, "vesk version-remind subprocess",
@@ -81,9 +81,9 @@ microseconds median_run_time(const Victim& victim) {
 }
 
 void expect_sound_spools(const Input& input, const fs::path& home) {
-  scenarios::for_each_perch_directory(home, [&](const fs::path& perch) {
+  fixtures::for_each_perch_directory(home, [&](const fs::path& perch) {
     const fs::path spool = perch / "spool.db";
-    if (!scenarios::exists_at(spool)) return;
+    if (!fixtures::exists_at(spool)) return;
     const std::string verdict = integrity_of(spool);
     expect(verdict == "ok", input, "every spool must pass PRAGMA integrity_check", spool.native() + ": " + verdict);
   });

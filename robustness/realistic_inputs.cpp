@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/fixture_values.h"
 #include "fixtures/perch.h"
 #include "fixtures/sentinel.h"
 #include "robustness/cases.h"
 #include "robustness/each_input.h"
 #include "robustness/setting.h"
 #include "robustness/turn.h"
-#include "scenarios/fixture_values.h"
 #include "suite/env_lock.h"
 #include "tool/spool.h"
 
@@ -73,7 +73,7 @@ void first_perch_in_name_order_of_another_session_gets_nothing() {
   const suite::EnvLockGuard lock;
   each_in_mismatch("perch", kOtherPerches, false, [](const Input& input, const Stage& stage, const OtherPerch& other) {
     fixtures::make_perch_for_session(stage.home(), other.vesk_id, other.session_id);
-    watched_turn(input, stage, scenarios::kSessionPayload);
+    watched_turn(input, stage, fixtures::kSessionPayload);
     const std::int64_t theirs = tool::count_version_change_rows(stage.home(), other.vesk_id);
     expect(theirs == 0, input, "another session's perch must receive nothing", rows_text(theirs));
     const std::int64_t ours = tool::count_version_change_rows(stage.home(), kSelfPerch);
@@ -85,7 +85,7 @@ void sentinel_with_trailing_text_or_cut_short_is_first_install() {
   const suite::EnvLockGuard lock;
   each_in_mismatch("sentinel", kTrailingOrCut, false, [](const Input& input, const Stage& stage, const Labelled& sentinel) {
     fixtures::write_sentinel_raw(stage.home(), sentinel.text);
-    expect_first_install(input, stage, watched_turn(input, stage, scenarios::kSessionPayload));
+    expect_first_install(input, stage, watched_turn(input, stage, fixtures::kSessionPayload));
   });
 }
 

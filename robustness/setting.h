@@ -1,21 +1,19 @@
 #pragma once
-// The mismatch most robustness inputs are tried in: the self perch
-// `test-vesk` for the session `test-session`, the six-entry changelog and a
-// sentinel of the old version 1.10.9, while the tool is 1.10.10.
+// The mismatch most robustness inputs are tried in (fixtures/mismatch_home.h),
+// with or without a spool that other senders already use.
 
 #include <filesystem>
-#include <string_view>
+
+#include "fixtures/mismatch_home.h"
 
 namespace robustness {
 
-inline constexpr std::string_view kOldVersion = "1.10.9";
-inline constexpr std::string_view kSelfPerch = "test-vesk";
+using fixtures::kOldVersion;
+using fixtures::kSelfPerch;
+using fixtures::self_spool;
 
 // With `with_spool`, the self perch's spool already holds rows of other
 // senders, as the session's instance leaves it.
 void make_mismatch(const std::filesystem::path& home, bool with_spool);
-
-// HOME/veskery/test-vesk/spool.db
-std::filesystem::path self_spool(const std::filesystem::path& home);
 
 }  // namespace robustness

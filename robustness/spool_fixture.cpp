@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "scenarios/perch_scan.h"
+#include "fixtures/perch_scan.h"
 #include "tool/spool.h"
 #include "toolkit/failure.h"
 #include "toolkit/sqlite_handles.h"
@@ -197,7 +197,7 @@ std::string integrity_of(const fs::path& spool) {
 
 std::int64_t version_change_rows_in_all_perches(const fs::path& home) {
   std::int64_t rows = 0;
-  scenarios::for_each_perch_directory(home, [&](const fs::path& perch) {
+  fixtures::for_each_perch_directory(home, [&](const fs::path& perch) {
     rows += tool::count_version_change_rows_at(perch);
   });
   return rows;

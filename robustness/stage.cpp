@@ -1,8 +1,8 @@
 #include "robustness/stage.h"
 
 #include "fixtures/file_io.h"
+#include "fixtures/fixture_values.h"
 #include "fixtures/sandbox.h"
-#include "scenarios/fixture_values.h"
 
 namespace robustness {
 
@@ -19,7 +19,7 @@ Stage::Stage()
     : home_(made(root_.path() / "w1" / "w2" / "home")),
       tmp_(made(root_.path() / "tmp")),
       cwd_(made(root_.path() / "cwd")),
-      guard_(fixtures::sandbox_variables(home_, scenarios::kToolVersion)) {}
+      guard_(fixtures::sandbox_variables(home_, fixtures::kToolVersion)) {}
 
 std::string Stage::placed(std::string text) const {
   constexpr std::string_view kRoot = "{root}";
@@ -31,7 +31,7 @@ std::string Stage::placed(std::string text) const {
 }
 
 tool::ToolCommand Stage::hook_command(const std::filesystem::path& home_seen) const {
-  tool::ToolCommand command = tool::hook_idle_command(home_seen, scenarios::kToolVersion);
+  tool::ToolCommand command = tool::hook_idle_command(home_seen, fixtures::kToolVersion);
   command.env("TMPDIR", tmp_).working_directory(cwd_);
   return command;
 }

@@ -1,17 +1,17 @@
 #include "robustness/turn.h"
 
+#include "fixtures/fixture_values.h"
 #include "robustness/frame_watch.h"
 #include "robustness/sentinel_check.h"
 #include "robustness/setting.h"
 #include "robustness/spool_fixture.h"
-#include "scenarios/fixture_values.h"
 
 namespace robustness {
 
 namespace {
 
 void expect_new_sentinel(const Input& input, const Stage& stage) {
-  expect(whole_sentinel_version(stage.home()) == scenarios::kToolVersion, input,
+  expect(whole_sentinel_version(stage.home()) == fixtures::kToolVersion, input,
          "the sentinel must hold the new version once the block is delivered", sentinel_shown(stage.home()));
 }
 
@@ -75,7 +75,7 @@ void expect_delivered(const Input& input, const Stage& stage, const Turn& turn) 
 void expect_first_install(const Input& input, const Stage& stage, const Turn& turn) {
   constexpr std::string_view kFirstInstall = "a first install must queue nothing and record the new version";
   expect(turn.rows_added == 0, input, kFirstInstall, rows_text(turn.rows_added));
-  expect(whole_sentinel_version(stage.home()) == scenarios::kToolVersion, input, kFirstInstall,
+  expect(whole_sentinel_version(stage.home()) == fixtures::kToolVersion, input, kFirstInstall,
          "sentinel " + sentinel_shown(stage.home()));
 }
 

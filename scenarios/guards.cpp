@@ -7,11 +7,11 @@
 #include <utility>
 
 #include "fixtures/changelog.h"
+#include "fixtures/hook_run.h"
 #include "fixtures/perch.h"
+#include "fixtures/perch_scan.h"
 #include "fixtures/sandbox.h"
 #include "fixtures/sentinel.h"
-#include "scenarios/hook_run.h"
-#include "scenarios/perch_scan.h"
 #include "scenarios/scenarios.h"
 #include "suite/check.h"
 #include "tool/decode.h"
@@ -21,19 +21,19 @@
 namespace scenarios {
 
 void no_perch_skips_emission() {
-  fixtures::Sandbox box(kToolVersion);
+  fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
   fixtures::write_changelog(home);
   fixtures::write_sentinel(home, "1.10.9");
   const std::string before = suite::require(fixtures::read_sentinel(home));
 
-  const tool::ToolOutput output = run_hook_idle(home, "{}");
+  const tool::ToolOutput output = fixtures::run_hook_idle(home, "{}");
 
   suite::bare_check(output.success(), "output.status.success()");
   suite::check(output.stdout_quiet(), "no-perch must produce no stdout; got: " + output.stdout_shown());
   // Whatever perches the tool made for itself must hold no block either,
   // whatever their names: each is counted through the path the listing gave.
-  for_each_perch_directory(home, [](const std::filesystem::path& perch) {
+  fixtures::for_each_perch_directory(home, [](const std::filesystem::path& perch) {
     suite::check_eq(tool::count_version_change_rows_at(perch), std::int64_t{0},
                     "no-perch case must not create any version-change spool row (found one at " +
                         tool::display_form(perch) + ")");
@@ -43,14 +43,14 @@ void no_perch_skips_emission() {
 }
 
 void stop_hook_active_skips_emission() {
-  fixtures::Sandbox box(kToolVersion);
+  fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
   fixtures::make_perch(home, "test-vesk");
   fixtures::write_changelog(home);
   fixtures::write_sentinel(home, "1.10.9");
   const std::string before = suite::require(fixtures::read_sentinel(home));
 
-  const tool::ToolOutput output = run_hook_idle(home, R"({"session_id":"test-session","stop_hook_active":true})");
+  const tool::ToolOutput output = fixtures::run_hook_idle(home, R"({"session_id":"test-session","stop_hook_active":true})");
 
   suite::bare_check(output.success(), "output.status.success()");
   suite::check(output.stdout_quiet(), "stop_hook_active must produce no stdout; got: " + output.stdout_shown());
@@ -61,7 +61,7 @@ void stop_hook_active_skips_emission() {
 }
 
 void vesk_echo_commune_guard_skips_emission() {
-  fixtures::Sandbox box(kToolVersion);
+  fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
   fixtures::make_perch(home, "test-vesk");
   fixtures::write_changelog(home);
@@ -70,9 +70,9 @@ void vesk_echo_commune_guard_skips_emission() {
 
   // Set after hook_idle_command removed it: the later change wins, so the
   // tool sees "1". The command is handed over and dies with the run.
-  tool::ToolCommand command = tool::hook_idle_command(home, kToolVersion);
+  tool::ToolCommand command = tool::hook_idle_command(home, fixtures::kToolVersion);
   command.env("VESK_ECHO_COMMUNE", "1");
-  const tool::ToolOutput output = run_hook(std::move(command), kSessionPayload);
+  const tool::ToolOutput output = fixtures::run_hook(std::move(command), fixtures::kSessionPayload);
 
   suite::bare_check(output.success(), "output.status.success()");
   suite::check(output.stdout_quiet(), "guard must produce no stdout; got: " + output.stdout_shown());

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "fixtures/changelog.h"
+#include "fixtures/hook_run.h"
+#include "fixtures/path_presence.h"
 #include "fixtures/perch.h"
+#include "fixtures/perch_scan.h"
 #include "fixtures/sandbox.h"
 #include "fixtures/sentinel.h"
-#include "scenarios/hook_run.h"
-#include "scenarios/path_presence.h"
-#include "scenarios/perch_scan.h"
 #include "scenarios/scenarios.h"
 #include "scenarios/text.h"
 #include "suite/check.h"
@@ -21,17 +21,17 @@
 namespace scenarios {
 
 void vesk_message_lands_on_self_perch_spool() {
-  fixtures::Sandbox box(kToolVersion);
+  fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
   fixtures::make_perch(home, "test-vesk");
   fixtures::write_changelog(home);
   fixtures::write_sentinel(home, "1.10.9");
 
-  const tool::ToolOutput output = run_hook_idle(home, kSessionPayload);
+  const tool::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
 
   suite::bare_check(output.success(), "output.status.success()");
   const std::filesystem::path spool = home / "veskery" / "test-vesk" / "spool.db";
-  suite::check(exists_at(spool),
+  suite::check(fixtures::exists_at(spool),
                "spool DB must exist at " + tool::display_form(spool) + " (transport regression — hotfix-260517-6om)");
   const std::string body = suite::require(tool::spool_version_change_body(home, "test-vesk"),
                                           "version-change message must be in spool");
@@ -43,13 +43,13 @@ void vesk_message_lands_on_self_perch_spool() {
 }
 
 void echo_commune_does_not_spawn_when_version_block_fires() {
-  fixtures::Sandbox box(kToolVersion);
+  fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
   fixtures::make_live_perch_pair(home, "test-live");
   fixtures::write_changelog(home);
   fixtures::write_sentinel(home, "1.10.9");
 
-  const tool::ToolOutput output = run_hook_idle(home, R"({"session_id":"test-session-live"})");
+  const tool::ToolOutput output = fixtures::run_hook_idle(home, R"({"session_id":"test-session-live"})");
 
   suite::check(output.success(), "exit non-zero: " + output.status_text());
   suite::check(output.stdout_quiet(),
@@ -60,13 +60,13 @@ void echo_commune_does_not_spawn_when_version_block_fires() {
   suite::check(contains(body, "<tav-version-changelog>"), "got: " + body);
   const std::filesystem::path psyche_marker = home / "veskery" / "test-live-psyche" / ".more-done";
   // A marker counts whatever it is, a link that leads nowhere included.
-  suite::check(!anything_at(psyche_marker),
+  suite::check(!fixtures::anything_at(psyche_marker),
                ".more-done was created at " + tool::display_form(psyche_marker) +
                    " — version-block emission should have early-returned BEFORE spawn_echo_commune_if_live "
                    "(REVIEW-FIX #2 broken)");
-  for_each_perch_directory(home, [](const std::filesystem::path& perch) {
+  fixtures::for_each_perch_directory(home, [](const std::filesystem::path& perch) {
     const std::filesystem::path marker = perch / ".more-done";
-    suite::check(!anything_at(marker),
+    suite::check(!fixtures::anything_at(marker),
                  ".more-done found at " + tool::display_form(marker) + " — early-return on Emitted is broken");
   });
   const std::string sentinel = suite::require(fixtures::read_sentinel(home), "sentinel must exist");

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "fixtures/changelog.h"
+#include "fixtures/hook_run.h"
 #include "fixtures/perch.h"
 #include "fixtures/sandbox.h"
 #include "fixtures/sentinel.h"
-#include "scenarios/hook_run.h"
 #include "scenarios/scenarios.h"
 #include "scenarios/text.h"
 #include "suite/check.h"
@@ -18,13 +18,13 @@
 namespace scenarios {
 
 void single_step_mismatch_emits_block() {
-  fixtures::Sandbox box(kToolVersion);
+  fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
   fixtures::make_perch(home, "test-vesk");
   fixtures::write_changelog(home);
   fixtures::write_sentinel(home, "1.10.9");
 
-  const tool::ToolOutput output = run_hook_idle(home, kSessionPayload);
+  const tool::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
 
   suite::check(output.success(), "exit non-zero: " + output.status_text());
   suite::check(output.stdout_quiet(),
@@ -41,13 +41,13 @@ void single_step_mismatch_emits_block() {
 }
 
 void multi_step_mismatch_emits_block_with_step_count() {
-  fixtures::Sandbox box(kToolVersion);
+  fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
   fixtures::make_perch(home, "test-vesk");
   fixtures::write_changelog(home);
   fixtures::write_sentinel(home, "1.10.5");
 
-  const tool::ToolOutput output = run_hook_idle(home, kSessionPayload);
+  const tool::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
 
   suite::check(output.success(), "exit non-zero: " + output.status_text());
   suite::check(output.stdout_quiet(),
@@ -58,13 +58,13 @@ void multi_step_mismatch_emits_block_with_step_count() {
 }
 
 void step_count_floors_to_one_when_changelog_missing_new_entry() {
-  fixtures::Sandbox box(kToolVersion);
+  fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
   fixtures::make_perch(home, "test-vesk");
   fixtures::write_changelog_text(home, fixtures::kOneEntryChangelog);
   fixtures::write_sentinel(home, "1.10.9");
 
-  const tool::ToolOutput output = run_hook_idle(home, kSessionPayload);
+  const tool::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
 
   suite::check(output.success(), "exit non-zero: " + output.status_text());
   const std::string body = suite::require(tool::spool_version_change_body(home, "test-vesk"),
@@ -77,13 +77,13 @@ void step_count_floors_to_one_when_changelog_missing_new_entry() {
 }
 
 void stop_hook_produces_no_stdout_on_mismatch() {
-  fixtures::Sandbox box(kToolVersion);
+  fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
   fixtures::make_perch(home, "test-vesk");
   fixtures::write_changelog(home);
   fixtures::write_sentinel(home, "1.10.9");
 
-  const tool::ToolOutput output = run_hook_idle(home, kSessionPayload);
+  const tool::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
 
   suite::bare_check(output.success(), "output.status.success()");
   suite::check(output.stdout_quiet(),

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "fixtures/changelog.h"
+#include "fixtures/hook_run.h"
 #include "fixtures/perch.h"
 #include "fixtures/sandbox.h"
 #include "fixtures/sentinel.h"
-#include "scenarios/hook_run.h"
 #include "scenarios/scenarios.h"
 #include "scenarios/text.h"
 #include "suite/check.h"
@@ -29,13 +29,13 @@ void write_perch_and_changelog(const std::filesystem::path& home) {
 }  // namespace
 
 void sentinel_equal_no_emit() {
-  fixtures::Sandbox box(kToolVersion);
+  fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
   write_perch_and_changelog(home);
   fixtures::write_sentinel(home, "1.10.10");
   const std::string before = suite::require(fixtures::read_sentinel(home));
 
-  const tool::ToolOutput output = run_hook_idle(home, kSessionPayload);
+  const tool::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
 
   suite::bare_check(output.success(), "output.status.success()");
   suite::check(output.stdout_quiet(),
@@ -47,11 +47,11 @@ void sentinel_equal_no_emit() {
 }
 
 void first_install_silent_writes_sentinel() {
-  fixtures::Sandbox box(kToolVersion);
+  fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
   write_perch_and_changelog(home);
 
-  const tool::ToolOutput output = run_hook_idle(home, kSessionPayload);
+  const tool::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
   const std::string stdout_shown = output.stdout_shown();
   const std::string stderr_shown = output.stderr_shown();
 
@@ -70,12 +70,12 @@ void first_install_silent_writes_sentinel() {
 
 void malformed_sentinel_treated_as_first_install() {
   {
-    fixtures::Sandbox box(kToolVersion);
+    fixtures::Sandbox box(fixtures::kToolVersion);
     const auto& home = box.home();
     write_perch_and_changelog(home);
     fixtures::write_sentinel_raw(home, R"j({"version":"$(echo pwned)"})j");
 
-    const tool::ToolOutput output = run_hook_idle(home, kSessionPayload);
+    const tool::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
 
     suite::bare_check(output.success(), "output.status.success()");
     suite::check(output.stdout_quiet(),
@@ -88,12 +88,12 @@ void malformed_sentinel_treated_as_first_install() {
     suite::check(!contains(sentinel, "$(echo pwned)"), "rewritten sentinel must not retain garbage; got: " + sentinel);
   }
   {
-    fixtures::Sandbox box(kToolVersion);
+    fixtures::Sandbox box(fixtures::kToolVersion);
     const auto& home = box.home();
     write_perch_and_changelog(home);
     fixtures::write_sentinel_raw(home, "not-json-at-all-just-garbage");
 
-    const tool::ToolOutput output = run_hook_idle(home, kSessionPayload);
+    const tool::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
 
     suite::bare_check(output.success(), "output.status.success()");
     suite::check(output.stdout_quiet(),

@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "fixtures/changelog.h"
+#include "fixtures/hook_run.h"
 #include "fixtures/perch.h"
 #include "fixtures/sandbox.h"
 #include "fixtures/sentinel.h"
-#include "scenarios/hook_run.h"
 #include "scenarios/reference_block.h"
 #include "scenarios/scenarios.h"
 #include "scenarios/text.h"
@@ -43,13 +43,13 @@ constexpr std::array<std::string_view, 5> kForbiddenPlaceholders = {
 }  // namespace
 
 void block_reason_matches_reference_invariants() {
-  fixtures::Sandbox box(kToolVersion);
+  fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
   fixtures::make_perch(home, "reference-perch");
   fixtures::write_changelog(home);
   fixtures::write_sentinel(home, "1.10.9");
 
-  const tool::ToolOutput output = run_hook_idle(home, kSessionPayload);
+  const tool::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
 
   suite::check(output.success(), "vesk exited non-zero: " + output.status_text() + " stderr=" + output.stderr_shown());
   suite::check(output.stdout_quiet(),

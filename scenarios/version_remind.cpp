@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "fixtures/fixture_values.h"
+#include "fixtures/path_presence.h"
 #include "fixtures/sandbox.h"
 #include "fixtures/sentinel.h"
-#include "scenarios/fixture_values.h"
-#include "scenarios/path_presence.h"
 #include "scenarios/scenarios.h"
 #include "scenarios/text.h"
 #include "suite/check.h"
@@ -52,11 +52,11 @@ void version_remind_non_semver_exits_1() {
   suite::check_eq(output.exit_code().value_or(-1), 1, "non-semver arg must exit 1; stderr=" + stderr_shown);
   suite::check(semver.found(), "stderr must mention `semver`; got: " + stderr_shown);
   // Nothing at all may stand there: a file of any bytes, or a link.
-  suite::check(!anything_at(home / fixtures::kSentinelName), "sentinel must not be written on validation failure");
+  suite::check(!fixtures::anything_at(home / fixtures::kSentinelName), "sentinel must not be written on validation failure");
 }
 
 void version_remind_rollback_round_trip() {
-  fixtures::Sandbox box(kToolVersion);
+  fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
   fixtures::write_sentinel(home, "1.10.10");
   const tool::ToolCommand command = tool::version_remind_command(home, "1.10.9");
