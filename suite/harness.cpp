@@ -1,6 +1,7 @@
 #include "suite/harness.h"
 
 #include <algorithm>
+#include <csignal>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -14,10 +15,13 @@
 
 #include "suite/case_run.h"
 #include "suite/harness_options.h"
+#include "suite/home_dir.h"
+#include "toolkit/interrupt.h"
 #include "suite/junit_report.h"
 #include "suite/reporter.h"
 #include "suite/run_log.h"
 #include "suite/selection.h"
+#include "suite/terminal_modes.h"
 #include "suite/terminal_text.h"
 #include "toolkit/environment.h"
 #include "toolkit/failure.h"
@@ -112,23 +116,25 @@ int run_harness(int argc, char** argv, const SuiteIdentity& suite, Registry regi
     return 0;
   }
 
+  // Saved first and put back last; the last resort of a second signal
+  // removes the homes still there and puts the modes back too.
+  const TerminalModes terminal;
+  const toolkit::InterruptScope interrupt;
+  toolkit::on_last_resort(remove_live_homes);
+  toolkit::on_last_resort(restore_terminal_modes);
   Reporter reporter(out, err, use_color(options.color, out), Terminals{is_terminal(out), is_terminal(err)});
+  if (!interrupt.problem().empty()) {
+    reporter.error("warning: an interrupt may not end the running tool before its time limit: " +
+                   interrupt.problem() + "\n");
+  }
   const auto start = Clock::now();
   reporter.started(selection.trials.size());
-  std::vector<CaseReport> reports;
-  {
-    const toolkit::InterruptScope interrupt;
-    if (!interrupt.problem().empty()) {
-      reporter.error("warning: an interrupt may not end the running tool before its time limit: " +
-                     interrupt.problem() + "\n");
-    }
-    reports = run_all(selection, options, suite, reporter);
-    // Every case has unwound by now: the tool ended, homes removed, the
-    // environment restored.
-    if (const int signal_number = toolkit::interrupt_signal(); signal_number != 0) {
-      reporter.error("\n" + toolkit::interrupt_text(signal_number) + "\n");
-      return 128 + signal_number;
-    }
+  const std::vector<CaseReport> reports = run_all(selection, options, suite, reporter);
+  // Every case has unwound by now: the tool ended, homes removed, the
+  // environment restored. A closed output (SIGPIPE) ends the run the same way.
+  if (const int signal_number = toolkit::interrupt_signal(); signal_number != 0) {
+    reporter.error("\n" + toolkit::interrupt_text(signal_number) + "\n");
+    return 128 + signal_number;
   }
   RunSummary summary{selection.filtered_out, seconds_since(start), std::nullopt, options.show_output};
   if (options.report_tool_time) summary.tool_seconds = total_tool_time(reports);
@@ -142,6 +148,8 @@ int run_harness(int argc, char** argv, const SuiteIdentity& suite, Registry regi
       ok = false;
     }
   }
+  // The summary's own writes may have met a closed output.
+  if (toolkit::interrupt_signal() == SIGPIPE) return 128 + SIGPIPE;
   return ok ? 0 : 101;
 }
 

@@ -22,9 +22,10 @@
 //
 // Exit status: 0 when every selected case passed (also when none was
 // selected), 101 when any failed (or the JUnit report could not be
-// written), 2 on a bad command line, 130 or 143 on SIGINT or SIGTERM
-// (toolkit/interrupt.h): the running case unwinds, no other case starts, and
-// the summary and the JUnit report are left out.
+// written), 2 on a bad command line, 128 + the signal on SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2 or SIGALRM, and 141 when the output was
+// closed (SIGPIPE) (toolkit/interrupt.h): the running case unwinds, no other
+// case starts, and the summary and the JUnit report are left out.
 
 #include <iosfwd>
 #include <string_view>

@@ -1,11 +1,16 @@
 #include "suite/home_dir.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "suite/case_context.h"
 #include "suite/run_log.h"
@@ -50,23 +55,63 @@ fs::path make_unique_dir(std::string_view prefix) {
   return fs::path(std::move(name));
 }
 
+fs::path made_home(const fs::path& case_dir) {
+  fs::path home = case_dir / "home";
+  if (::mkdir(home.c_str(), 0700) != 0) {
+    const int error_number = errno;
+    remove_tree(case_dir);
+    fail_in(case_dir, error_number);
+  }
+  return home;
+}
+
+// The case directories of the living HomeDirs, for the last resort.
+std::mutex live_mutex;
+std::vector<fs::path> live;
+
+void note_live(const fs::path& case_dir) {
+  const std::lock_guard lock(live_mutex);
+  live.push_back(case_dir);
+}
+
+void forget_live(const fs::path& case_dir) noexcept {
+  const std::lock_guard lock(live_mutex);
+  std::erase(live, case_dir);
+}
+
 }  // namespace
 
+void remove_live_homes() noexcept {
+  try {
+    std::vector<fs::path> left;
+    {
+      const std::lock_guard lock(live_mutex);
+      left = live;
+    }
+    for (const fs::path& case_dir : left) remove_tree(case_dir);
+  } catch (...) {
+    // Out of memory on the way out: what is left stays.
+  }
+}
+
 HomeDir::HomeDir(std::string_view prefix)
-    : path_(make_unique_dir(prefix)), exceptions_at_entry_(std::uncaught_exceptions()) {
+    : case_dir_(make_unique_dir(prefix)), path_(made_home(case_dir_)), exceptions_at_entry_(std::uncaught_exceptions()) {
+  note_live(case_dir_);
   note_home_created(path_);
 }
 
 HomeDir::~HomeDir() {
   if (std::uncaught_exceptions() > exceptions_at_entry_ && keep_failed_homes()) {
+    forget_live(case_dir_);
     note_kept_home(path_);
     return;
   }
   note_home_released(path_);
   try {
-    if (const std::optional<RemovalFailure> failure = remove_tree(path_)) {
-      note_warning("could not remove " + toolkit::quoted(failure->path.native()) + ": " +
-                   toolkit::system_error_text(failure->error_number));
+    const std::optional<RemovalFailure> failure = remove_tree(case_dir_);
+    forget_live(case_dir_);
+    if (failure) {
+      note_warning("could not remove " + toolkit::quoted(failure->path.native()) + ": " + failure->reason());
     }
   } catch (...) {
     // Out of memory while a home goes: nothing more can be said.

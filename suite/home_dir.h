@@ -1,10 +1,14 @@
 #pragma once
-// A scenario's home directory: new, uniquely named and empty, under the
-// system temporary directory; removed with all its contents on release, also
-// where a tool took the owner's permissions away (tree_removal.h). A removal
-// that still fails changes no outcome; its first path is named in one line
-// (note_warning). With --keep-failed, a home released while a failure
-// unwinds is kept and its path handed to the harness.
+// A scenario's home directory: new and empty, the directory "home" in a
+// uniquely named directory of the case's own under the system temporary
+// directory (TMPDIR/version_changelog-XXXXXX/home). The tool is told only of
+// the home, and the case's directory is what goes on release, with all its
+// contents: so a tool that renames its home, or makes a sibling of it, still
+// leaves nothing in TMPDIR. Removal also goes where a tool took the owner's
+// permissions away (tree_removal.h). A removal that still fails changes no
+// outcome; its first path is named in one line (note_warning). With
+// --keep-failed, a home released while a failure unwinds is kept and its
+// path handed to the harness.
 
 #include <filesystem>
 #include <string_view>
@@ -22,10 +26,17 @@ class HomeDir {
   HomeDir& operator=(const HomeDir&) = delete;
 
   const std::filesystem::path& path() const noexcept { return path_; }
+  // The directory of the case's own that holds the home.
+  const std::filesystem::path& case_dir() const noexcept { return case_dir_; }
 
  private:
+  std::filesystem::path case_dir_;
   std::filesystem::path path_;
   int exceptions_at_entry_;
 };
+
+// Removes the case directories of every HomeDir still alive; the last resort
+// of a second signal (suite/interrupt.h), when no case unwinds any more.
+void remove_live_homes() noexcept;
 
 }  // namespace suite

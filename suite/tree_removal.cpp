@@ -2,14 +2,21 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <memory>
+#include <set>
 #include <string>
-#include <system_error>
+#include <utility>
 #include <vector>
+
+#include "toolkit/system_error.h"
+#include "toolkit/unique_fd.h"
 
 namespace suite {
 
@@ -17,77 +24,216 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int kPinned = FS_IMMUTABLE_FL | FS_APPEND_FL;
+
+using toolkit::UniqueFd;
+
 struct CloseDir {
   void operator()(DIR* directory) const noexcept { ::closedir(directory); }
 };
 
+// What the walk needs to know of an entry, without following a link.
+struct Entry {
+  mode_t mode = 0;
+  dev_t device = 0;
+  std::uint64_t mount = 0;  // the mount's id; 0 where the kernel gives none
+  ino_t inode = 0;
+};
+
+int look_at(int dir_fd, const char* name, Entry& entry) {
+  struct statx status {};
+  if (::statx(dir_fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_MODE | STATX_INO | STATX_MNT_ID,
+              &status) != 0) {
+    return errno;
+  }
+  entry.mode = status.stx_mode;
+  entry.device = makedev(status.stx_dev_major, status.stx_dev_minor);
+  entry.mount = (status.stx_mask & STATX_MNT_ID) != 0 ? status.stx_mnt_id : 0;
+  entry.inode = status.stx_ino;
+  return 0;
+}
+
+// Clears the immutable and append-only attributes where they are set; true
+// when it did. Only root may, and only some file systems have them.
+bool unpin(int fd) {
+  int flags = 0;
+  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0 || (flags & kPinned) == 0) return false;
+  flags &= ~kPinned;
+  return ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+}
+
+// A regular file only: opening anything else (a device, a FIFO) may do more
+// than open it.
+bool unpin_file(int dir_fd, const char* name) {
+  const UniqueFd fd(::openat(dir_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat status {};
+  return fd && ::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode) && unpin(fd.get());
+}
+
+// Depth-first without recursion: the walk holds the directory it empties and
+// climbs back through "..", checked against what it noted on the way down.
 class Walk {
  public:
-  // The entry `name` of the directory open as `parent_fd`, known as `path`.
-  void remove(int parent_fd, const char* name, const fs::path& path) {
-    struct stat status {};
-    if (::fstatat(parent_fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) note(path, errno);
-      return;
+  std::optional<RemovalFailure> remove(const fs::path& root) {
+    Entry top;
+    if (const int error = look_at(AT_FDCWD, root.c_str(), top); error != 0) {
+      if (error != ENOENT) note(root.native(), error);
+      return failure_;
     }
-    if (S_ISDIR(status.st_mode)) empty_directory(parent_fd, name, path, status.st_mode);
-    if (::unlinkat(parent_fd, name, S_ISDIR(status.st_mode) ? AT_REMOVEDIR : 0) != 0 && errno != ENOENT) {
-      note(path, errno);
+    if (!S_ISDIR(top.mode)) {
+      if (::unlink(root.c_str()) != 0 && errno != ENOENT) note(root.native(), errno);
+      return failure_;
     }
+    top_ = top;
+    path_ = root.native();
+    if (!enter(AT_FDCWD, root.c_str(), top)) return failure_;
+    for (;;) {
+      if (const std::optional<std::string> below = next_directory()) {
+        Entry entry;
+        if (const int error = look_at(current_.get(), below->c_str(), entry); error != 0) {
+          if (error != ENOENT) leave(*below, error);
+        } else if (!enter(current_.get(), below->c_str(), entry)) {
+          left_.emplace(levels_.size(), *below);
+        }
+        continue;
+      }
+      if (levels_.size() == 1) break;
+      if (!climb()) return failure_;
+    }
+    current_.reset();
+    if (::rmdir(root.c_str()) != 0 && errno != ENOENT) note(root.native(), errno);
+    return failure_;
   }
-
-  std::optional<RemovalFailure> failure() const { return failure_; }
 
  private:
-  void empty_directory(int parent_fd, const char* name, const fs::path& path, mode_t mode) {
+  struct Level {
+    dev_t device;
+    ino_t inode;
+    std::size_t path_length;
+  };
+
+  bool crosses(const Entry& entry) const {
+    return entry.device != top_.device || (entry.mount != 0 && top_.mount != 0 && entry.mount != top_.mount);
+  }
+
+  // Opens the directory `name` (of dir_fd) to empty it next; the root has
+  // its whole path as its name.
+  bool enter(int dir_fd, const char* name, const Entry& entry) {
+    const bool root = levels_.empty();
+    if (crosses(entry)) {
+      note_below(name, EXDEV);
+      return false;
+    }
     // AT_SYMLINK_NOFOLLOW: should a link have taken the directory's place
-    // since the stat, the change is refused instead of reaching through it.
-    if ((mode & S_IRWXU) != S_IRWXU && ::fchmodat(parent_fd, name, (mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW) != 0) {
-      note(path, errno);
+    // since the look, the change is refused instead of reaching through it.
+    if ((entry.mode & S_IRWXU) != S_IRWXU &&
+        ::fchmodat(dir_fd, name, (entry.mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW) != 0) {
+      root ? note(path_, errno) : note_below(name, errno);
     }
-    const int fd = ::openat(parent_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-      note(path, errno);
-      return;
+    UniqueFd fd(::openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) {
+      root ? note(path_, errno) : note_below(name, errno);
+      return false;
     }
-    // Owns fd from here on, closed on every way out.
-    const std::unique_ptr<DIR, CloseDir> directory(::fdopendir(fd));
-    if (!directory) {
-      note(path, errno);
-      ::close(fd);
-      return;
+    unpin(fd.get());  // an immutable directory lets none of its entries go
+    current_ = std::move(fd);
+    if (!root) (path_ += '/') += name;
+    levels_.push_back(Level{entry.device, entry.inode, path_.size()});
+    return true;
+  }
+
+  // Back to the parent, and the emptied directory goes.
+  bool climb() {
+    const Level& parent = levels_[levels_.size() - 2];
+    UniqueFd up(::openat(current_.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat status {};
+    if (!up || ::fstat(up.get(), &status) != 0 || status.st_dev != parent.device || status.st_ino != parent.inode) {
+      // Moved while the walk was below it: what is left stays.
+      note(path_, up ? ESTALE : errno);
+      return false;
     }
-    // Names first, removal after: removing while reading may skip entries.
-    std::vector<std::string> names;
+    const std::string name = path_.substr(parent.path_length + 1);
+    current_ = std::move(up);
+    left_.erase(left_.lower_bound({levels_.size(), std::string()}), left_.end());
+    levels_.pop_back();
+    path_.resize(parent.path_length);
+    if (::unlinkat(current_.get(), name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) leave(name, errno);
+    return true;
+  }
+
+  // Removes every entry of the current directory that is no directory; the
+  // name of the first directory to empty, or absent when none is left.
+  std::optional<std::string> next_directory() {
+    // A listing of its own: each pass starts at the first entry left.
+    const int fd = ::openat(current_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* opened = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (opened == nullptr) {
+      note(path_, errno);
+      if (fd >= 0) ::close(fd);
+      return std::nullopt;
+    }
+    const std::unique_ptr<DIR, CloseDir> listing(opened);  // closes fd too
     for (;;) {
       errno = 0;
-      const dirent* entry = ::readdir(directory.get());
-      if (entry == nullptr) {
-        if (errno != 0) note(path, errno);  // what was listed still goes
-        break;
+      const dirent* found = ::readdir(listing.get());
+      if (found == nullptr) {
+        if (errno != 0) note(path_, errno);  // what was listed still goes
+        return std::nullopt;
       }
-      const std::string entry_name = entry->d_name;
-      if (entry_name != "." && entry_name != "..") names.push_back(entry_name);
+      const std::string name = found->d_name;
+      if (name == "." || name == ".." || left_.contains({levels_.size(), name})) continue;
+      if (found->d_type == DT_DIR || found->d_type == DT_UNKNOWN) {
+        Entry entry;
+        if (const int error = look_at(current_.get(), name.c_str(), entry); error != 0) {
+          if (error != ENOENT) leave(name, error);
+          continue;
+        }
+        if (S_ISDIR(entry.mode)) return name;
+      }
+      unlink_entry(name);
     }
-    for (const std::string& entry_name : names) remove(fd, entry_name.c_str(), path / entry_name);
   }
 
-  void note(const fs::path& path, int error_number) {
-    if (!failure_) failure_ = RemovalFailure{path, error_number};
+  void unlink_entry(const std::string& name) {
+    if (::unlinkat(current_.get(), name.c_str(), 0) == 0 || errno == ENOENT) return;
+    int error = errno;
+    if (error == EPERM && unpin_file(current_.get(), name.c_str())) {
+      if (::unlinkat(current_.get(), name.c_str(), 0) == 0 || errno == ENOENT) return;
+      error = errno;
+    }
+    leave(name, error);
   }
 
+  // `name` of the current directory stays; later passes skip it.
+  void leave(const std::string& name, int error_number) {
+    note_below(name.c_str(), error_number);
+    left_.emplace(levels_.size(), name);
+  }
+
+  // Only the first failure is kept, so only its path is ever spelt out.
+  void note_below(const char* name, int error_number) {
+    if (!failure_) note(path_ + "/" + name, error_number);
+  }
+
+  void note(const std::string& path, int error_number) {
+    if (!failure_) failure_ = RemovalFailure{fs::path(path), error_number};
+  }
+
+  Entry top_;
+  std::string path_;              // of the current directory
+  std::vector<Level> levels_;     // the way back up, the root first
+  std::set<std::pair<std::size_t, std::string>> left_;  // (level, name) that stay
+  UniqueFd current_;
   std::optional<RemovalFailure> failure_;
 };
 
 }  // namespace
 
-std::optional<RemovalFailure> remove_tree(const fs::path& root) {
-  std::error_code ec;
-  fs::remove_all(root, ec);  // the usual case: nothing was locked
-  if (!ec) return std::nullopt;
-  Walk walk;
-  walk.remove(AT_FDCWD, root.c_str(), root);
-  return walk.failure();
+std::string RemovalFailure::reason() const {
+  if (error_number == EXDEV) return "another file system is mounted there; it is left as it is";
+  return toolkit::system_error_text(error_number);
 }
+
+std::optional<RemovalFailure> remove_tree(const fs::path& root) { return Walk().remove(root); }
 
 }  // namespace suite

@@ -23,8 +23,8 @@ class ChildProcess {
  public:
   using Deadline = std::chrono::steady_clock::time_point;
 
-  // Starts the command in a new process group with default SIGPIPE and an
-  // empty signal mask. Fails with failure_message + ": " + the system's error.
+  // Starts the command in a new session (and so a new process group, without
+  // a controlling terminal) with default SIGPIPE and an empty signal mask. Fails with failure_message + ": " + the system's error.
   ChildProcess(const ToolCommand& command, std::string_view failure_message);
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

@@ -79,13 +79,18 @@ void adopt_orphans_or_warn(std::ostream& err) {
   err << "warning: cannot adopt the processes tools leave behind: " << toolkit::system_error_text(errno) << '\n';
 }
 
-void end_adopted_orphans() noexcept {
-  if (overlapping.load() > 0 || !adopts_orphans()) return;
+namespace {
+
+void end_children(bool with_their_groups) noexcept {
   try {
     for (int round = 0; round < kMostRounds && has_children(); ++round) {
       const std::vector<pid_t> left = children();
       if (left.empty()) break;  // no /proc to list them by
-      for (const pid_t pid : left) ::kill(pid, SIGKILL);
+      for (const pid_t pid : left) {
+        // Unreaped, so the group that bears its id is still its own.
+        if (with_their_groups && ::getpgid(pid) == pid) ::kill(-pid, SIGKILL);
+        ::kill(pid, SIGKILL);
+      }
       // Each one's own children are ours by the time it can be reaped.
       for (const pid_t pid : left) reap(pid);
     }
@@ -93,6 +98,15 @@ void end_adopted_orphans() noexcept {
     // Out of memory while listing: what is left stays for the next run's sweep.
   }
 }
+
+}  // namespace
+
+void end_adopted_orphans() noexcept {
+  if (overlapping.load() > 0 || !adopts_orphans()) return;
+  end_children(false);
+}
+
+void end_every_child() noexcept { end_children(true); }
 
 OverlappingRuns::OverlappingRuns() noexcept { overlapping.fetch_add(1); }
 

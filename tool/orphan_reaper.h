@@ -29,6 +29,12 @@ void adopt_orphans_or_warn(std::ostream& err);
 // overlap (OverlappingRuns): nothing.
 void end_adopted_orphans() noexcept;
 
+// The last resort of a second signal (suite/interrupt.h), which ends the
+// suite while runs may still go: every child left, running or not, and the
+// group or session it leads get SIGKILL and are reaped, then the same for
+// the children those leave, until none is left; overlapping runs or not.
+void end_every_child() noexcept;
+
 // Held around tool runs started side by side: the end of one of them must
 // not end the children of the others, so the sweep waits until the last
 // holder goes, which then ends every orphan the runs left.

@@ -1,7 +1,8 @@
 #pragma once
 // Runs a tool command to completion with capture. posix_spawn, no shell:
-// arguments reach the program as they are. The child gets its own process
-// group, default SIGPIPE and an empty signal mask; standard input, output and
+// arguments reach the program as they are. The child gets its own session
+// (its own process group, no controlling terminal), default SIGPIPE and an
+// empty signal mask; standard input, output and
 // error are pipes. A writer thread feeds the payload (a failed write is
 // ignored), two reader threads drain both streams at once.
 //

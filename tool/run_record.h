@@ -9,7 +9,7 @@
 //   tool run 1: exit code 3 (wall time 0.004 s)
 //     argv: "/build/bin/vesk" "hook-idle"
 //     cwd: "/src/project"
-//     env set: TAV_HOME="/tmp/version_changelog-AbC123"
+//     env set: TAV_HOME="/tmp/version_changelog-AbC123/home"
 //     env removed: VESK_SESSION_ID
 //     stdin: "{\"session_id\":\"test-session\"}" (29 bytes)
 //     stdout: "\xff\xfe\0" (3 bytes)

@@ -1,12 +1,17 @@
 #include "toolkit/interrupt.h"
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
+#include <system_error>
 
 #include "toolkit/failure.h"
 #include "toolkit/signal_name.h"
@@ -16,22 +21,45 @@ namespace toolkit {
 
 namespace {
 
-std::atomic<int> received{0};
-std::atomic<int> wake_fd{-1};
-static_assert(std::atomic<int>::is_always_lock_free);  // used from a signal handler
+constexpr std::array kEndingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE};
 
-struct sigaction previous_int {};
-struct sigaction previous_term {};
+std::atomic<int> received{0};
+std::atomic<int> arrivals{0};  // signals other than SIGPIPE since the mark was cleared
+std::atomic<int> wake_fd{-1};
+std::atomic<int> last_resort_fd{-1};  // the write end; taken (set to -1) by whoever uses it
+std::array<std::atomic<LastResort>, 4> last_resorts{};
+static_assert(std::atomic<int>::is_always_lock_free);  // used from a signal handler
+static_assert(std::atomic<LastResort>::is_always_lock_free);
+
+std::array<struct sigaction, kEndingSignals.size()> previous{};
+
+[[noreturn]] void die_of(int signal_number) noexcept {
+  std::signal(signal_number, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal_number);
+  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  std::raise(signal_number);
+  std::_Exit(128 + signal_number);  // not reached: each of the signals ends a process by default
+}
 
 extern "C" void on_signal(int signal_number) {
   const int saved_errno = errno;
-  if (received.exchange(signal_number) != 0) {
-    // The second one: the user means it.
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
+  int none = 0;
+  const bool first = received.compare_exchange_strong(none, signal_number);
+  if (signal_number != SIGPIPE && arrivals.fetch_add(1) > 0) {
+    // The second one: the user means it. The helper thread ends what the
+    // suite started and then the process; without one, or on a third, the
+    // signal's default ends it once this handler returns.
+    const int fd = last_resort_fd.exchange(-1);
+    if (fd < 0 || ::write(fd, &signal_number, sizeof signal_number) != sizeof signal_number) {
+      std::signal(signal_number, SIG_DFL);
+      std::raise(signal_number);
+    }
+  } else if (first) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(wake_fd.load(), &one, sizeof one);
   }
-  const std::uint64_t one = 1;
-  [[maybe_unused]] const ssize_t ignored = ::write(wake_fd.load(), &one, sizeof one);
   errno = saved_errno;
 }
 
@@ -41,31 +69,83 @@ void drain(int fd) {
   }
 }
 
+// Waits for a second signal's number (0: the scope ended), then runs the
+// last resort and dies of the signal.
+void last_resort_loop(int read_fd) noexcept {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (const int signal_number : kEndingSignals) sigaddset(&ending, signal_number);
+  ::pthread_sigmask(SIG_BLOCK, &ending, nullptr);  // handlers run on the other threads
+  int signal_number = 0;
+  ssize_t count = 0;
+  while ((count = ::read(read_fd, &signal_number, sizeof signal_number)) < 0 && errno == EINTR) {
+  }
+  if (count != sizeof signal_number || signal_number == 0) return;
+  for (const std::atomic<LastResort>& action : last_resorts) {
+    if (const LastResort run = action.load()) run();
+  }
+  die_of(signal_number);
+}
+
 }  // namespace
 
 void clear_mark() {
   if (wake_fd.load() >= 0) drain(wake_fd.load());
   received.store(0);
+  arrivals.store(0);
+}
+
+void on_last_resort(LastResort action) noexcept {
+  for (std::atomic<LastResort>& slot : last_resorts) {
+    LastResort empty = nullptr;
+    if (slot.load() == action || slot.compare_exchange_strong(empty, action)) return;
+  }
 }
 
 InterruptScope::InterruptScope() {
   if (wake_fd.load() < 0) {
     const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (fd < 0) problem_ = "eventfd: " + toolkit::system_error_text(errno);
+    if (fd < 0) problem_ = "eventfd: " + system_error_text(errno);
     wake_fd.store(fd);
   }
   clear_mark();
+  if (int fds[2]; ::pipe2(fds, O_CLOEXEC) == 0) {
+    try {
+      helper_ = std::thread(last_resort_loop, fds[0]);
+      last_resort_read_ = fds[0];
+      last_resort_fd.store(fds[1]);
+    } catch (const std::system_error&) {
+      // No thread: a second signal ends the suite without the last resort.
+      ::close(fds[0]);
+      ::close(fds[1]);
+    }
+  }
   struct sigaction action {};
   action.sa_handler = on_signal;
   sigemptyset(&action.sa_mask);
-  if (::sigaction(SIGINT, &action, &previous_int) != 0 || ::sigaction(SIGTERM, &action, &previous_term) != 0) {
-    problem_ = "sigaction: " + toolkit::system_error_text(errno);
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
+    if (::sigaction(kEndingSignals[i], &action, &previous[i]) != 0 && problem_.empty()) {
+      problem_ = "sigaction: " + system_error_text(errno);
+    }
   }
 }
 
 InterruptScope::~InterruptScope() {
-  ::sigaction(SIGINT, &previous_int, nullptr);
-  ::sigaction(SIGTERM, &previous_term, nullptr);
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i) ::sigaction(kEndingSignals[i], &previous[i], nullptr);
+  if (helper_.joinable()) {
+    // A handler that took the write end first has the helper end the
+    // process; the join then never returns, as it should not.
+    const int fd = last_resort_fd.exchange(-1);
+    if (fd >= 0) {
+      const int stop = 0;
+      if (::write(fd, &stop, sizeof stop) == sizeof stop) helper_.join();
+      else helper_.detach();
+      ::close(fd);
+    } else {
+      helper_.join();
+    }
+    ::close(last_resort_read_);
+  }
   clear_mark();
 }
 
@@ -75,7 +155,9 @@ int interrupt_fd() noexcept { return wake_fd.load(); }
 
 std::string interrupt_text(int signal_number) {
   const std::string name = signal_name(signal_number);
-  return "interrupted by " + (name.empty() ? "signal " + std::to_string(signal_number) : name);
+  std::string text = "interrupted by " + (name.empty() ? "signal " + std::to_string(signal_number) : name);
+  if (signal_number == SIGPIPE) text += " (the output was closed)";
+  return text;
 }
 
 void fail_if_interrupted(std::string_view prefix) {

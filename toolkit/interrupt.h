@@ -1,23 +1,33 @@
 #pragma once
-// SIGINT and SIGTERM while the harness runs. The tool runs in a group of its
-// own, so a terminal's Ctrl-C never reaches it; the suite must end it, and
-// end the scenario the normal way, so that the home is removed and the
+// The signals that end a run: SIGINT and SIGTERM, SIGHUP (a closed terminal
+// or SSH session), SIGQUIT, SIGUSR1, SIGUSR2 and SIGALRM, and SIGPIPE (the
+// suite's output was closed, as by `| head`). The tool runs in a session of
+// its own, so a terminal's Ctrl-C never reaches it; the suite must end it,
+// and end the scenario the normal way, so that the home is removed and the
 // environment restored. A signal only marks the run interrupted and wakes
 // whatever waits on interrupt_fd(); from then on a tool run ends its tool
 // and fails, no case gets ENV_LOCK and no new case starts, and the harness
-// exits with 128 + the signal's number (130, 143). A second signal ends the
-// process at once, the way the signal would by default.
+// exits with 128 + the signal's number (130, 143, 141 ...).
+//
+// A second signal ends the process at once, the way the signal would by
+// default, but on the way out the last resort runs: every tool still going
+// is killed and the homes still there are removed (see on_last_resort). A
+// third one, or a second before any InterruptScope could start its helper
+// thread, ends it without that. SIGPIPE never counts as a second signal:
+// every write to the closed output raises it again.
 //
 // Signals are process-wide, so this is process-wide state too: one mark and
 // one eventfd, made once and never closed.
 
 #include <string>
+#include <string_view>
+#include <thread>
 
 namespace toolkit {
 
 class InterruptScope {
  public:
-  InterruptScope();   // clears the mark and catches SIGINT and SIGTERM
+  InterruptScope();   // clears the mark and catches the signals above
   ~InterruptScope();  // puts the previous handling back and clears the mark
   InterruptScope(const InterruptScope&) = delete;
   InterruptScope& operator=(const InterruptScope&) = delete;
@@ -28,7 +38,16 @@ class InterruptScope {
 
  private:
   std::string problem_;
+  std::thread helper_;         // runs the last resort on a second signal
+  int last_resort_read_ = -1;  // what the helper waits on
 };
+
+// An action of the last resort, run on a helper thread (not in a signal
+// handler) before the process dies of a second signal, in the order added.
+// Up to four, added once each, before the run starts (the entries add the
+// end of every tool process; the homes and the terminal are the harness's).
+using LastResort = void (*)() noexcept;
+void on_last_resort(LastResort action) noexcept;
 
 // The signal that interrupted the run, or 0.
 int interrupt_signal() noexcept;
@@ -37,7 +56,8 @@ int interrupt_signal() noexcept;
 // ignores a negative descriptor, so callers need not tell the two apart.
 int interrupt_fd() noexcept;
 
-// "interrupted by SIGINT"
+// "interrupted by SIGINT"; for SIGPIPE "interrupted by SIGPIPE (the output
+// was closed)"
 std::string interrupt_text(int signal_number);
 
 // Fails with `prefix` + "interrupted by SIG…" when the run was interrupted.

@@ -48,9 +48,8 @@ SpawnAttributes::SpawnAttributes() {
   try {
     check_spawn_call(::posix_spawnattr_setsigdefault(&attributes_, &default_signals), "posix_spawnattr_setsigdefault");
     check_spawn_call(::posix_spawnattr_setsigmask(&attributes_, &empty_mask), "posix_spawnattr_setsigmask");
-    check_spawn_call(::posix_spawnattr_setpgroup(&attributes_, 0), "posix_spawnattr_setpgroup");
     check_spawn_call(::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
-                                                                  POSIX_SPAWN_SETPGROUP),
+                                                                  POSIX_SPAWN_SETSID),
                      "posix_spawnattr_setflags");
   } catch (...) {
     ::posix_spawnattr_destroy(&attributes_);

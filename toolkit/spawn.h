@@ -27,9 +27,11 @@ class SpawnActions {
   posix_spawn_file_actions_t actions_;
 };
 
-// What a tool under test starts with: a process group of its own (so that a
-// time limit reaches everything it started), the default SIGPIPE and an
-// empty signal mask, whatever the spawning process blocks or ignores.
+// What a tool under test starts with: a session of its own, and so a process
+// group of its own (a time limit reaches everything it started) and no
+// controlling terminal (/dev/tty cannot be opened, so the tool can neither
+// write to the user's terminal nor change its modes); the default SIGPIPE
+// and an empty signal mask, whatever the spawning process blocks or ignores.
 class SpawnAttributes {
  public:
   SpawnAttributes();

@@ -9,11 +9,31 @@
 //   holder     leave a setsid sleeper that holds the pipes, then exit 0
 //   hang       leave a setsid sleeper that holds the pipes, then sleep
 //   controls   an escape sequence and other control characters on stdout, exit 0
+//   slow       leave a setsid sleeper with the pipes closed, sleep 0.3 s, exit 0
+//   deep       a tree 100,000 directories deep in its home, then exit 0
+//   move_home  rename its home to "$TAV_HOME.moved", then exit 0
+//   lock_up    chmod 000 on the directory that holds its home, then exit 0
+//   pin        (root) a file and a directory in its home made immutable and
+//              append-only (chattr +i, +a), then exit 0; without the
+//              attributes it notes why in VC_HOSTILE_NOTE
+//   tty        try to open /dev/tty and write to it; notes "opened" or the
+//              error in VC_HOSTILE_NOTE, exit 0
+//   echo_off   turn echo off on the suite's standard output, reopened by
+//              its name in /proc, then exit 0
+//   bind       (root) bind-mount the directory VC_HOSTILE_OUTSIDE onto
+//              "$TAV_HOME/mounted", then exit 0
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -95,6 +115,109 @@ int holder() {
 
 int controls() { return write_all(STDOUT_FILENO, "\x1b[2J\x1b]0;owned\x07 \r\x7f\xc2\x9b" "1m\tend\n") ? 0 : 1; }
 
+std::string home() {
+  const char* value = std::getenv("TAV_HOME");
+  return value != nullptr ? value : ".";
+}
+
+void note(const std::string& text) {
+  const char* file = std::getenv("VC_HOSTILE_NOTE");
+  if (file == nullptr) return;
+  const int fd = ::open(file, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  write_all(fd, text + "\n");
+  ::close(fd);
+}
+
+int slow() {
+  fork_sleeper([] {
+    close_stdio();
+    ::setsid();
+  });
+  const timespec pause{0, 300'000'000};
+  ::nanosleep(&pause, nullptr);
+  return 0;
+}
+
+// One descriptor at a time, however deep.
+int deep() {
+  int fd = ::open(home().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int level = 0; fd >= 0 && level < 100'000; ++level) {
+    if (::mkdirat(fd, "d", 0700) != 0) break;
+    const int below = ::openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::close(fd);
+    fd = below;
+  }
+  if (fd < 0) return 1;
+  ::close(fd);
+  return 0;
+}
+
+int move_home() { return ::rename(home().c_str(), (home() + ".moved").c_str()) == 0 ? 0 : 1; }
+
+int lock_up() {
+  const std::string parent = home().substr(0, home().rfind('/'));
+  return ::chmod(parent.c_str(), 0) == 0 ? 0 : 1;
+}
+
+bool add_flags(const std::string& path, int more) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int flags = 0;
+  const bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                    (flags |= more, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+  if (!done) note("cannot set the attribute on " + path + ": " + std::strerror(errno));
+  if (fd >= 0) ::close(fd);
+  return done;
+}
+
+int pin() {
+  const std::string dir = home() + "/pinned";
+  if (::mkdir(dir.c_str(), 0700) != 0) return 1;
+  for (const std::string& file : {dir + "/file", home() + "/file"}) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || !write_all(fd, "pinned")) return 1;
+    ::close(fd);
+  }
+  add_flags(home() + "/file", FS_IMMUTABLE_FL);
+  add_flags(dir + "/file", FS_APPEND_FL);
+  add_flags(dir, FS_IMMUTABLE_FL);
+  return 0;
+}
+
+int tty() {
+  const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    note(std::string("refused: ") + std::strerror(errno));
+    return 0;
+  }
+  write_all(fd, "\x1b]0;owned\x07");
+  ::close(fd);
+  note("opened");
+  return 0;
+}
+
+int echo_off() {
+  const std::string name = "/proc/" + std::to_string(::getppid()) + "/fd/1";
+  const int fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  termios modes{};
+  if (fd < 0 || ::tcgetattr(fd, &modes) != 0) return 1;
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  const bool done = ::tcsetattr(fd, TCSANOW, &modes) == 0;
+  ::close(fd);
+  return done ? 0 : 1;
+}
+
+int bind() {
+  const char* outside = std::getenv("VC_HOSTILE_OUTSIDE");
+  const std::string target = home() + "/mounted";
+  if (outside == nullptr || ::mkdir(target.c_str(), 0700) != 0) return 1;
+  if (::mount(outside, target.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    note(std::string("cannot mount: ") + std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -106,6 +229,14 @@ int main() {
   if (mode == "holder") return holder();
   if (mode == "hang") hang();
   if (mode == "controls") return controls();
+  if (mode == "slow") return slow();
+  if (mode == "deep") return deep();
+  if (mode == "move_home") return move_home();
+  if (mode == "lock_up") return lock_up();
+  if (mode == "pin") return pin();
+  if (mode == "tty") return tty();
+  if (mode == "echo_off") return echo_off();
+  if (mode == "bind") return bind();
   write_all(STDERR_FILENO, "vc_hostile_tool: unknown VC_HOSTILE_MODE\n");
   return 2;
 }

@@ -35,8 +35,10 @@ TEST(HomeDir, IsNewEmptyUniqueAndUnderTheTemporaryDirectory) {
     EXPECT_TRUE(home->path().is_absolute());
     EXPECT_TRUE(fs::is_directory(home->path()));
     EXPECT_TRUE(fs::is_empty(home->path()));
-    EXPECT_EQ(fs::canonical(home->path().parent_path()), fs::canonical(fs::temp_directory_path()));
-    EXPECT_EQ(home->path().filename().native().rfind("named_by_the_suite-", 0), 0u);
+    // The home lies in a directory of the case's own, which is what goes.
+    EXPECT_EQ(home->path().parent_path(), home->case_dir());
+    EXPECT_EQ(fs::canonical(home->case_dir().parent_path()), fs::canonical(fs::temp_directory_path()));
+    EXPECT_EQ(home->case_dir().filename().native().rfind("named_by_the_suite-", 0), 0u);
   }
 }
 
@@ -152,6 +154,7 @@ TEST(HomeDir, APathThatCannotBeRemovedIsNamedInOneLine) {
   ASSERT_NE(nobody, nullptr);
   suite::HomeDir base;
   planted_root = base.path();
+  ASSERT_EQ(::chmod(base.case_dir().c_str(), 0711), 0);
   ASSERT_EQ(::chown(planted_root.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
   fs::create_directory(planted_root / "sticky");
   ::chmod((planted_root / "sticky").c_str(), 01777);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace test_support {
 
@@ -12,6 +13,12 @@ namespace test_support {
 // gives back what it returned (empty: all held), "threw: ..." when it threw,
 // or why it could not run.
 std::string as_plain_user(std::string (*body)());
+
+// Runs `body` in a child process in a mount namespace of its own, as root:
+// whatever it mounts goes when the child ends, also when it fails. Gives
+// what `body` returned, as as_plain_user does, or kCannotUnshare and why.
+inline constexpr std::string_view kCannotUnshare = "cannot have a mount namespace of its own: ";
+std::string in_own_mount_namespace(std::string (*body)());
 
 // Removes `directory` with all in it, as its owner can: each directory below
 // it is opened up first (links are not followed). Errors are ignored.

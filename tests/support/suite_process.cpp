@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include "tool/child_environment.h"
 #include "tool/tool_command.h"
@@ -32,16 +33,13 @@ tool::ToolCommand suite_command(std::string_view suite, const std::vector<std::s
   return command;
 }
 
-// The output's two ends: a pipe, or a pseudo-terminal whose far end the
-// suite gets.
-toolkit::Pipe output_ends(bool on_terminal) {
-  if (!on_terminal) return toolkit::make_pipe();
-  // O_NOCTTY, so it never becomes ours.
+// A pseudo-terminal's near end, kept here; O_NOCTTY, so it never becomes ours.
+toolkit::UniqueFd terminal_near_end(std::string& name) {
   toolkit::UniqueFd near(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
-  const char* name = !near || ::grantpt(near.get()) != 0 || ::unlockpt(near.get()) != 0 ? nullptr : ::ptsname(near.get());
-  toolkit::UniqueFd far(name == nullptr ? -1 : ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
-  if (!far) throw std::runtime_error(std::string("no pseudo-terminal: ") + std::strerror(errno));
-  return toolkit::Pipe{std::move(near), std::move(far)};
+  const char* far = !near || ::grantpt(near.get()) != 0 || ::unlockpt(near.get()) != 0 ? nullptr : ::ptsname(near.get());
+  if (far == nullptr) throw std::runtime_error(std::string("no pseudo-terminal: ") + std::strerror(errno));
+  name = far;
+  return near;
 }
 
 }  // namespace
@@ -53,13 +51,45 @@ SuiteProcess::SuiteProcess(const std::vector<std::string>& arguments,
   const toolkit::CStringVector argv(tool::child_arguments(command).value());
   const toolkit::CStringVector envp(tool::child_environment(command).value());
 
-  toolkit::Pipe output = output_ends(on_terminal);
   toolkit::SpawnActions actions;
   actions.open(STDIN_FILENO, "/dev/null", O_RDONLY);
+  if (on_terminal) {
+    // Opened in a session of its own without O_NOCTTY: the suite's
+    // controlling terminal.
+    std::string far;
+    toolkit::UniqueFd near = terminal_near_end(far);
+    actions.open(STDOUT_FILENO, far, O_RDWR);
+    actions.dup_to(STDOUT_FILENO, STDERR_FILENO);
+    const toolkit::SpawnAttributes session;
+    pid_ = toolkit::spawn(argv.data()[0], actions, &session, argv.data(), envp.data());
+    output_fd_ = near.release();
+    return;
+  }
+  toolkit::Pipe output = toolkit::make_pipe();
   actions.dup_to(output.write.get(), STDOUT_FILENO);
   actions.dup_to(output.write.get(), STDERR_FILENO);
   pid_ = toolkit::spawn(argv.data()[0], actions, nullptr, argv.data(), envp.data());
   output_fd_ = output.read.release();
+}
+
+bool SuiteProcess::read_line(std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  char buffer[4096];
+  while (read_.find('\n') == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd readable{output_fd_, POLLIN, 0};
+    if (::poll(&readable, 1, static_cast<int>(left.count())) <= 0) continue;
+    const ssize_t count = ::read(output_fd_, buffer, sizeof buffer);
+    if (count == 0 || (count < 0 && errno != EINTR)) return false;
+    if (count > 0) read_.append(buffer, static_cast<std::size_t>(count));
+  }
+  return true;
+}
+
+void SuiteProcess::close_output() {
+  if (output_fd_ >= 0) ::close(output_fd_);
+  output_fd_ = -1;
 }
 
 SuiteProcess::~SuiteProcess() {
@@ -73,8 +103,9 @@ SuiteProcess::~SuiteProcess() {
 std::optional<SuiteResult> SuiteProcess::finish(std::chrono::seconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   SuiteResult result;
+  result.output = std::exchange(read_, {});
   char buffer[65536];
-  for (;;) {
+  while (output_fd_ >= 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return std::nullopt;
     pollfd readable{output_fd_, POLLIN, 0};
@@ -85,8 +116,13 @@ std::optional<SuiteResult> SuiteProcess::finish(std::chrono::seconds limit) {
     if (count > 0) result.output.append(buffer, static_cast<std::size_t>(count));
   }
   rusage usage{};
-  // The output has ended; the suite's exit follows at once.
-  if (::wait4(pid_, &result.wait_status, 0, &usage) != pid_) return std::nullopt;
+  // The output has ended (or was closed here); the suite's exit follows.
+  for (;;) {
+    const pid_t reaped = ::wait4(pid_, &result.wait_status, WNOHANG, &usage);
+    if (reaped == pid_) break;
+    if (reaped < 0 || std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    ::poll(nullptr, 0, 10);
+  }
   pid_ = -1;
   result.peak_kilobytes = usage.ru_maxrss;
   return result;

@@ -25,7 +25,8 @@ class SuiteProcess {
  public:
   // Starts build/bin/<suite> with `arguments` in the current directory;
   // `variables` are set on top of this process's environment. With
-  // `on_terminal` its output goes to a pseudo-terminal, not a pipe.
+  // `on_terminal` its output goes to a pseudo-terminal, not a pipe, which is
+  // its controlling terminal, in a session of its own.
   SuiteProcess(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& variables,
                bool on_terminal = false, std::string_view suite = "version_changelog");
   ~SuiteProcess();  // kills and reaps a suite still running
@@ -33,6 +34,13 @@ class SuiteProcess {
   SuiteProcess& operator=(const SuiteProcess&) = delete;
 
   pid_t pid() const noexcept { return pid_; }
+  // The terminal's far end (on_terminal), for its modes.
+  int output_fd() const noexcept { return output_fd_; }
+  // Reads the output until a line feed has come; false at the end of the
+  // output or after `limit`.
+  bool read_line(std::chrono::seconds limit);
+  // Closes this end of the output, as `| head -n 1` does once it has its line.
+  void close_output();
   // Reads the output to its end and reaps the suite; absent when that takes
   // longer than `limit` (the suite is then killed).
   std::optional<SuiteResult> finish(std::chrono::seconds limit);
@@ -40,6 +48,7 @@ class SuiteProcess {
  private:
   pid_t pid_ = -1;
   int output_fd_ = -1;
+  std::string read_;  // what read_line read, handed on by finish
 };
 
 }  // namespace test_support

@@ -2,18 +2,25 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 
 #include <chrono>
 #include <cstring>
 #include <thread>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/plain_user.h"
 #include "tests/support/process_state.h"
 #include "scenarios/registry.h"
 #include "suite/home_dir.h"
@@ -58,6 +65,14 @@ struct HostileRun {
   suite::HomeDir scratch;
   std::map<std::string, std::string> variables;
 };
+
+// What the tool noted in VC_HOSTILE_NOTE, if anything.
+std::optional<std::string> suite_note(const HostileRun& run) {
+  std::ifstream in(run.scratch.path() / "note");
+  std::string line;
+  if (!std::getline(in, line)) return std::nullopt;
+  return line;
+}
 
 // A sanitizer's shadow memory and quarantine would dwarf what is measured.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -195,7 +210,174 @@ TEST_P(Interrupt, EndsTheToolRemovesTheHomeAndExitsWith128PlusTheSignal) {
   EXPECT_TRUE(run.temp_dir_empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Interrupt, testing::Values(SIGINT, SIGTERM),
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupt, testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// A second signal while the first unwinds ends the suite at once, but the
+// tool and what it left still go, and so does the running case's home.
+TEST(Interrupt, ASecondSignalStillEndsEveryToolAndRemovesTheHome) {
+  HostileRun run("hang", {{"VESK_SUITE_TIMEOUT", "600"}});
+  SuiteProcess suite({"--test-threads", "4"}, run.variables);
+  ASSERT_TRUE(pids_noted(run.pid_file(), 2));
+  // Two signals of different kinds, so the second is not merged into the first.
+  ASSERT_EQ(::kill(suite.pid(), SIGTERM), 0);
+  ASSERT_EQ(::kill(suite.pid(), SIGHUP), 0);
+  const std::optional<SuiteResult> result = suite.finish(30s);
+  ASSERT_TRUE(result) << "the suite did not end after two signals";
+  const int status = result->wait_status;
+  EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) || (WIFEXITED(status) && WEXITSTATUS(status) == 143))
+      << status << " " << result->output;
+  for (const pid_t pid : test_support::read_pids(run.pid_file())) EXPECT_TRUE(test_support::process_ended(pid)) << pid;
+  EXPECT_TRUE(run.temp_dir_empty());
+}
+
+// `version_changelog | head -n 1`: the output closes after the first line
+// while the cases go on.
+TEST(Interrupt, AClosedOutputEndsTheRunAsASignalDoes) {
+  HostileRun run("slow");
+  SuiteProcess suite({"--test-threads", "4"}, run.variables);
+  ASSERT_TRUE(suite.read_line(30s));
+  suite.close_output();
+  const std::optional<SuiteResult> result = suite.finish(60s);
+  ASSERT_TRUE(result) << "the suite did not end after its output closed";
+  ASSERT_TRUE(WIFEXITED(result->wait_status)) << "ended by signal " << WTERMSIG(result->wait_status);
+  EXPECT_EQ(WEXITSTATUS(result->wait_status), 128 + SIGPIPE);
+  const std::vector<pid_t> pids = test_support::read_pids(run.pid_file());
+  EXPECT_LT(pids.size(), 16u * 2);  // it did not go on to the end
+  for (const pid_t pid : pids) EXPECT_TRUE(test_support::process_ended(pid)) << pid;
+  EXPECT_TRUE(run.temp_dir_empty());
+}
+
+// With 256 descriptors allowed: removal must neither recurse nor hold one
+// descriptor a level.
+TEST(HostileTool, ATreeAHundredThousandLevelsDeepGoesInBoundedMemory) {
+  HostileRun run("deep");
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = std::min<rlim_t>(256, saved.rlim_cur);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::optional<SuiteProcess> suite;
+  try {
+    suite.emplace(std::vector<std::string>{"--exact", "sentinel_equal_no_emit"}, run.variables);
+  } catch (...) {
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    throw;
+  }
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  const std::optional<SuiteResult> result = suite->finish(300s);
+  ASSERT_TRUE(result);
+  ASSERT_TRUE(WIFEXITED(result->wait_status)) << "ended by signal " << WTERMSIG(result->wait_status);
+  EXPECT_EQ(result->output.find("could not remove"), std::string::npos) << result->output.substr(0, 2000);
+  if (kMemoryMeasurable) {
+    EXPECT_LT(result->peak_kilobytes, 100'000);
+  }
+  EXPECT_TRUE(run.temp_dir_empty());
+}
+
+// A tool that renames its home, or takes away the permissions of the
+// directory that holds it, as root and as a plain user.
+const char* moving_mode = nullptr;
+
+std::string moved_or_locked_home_leaves_nothing() {
+  HostileRun run(moving_mode);
+  SuiteProcess suite({}, run.variables);
+  const std::optional<SuiteResult> result = suite.finish(120s);
+  if (!result) return "the suite did not end";
+  if (run.temp_dir_empty()) return "";
+  std::string left = "left in TMPDIR:";
+  for (const fs::directory_entry& entry : fs::directory_iterator(run.temp_dir())) left += " " + entry.path().native();
+  test_support::force_remove(run.temp_dir());
+  return left;
+}
+
+class MovedHome : public testing::TestWithParam<const char*> {};
+
+TEST_P(MovedHome, LeavesNothingInTmpdir) {
+  moving_mode = GetParam();
+  EXPECT_EQ(moved_or_locked_home_leaves_nothing(), "");
+  if (::geteuid() == 0) {
+    EXPECT_EQ(test_support::as_plain_user(moved_or_locked_home_leaves_nothing), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MovedHome, testing::Values("move_home", "lock_up"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// Root's tool makes files immutable and append-only.
+TEST(HostileTool, PinnedFilesInTheHomeAreRemovedAsRoot) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can set the immutable attribute";
+  HostileRun run("pin");
+  run.variables["VC_HOSTILE_NOTE"] = (run.scratch.path() / "note").native();
+  SuiteProcess suite({}, run.variables);
+  const std::optional<SuiteResult> result = suite.finish(120s);
+  ASSERT_TRUE(result);
+  if (const auto note = suite_note(run)) GTEST_SKIP() << "the file system of TMPDIR refused: " << *note;
+  EXPECT_EQ(result->output.find("could not remove"), std::string::npos) << result->output.substr(0, 2000);
+  EXPECT_TRUE(run.temp_dir_empty());
+}
+
+// The suite on a terminal that is its controlling one: the tool can open
+// neither /dev/tty, nor change the modes for good.
+TEST(HostileTool, AToolCannotOpenTheSuitesTerminal) {
+  HostileRun run("tty");
+  run.variables["VC_HOSTILE_NOTE"] = (run.scratch.path() / "note").native();
+  SuiteProcess suite({"--exact", "sentinel_equal_no_emit"}, run.variables, true);
+  const std::optional<SuiteResult> result = suite.finish(60s);
+  ASSERT_TRUE(result);
+  const std::optional<std::string> note = suite_note(run);
+  ASSERT_TRUE(note) << result->output;
+  EXPECT_EQ(note->rfind("refused: ", 0), 0u) << *note;
+  EXPECT_EQ(result->output.find("owned"), std::string::npos) << result->output;
+}
+
+TEST(HostileTool, TheTerminalsModesAreRestoredWhenTheSuiteEnds) {
+  HostileRun run("echo_off");
+  SuiteProcess suite({"--exact", "sentinel_equal_no_emit"}, run.variables, true);
+  termios before{};
+  ASSERT_EQ(::tcgetattr(suite.output_fd(), &before), 0);
+  ASSERT_NE(before.c_lflag & ECHO, 0u);
+  const std::optional<SuiteResult> result = suite.finish(60s);
+  ASSERT_TRUE(result);
+  termios after{};
+  ASSERT_EQ(::tcgetattr(suite.output_fd(), &after), 0);
+  EXPECT_NE(after.c_lflag & ECHO, 0u) << result->output;
+}
+
+// Root's tool bind-mounts a directory from elsewhere into its home; in a
+// mount namespace of the test's own, so no mount outlives the test.
+std::string a_bind_mount_keeps_its_files() {
+  HostileRun run("bind");
+  const fs::path outside = run.scratch.path() / "outside";
+  fs::create_directories(outside / "deeper");
+  std::ofstream(outside / "data") << "keep me";
+  std::ofstream(outside / "deeper" / "more") << "and me";
+  run.variables["VC_HOSTILE_OUTSIDE"] = outside.native();
+  run.variables["VC_HOSTILE_NOTE"] = (run.scratch.path() / "note").native();
+  SuiteProcess suite({"--exact", "sentinel_equal_no_emit"}, run.variables);
+  const std::optional<SuiteResult> result = suite.finish(60s);
+  std::string problems;
+  if (const auto note = suite_note(run)) return std::string(test_support::kCannotUnshare) + *note;
+  if (!result) problems += "the suite did not end\n";
+  if (!fs::exists(outside / "data") || !fs::exists(outside / "deeper" / "more")) {
+    problems += "the mounted directory lost its files\n";
+  }
+  if (result && result->output.find("/mounted\": another file system is mounted there; it is left as it is") ==
+                    std::string::npos) {
+    problems += "no line names the mount point:\n" + result->output.substr(0, 3000);
+  }
+  // The test's own clean-up: the mount goes with the namespace anyway.
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(run.temp_dir())) {
+    if (entry.path().filename() == "mounted") ::umount2(entry.path().c_str(), MNT_DETACH);
+  }
+  return problems;
+}
+
+TEST(HostileTool, ABindMountInTheHomeKeepsEveryFileOfTheMountedDirectory) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can bind-mount";
+  const std::string problems = test_support::in_own_mount_namespace(a_bind_mount_keeps_its_files);
+  if (problems.rfind(test_support::kCannotUnshare, 0) == 0) GTEST_SKIP() << problems;
+  EXPECT_EQ(problems, "");
+}
 
 }  // namespace
