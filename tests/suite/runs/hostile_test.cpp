@@ -224,9 +224,11 @@ TEST(Interrupt, ASecondSignalStillEndsEveryToolAndRemovesTheHome) {
   ASSERT_EQ(::kill(suite.pid(), SIGHUP), 0);
   const std::optional<SuiteResult> result = suite.finish(30s);
   ASSERT_TRUE(result) << "the suite did not end after two signals";
+  // Signals pending at once arrive lowest number first, so either may be
+  // the second; and the first may have unwound the run before the second came.
   const int status = result->wait_status;
-  EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) || (WIFEXITED(status) && WEXITSTATUS(status) == 143))
-      << status << " " << result->output;
+  const int ended_by = WIFSIGNALED(status) ? WTERMSIG(status) : WIFEXITED(status) ? WEXITSTATUS(status) - 128 : 0;
+  EXPECT_TRUE(ended_by == SIGTERM || ended_by == SIGHUP) << status << " " << result->output;
   for (const pid_t pid : test_support::read_pids(run.pid_file())) EXPECT_TRUE(test_support::process_ended(pid)) << pid;
   EXPECT_TRUE(run.temp_dir_empty());
 }
