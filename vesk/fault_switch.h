@@ -5,6 +5,21 @@
 // the shipped vesk every fault is off at compile time.
 //
 //   no_sentinel_lock   the sentinel lock is not taken (sentinel_lock.cpp)
+//   stop_hook_active_last_only  stop_hook_active honoured only as the
+//                      payload's last member (payload.cpp)
+//   prerelease_of_own_as_equal  a recorded pre-release of the own version
+//                      counts as the own version (hook_idle.cpp)
+//   build_metadata_as_first_install  a recorded version with build
+//                      metadata counts as none (sentinel.cpp)
+//   nested_session_id_first  a descriptor's first "session_id", at any
+//                      depth, names its session (session_match.cpp)
+//   old_version_from_changelog  the block's old version is the release
+//                      below the new one in the changelog (hook_idle.cpp)
+//   independent_choices  benign: what another tool may choose where the
+//                      contract leaves it open: a lock file of another
+//                      name, a line of its own on stderr after every
+//                      hook-idle, perches whose owner is gone passed over
+//                      (sentinel_lock.cpp, hook_idle.cpp, perch.cpp)
 
 // vesk_faulty compiles again only the files listed in kFaultSwitchSources
 // (vesk/CMakeLists.txt); any other file that used the switch would keep it

@@ -1,5 +1,6 @@
 #include "vesk/hook_idle.h"
 
+#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -8,6 +9,7 @@
 #include "vesk/block.h"
 #include "vesk/changelog.h"
 #include "vesk/diagnostics.h"
+#include "vesk/fault_switch.h"
 #include "vesk/perch.h"
 #include "vesk/sentinel.h"
 #include "vesk/sentinel_lock.h"
@@ -30,6 +32,25 @@ std::string own_version(const Environment& env, std::string_view builtin_version
   return *env.override_version;
 }
 
+// For the fault old_version_from_changelog: the release whose heading
+// follows the heading of `version` in the changelog.
+std::optional<std::string> release_below(const std::filesystem::path& changelog, const std::string& version) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(changelog, ec) || std::filesystem::file_size(changelog, ec) > 65536) {
+    return std::nullopt;
+  }
+  std::ifstream in(changelog);
+  std::string line;
+  bool next = false;
+  while (std::getline(in, line)) {
+    if (!line.starts_with("## [")) continue;
+    const std::string release = line.substr(4, line.find(']') - 4);
+    if (next) return release;
+    next = release == version;
+  }
+  return std::nullopt;
+}
+
 // A skipped descriptor that may hide the session's perch is worth a line;
 // the run goes on.
 void report_oversized(const std::filesystem::path& perch) {
@@ -47,7 +68,7 @@ class HookRun {
   HookOutcome run() {
     const SentinelReading seen = read_sentinel(home_);
     if (seen.kind == SentinelReading::Kind::version) {
-      if (seen.version == own_) return after_quiet(HookOutcome::equal);
+      if (is_own(seen.version)) return after_quiet(HookOutcome::equal);
       if (!self_perch()) return HookOutcome::no_perch;
     } else {
       ensure_tav_home(home_);
@@ -65,11 +86,18 @@ class HookRun {
       write_sentinel(home_, own_);
       return HookOutcome::first_install;
     }
-    if (seen.version == own_) return HookOutcome::equal;
+    if (is_own(seen.version)) return HookOutcome::equal;
     const std::optional<std::string>& perch = self_perch();
     if (!perch) return HookOutcome::no_perch;
     deliver(seen.version, *perch);
     return HookOutcome::emitted;
+  }
+
+  bool is_own(const std::string& recorded) const {
+    if constexpr (kFaultSwitch) {
+      if (fault_chosen("prerelease_of_own_as_equal") && recorded.starts_with(own_ + "-")) return true;
+    }
+    return recorded == own_;
   }
 
   void deliver(const std::string& old_version, const std::string& perch) {
@@ -78,7 +106,13 @@ class HookRun {
     const ChangelogSpan span = read_changelog_span(plugin_root, old_version, own_);
     const std::string old_date = span.old_date.value_or(std::string(kUnknownDate));
     const std::string new_date = span.new_date.value_or(std::string(kUnknownDate));
-    const std::string block = render_block({old_version, own_, span.step_count, old_date, new_date});
+    std::string shown_old = old_version;
+    if constexpr (kFaultSwitch) {
+      if (fault_chosen("old_version_from_changelog") && plugin_root) {
+        if (auto below = release_below(*plugin_root / kChangelogName, own_)) shown_old = *below;
+      }
+    }
+    const std::string block = render_block({shown_old, own_, span.step_count, old_date, new_date});
     // Row first, sentinel after: a crash between them shows the notice
     // again rather than never. A sentinel that could not be rewritten finds
     // this transition's row on the next turn, which then only retries it.
@@ -145,6 +179,9 @@ HookOutcome run_hook_idle(const Environment& env, const std::function<StopPayloa
 int hook_idle_main(const Environment& env) noexcept {
   try {
     run_hook_idle(env, read_payload_from_stdin, kBuiltinVersion);
+    if constexpr (kFaultSwitch) {
+      if (fault_chosen("independent_choices")) report_problem("hook-idle", "an independent tool's own line");
+    }
   } catch (const std::exception& e) {
     report_problem("hook-idle", e.what());
   } catch (...) {

@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 
 #include "vesk/diagnostics.h"
+#include "vesk/fault_switch.h"
 #include "vesk/json_members.h"
 #include "vesk/perch_scan.h"
 #include "vesk/posix_io.h"
@@ -93,6 +96,16 @@ void create_marker(const PerchListing& perches, const std::string& psyche) {
 }
 
 }  // namespace
+
+// For the benign fault independent_choices: a descriptor whose "pid"
+// names no process is a stale perch.
+static bool owner_alive(std::string_view bytes) {
+  constexpr std::string_view kKey = "\"pid\":";
+  const std::size_t at = bytes.find(kKey);
+  if (at == std::string_view::npos) return true;
+  const long pid = std::strtol(std::string(bytes.substr(at + kKey.size(), 24)).c_str(), nullptr, 10);
+  return pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
 
 std::optional<Descriptor> parse_descriptor(std::string_view bytes) {
   static constexpr std::array<std::string_view, 2> kKeys{"session_id", "mode"};
@@ -183,6 +196,9 @@ std::optional<std::string> find_self_perch(const PerchListing& perches, std::str
       // The marker is looked at only for the one descriptor that matches.
       const auto bytes = reader->read(perches.dir_fd(), names[i]);
       if (!bytes && reader->too_large()) too_large.add(i);
+      if constexpr (kFaultSwitch) {
+        if (fault_chosen("independent_choices") && bytes && !owner_alive(*bytes)) return false;
+      }
       return bytes && matcher.matches(*bytes) && perches.is_ready(names[i]);
     };
   };

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "vesk/fault_switch.h"
 #include "vesk/json_members.h"
 #include "vesk/posix_io.h"
 #include "vesk/semver.h"
@@ -24,6 +25,11 @@ SentinelReading parse_sentinel(std::string_view bytes) {
   SentinelReading reading{SentinelReading::Kind::unusable, {}};
   const auto members = pick_top_level_members(bytes, kKeys);
   if (!members || !(*members)[0].is_string() || !is_valid_semver((*members)[0].text)) return reading;
+  if constexpr (kFaultSwitch) {
+    if (fault_chosen("build_metadata_as_first_install") && (*members)[0].text.find('+') != std::string::npos) {
+      return reading;
+    }
+  }
   reading.kind = SentinelReading::Kind::version;
   reading.version = (*members)[0].text;
   return reading;

@@ -17,7 +17,10 @@ SentinelLock::SentinelLock(const std::filesystem::path& home, std::chrono::milli
   if constexpr (kFaultSwitch) {
     if (fault_chosen("no_sentinel_lock")) return;
   }
-  const std::string path = (home / kSentinelLockName).string();
+  std::string path = (home / kSentinelLockName).string();
+  if constexpr (kFaultSwitch) {
+    if (fault_chosen("independent_choices")) path = (home / ".independent-vesk.lock").string();
+  }
   fd_.reset(open_retry(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600));
   if (!fd_) throw_errno("cannot open lock " + path);
   // flock has no timeout of its own: try, and back off between tries.

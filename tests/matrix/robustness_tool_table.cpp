@@ -13,6 +13,7 @@ namespace {
 constexpr std::string_view kConcurrentStopHooks = "concurrent_stop_hooks_queue_one_block";
 constexpr std::string_view kFirstPerchOfAnother = "first_perch_in_name_order_of_another_session_gets_nothing";
 constexpr std::string_view kHostPayload = "host_payload_with_other_members_delivers";
+constexpr std::string_view kGenerated = "generated_homes_follow_the_contract";
 constexpr std::string_view kKilledRuns = "killed_runs_leave_a_whole_sentinel_and_a_sound_spool";
 constexpr std::string_view kPayloadHostile = "payload_hostile_inputs_are_survived";
 constexpr std::string_view kSentinelCutShort = "sentinel_with_trailing_text_or_cut_short_is_first_install";
@@ -63,8 +64,35 @@ std::vector<BrokenTool> make_table() {
           {{kSentinelCutShort, R"(sentinel "JSON followed by text": a first install must queue nothing and record )"
                               "the new version; got: 1 version-change rows"}}),
 
+      // Found only among generated homes, each shrunk to its smallest home and turns.
+      switched("stop_hook_active_last_only", "`stop_hook_active` honoured only as the payload's last member (test build)",
+               {{kGenerated, R"(: hook-idle {"session_id":"test-session","stop_hook_active":true,"cwd":"/work"} -> )"},
+                {kGenerated, "expected no block, the sentinel unchanged; got one block 1.10.5 → 1.10.10 in p "}}),
+      switched("prerelease_of_own_as_equal",
+               "a recorded pre-release of the own version taken as the own version (test build)",
+               {{kGenerated, "home {sentinel 2.0.0-rc.1.2; perches: p (session test-session, live); no changelog}"},
+                {kGenerated, "expected one block 2.0.0-rc.1.2 → 2.0.0 in p, the sentinel holding 2.0.0; got no block, "
+                             "the sentinel unchanged"}}),
+      switched("build_metadata_as_first_install", "a recorded version with build metadata read as none (test build)",
+               {{kGenerated, "home {sentinel 1.9.0+7; no perches; no changelog}; turn 1: hook-idle {} -> turn 1: "
+                             R"(expected no block, the sentinel unchanged; got no block, the sentinel now {"version":"1.10.10"})"}}),
+      switched("nested_session_id_first",
+               "a descriptor's `session_id` read from a nested object before its own (test build)",
+               {{kGenerated, R"("meta":{"session_id":"another-session")"},
+                {kGenerated, R"(turn 1: hook-idle {"session_id":"another-session"} -> turn 1: expected no block, )"},
+                {kGenerated, "got one block 1.11.0-rc.1 → 1.10.10 in p"}}),
+      switched("old_version_from_changelog",
+               "the block's old version taken from the changelog's release below the new one (test build)",
+               {{kGenerated, "expected one block 1.10.5 → 1.10.10 in p (step count 5), the sentinel holding 1.10.10; "
+                             "got one block 1.10.9 → 1.10.10 in p (step count 5)"}}),
+
       // Benign: the test build with no fault chosen is our vesk.
       {"no_fault", "fault_switch", "the test build with no fault chosen", {}, {}, TargetSuite::robustness},
+      // Benign: what another tool may choose where the contract leaves it
+      // open (its lock file, its stderr, stale perches of a dead owner).
+      {"independent_choices", "fault_switch",
+       "choices of its own: another lock file, its own stderr line, perches of a dead owner passed over (test build)",
+       {{"VESK_FAULT", "independent_choices"}}, {}, TargetSuite::robustness},
   };
 }
 
