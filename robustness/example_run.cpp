@@ -6,12 +6,14 @@
 #include <cerrno>
 #include <csignal>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "fixtures/changelog.h"
 #include "fixtures/file_io.h"
 #include "fixtures/sentinel.h"
 #include "model/judge.h"
+#include "robustness/frame.h"
 #include "robustness/run_at_once.h"
 #include "robustness/sentinel_check.h"
 #include "robustness/stage.h"
@@ -141,6 +143,35 @@ std::vector<tool::ToolOutput> run_group(const Stage& stage, const std::vector<co
   return run_at_once(launches);
 }
 
+// What the group's runs may change beyond what the model judges: the
+// spools of the perches an allowed outcome queues into, the .more-done of
+// every perch, the sentinel unless no turn of the group may write it.
+FrameRules group_rules(const Stage& stage, const model::State& state, const std::vector<const model::Turn*>& group) {
+  FrameRules rules;
+  rules.tools_own = stage.tools_own();
+  rules.home_may_be_made = !state.home.made;
+  // A killed run's leftovers are a tool's own files, to reuse or remove.
+  for (const std::string& leftover : state.home.leftovers) rules.tools_own.insert(stage.home() / leftover);
+  std::set<std::string> perches;
+  for (const model::Turn* turn : group) {
+    if (turn->command != model::Command::mistyped) rules.sentinel = SentinelMay::be_rewritten;
+    for (const model::Outcome& outcome : model::allowed(state, *turn, alive)) {
+      if (outcome.delivery) perches.insert(outcome.delivery->perch);
+    }
+  }
+  const fs::path veskery = stage.home() / "veskery";
+  for (const std::string& perch : perches) rules.spools.push_back(veskery / perch / "spool.db");
+  for (const model::Perch& perch : state.home.perches) rules.markers.push_back(veskery / perch.id / ".more-done");
+  return rules;
+}
+
+std::optional<ExampleFailure> frame_fault(const std::vector<std::string>& lines) {
+  if (lines.empty()) return std::nullopt;
+  std::string text = lines.front();
+  if (lines.size() > 1) text += " (and " + std::to_string(lines.size() - 1) + " more)";
+  return ExampleFailure{0, "frame", text};
+}
+
 model::RunSeen run_seen(const tool::ToolOutput& output) {
   return {output.exit_code(), output.status_text(), output.stdout_quiet(), output.stdout_shown(), output.stderr_text()};
 }
@@ -161,6 +192,9 @@ std::optional<ExampleFailure> run_example(const model::Example& example,
     for (std::size_t i : indices) group.push_back(&example.turns[i]);
     const std::size_t number = indices.front() + 1;
     const HomeSeen before = look(stage.home());
+    const FrameRules rules = group_rules(stage, state, group);
+    const FrameScope scope = stage.frame_scope();
+    const FrameSnapshot frame_before = frame_snapshot(scope);
     std::vector<tool::ToolOutput> outputs;
     try {
       outputs = run_group(stage, group);
@@ -178,6 +212,12 @@ std::optional<ExampleFailure> run_example(const model::Example& example,
     if (auto mismatch = model::judge(state, group, runs, effect, alive)) {
       return failed({number, mismatch->what, mismatch->text});
     }
+    const FrameSnapshot frame_after = frame_snapshot(scope);
+    if (auto frame = frame_fault(frame_violations(scope, frame_before, frame_after, rules))) {
+      frame->turn = number;
+      return failed(*frame);
+    }
+    stage.add_tools_own(tools_new_paths(scope, frame_before, frame_after, rules));
     state = model::observed_state(std::move(state), effect);
     std::error_code ec;
     state.home.made = fs::is_directory(stage.home(), ec);

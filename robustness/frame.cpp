@@ -90,6 +90,10 @@ class HomeRules {
 
   bool allowed(const Change& change) const {
     const fs::path& path = change.path;
+    if (path == home_) {
+      return rules_.home_may_be_made && (change.before == nullptr || change.before->type != fs::file_type::directory) &&
+             change.after != nullptr && change.after->type == fs::file_type::directory;
+    }
     if (path == sentinel()) return sentinel_allowed(change);
     if (contains(rules_.spools, path)) return spool_allowed(change);
     if (is_spool_file(path) || contains(rules_.markers, path)) return true;

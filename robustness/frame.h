@@ -63,6 +63,9 @@ struct FrameRules {
   std::vector<std::filesystem::path> markers;  // absolute paths that may be created or rewritten
   std::set<std::filesystem::path> tools_own;   // made by the tool's earlier runs
   bool new_own_files = true;
+  // A home that was not there may be made, as a directory (the tool's
+  // home is where its sentinel goes).
+  bool home_may_be_made = false;
 };
 
 // What changed from `before` to `after` beyond `rules`; empty when the

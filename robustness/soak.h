@@ -19,7 +19,7 @@ inline constexpr const char* kSoakVariable = "VESK_ROBUSTNESS_SOAK";
 inline constexpr const char* kSeedVariable = "VESK_ROBUSTNESS_SEED";
 inline constexpr const char* kExploreVariable = "VESK_ROBUSTNESS_EXPLORE";
 inline constexpr std::uint64_t kDefaultSeed = 20261220;
-inline constexpr unsigned kDefaultExplore = 300;
+inline constexpr unsigned kDefaultExplore = 500;
 
 unsigned soak_factor();
 std::uint64_t kill_seed();
