@@ -89,7 +89,7 @@ TEST(VeskCommandLine, HookIdleRunsWithOrWithoutExtraArguments) {
     EXPECT_TRUE(exited_with(outcome, 0)) << describe(outcome);
     EXPECT_EQ(outcome.stdout_bytes, "");
     EXPECT_EQ(outcome.stderr_bytes, "");
-    EXPECT_EQ(fixtures::read_whole_file(sentinel_path(scratch.path())), "{\"version\":\"" + std::string(kOwnVersion) + "\"}");
+    EXPECT_EQ(fixtures::read_whole_file(sentinel_path(scratch.path())), "{\"version\":\"" + std::string(kToolVersion) + "\"}");
   }
 }
 

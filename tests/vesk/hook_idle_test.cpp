@@ -72,7 +72,7 @@ TEST_F(HookIdle, StopHookActiveChangesNothing) {
 }
 
 TEST_F(HookIdle, EqualSentinelIsNotEvenRewritten) {
-  fixtures::write_sentinel(home(), kOwnVersion);
+  fixtures::write_sentinel(home(), kToolVersion);
   expect_untouched(hook_idle(home()));
 }
 
@@ -200,7 +200,7 @@ TEST_F(HookIdle, EchoCommuneStartsOnlyWhenNothingWasEmitted) {
 }
 
 TEST_F(HookIdle, EchoCommuneNeedsALiveSessionWithItsPsyche) {
-  fixtures::write_sentinel(home(), kOwnVersion);
+  fixtures::write_sentinel(home(), kToolVersion);
   fixtures::make_perch_with(home(), "test-live", "listen", "test-session-live", "listener");
   fixtures::make_perch_with(home(), "test-live-psyche", "psyche", "test-session-psyche", "psyche");
   expect_untouched(hook_idle(home(), R"({"session_id":"test-session-live"})"));  // not live

@@ -98,7 +98,7 @@ TEST_F(Links, LinkedPerchOrPerchDirectoryIsNotWrittenThrough) {
 }
 
 TEST_F(Links, EchoCommuneMarkerIsNotMadeThroughALink) {
-  fixtures::write_sentinel(home(), kOwnVersion);  // equal: the commune may start
+  fixtures::write_sentinel(home(), kToolVersion);  // equal: the commune may start
   fixtures::make_perch_with(home(), "test-live", "live", "test-session-live", "live");
   fixtures::make_perch_with(outside(), "test-live-psyche", "psyche", "test-session-psyche", "psyche");
   const fs::path outside_marker = outside() / "veskery" / "test-live-psyche" / ".more-done";

@@ -1,15 +1,13 @@
 #pragma once
-// The mismatch setting of the hook tests: a perch for the session, the
-// six-entry changelog, a sentinel one release behind. Each run of the hook
-// must exit 0 and print nothing on standard output.
+// The mismatch setting of the hook tests, the suite's mismatch home: a perch
+// for the session, the six-entry changelog, a sentinel one release behind.
+// Each run of the hook must exit 0 and print nothing on standard output.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "fixtures/changelog.h"
-#include "fixtures/perch.h"
-#include "fixtures/sentinel.h"
+#include "fixtures/mismatch_home.h"
 #include "tests/vesk/home_state.h"
 #include "tests/vesk/runs.h"
 #include "tool/tool_output.h"
@@ -18,11 +16,7 @@ namespace vesk_test {
 
 // The setting in a home of its own; a test may make several.
 struct Mismatch {
-  Mismatch() {
-    fixtures::make_perch(home(), "test-vesk");
-    fixtures::write_changelog(home());
-    fixtures::write_sentinel(home(), "1.10.9");
-  }
+  Mismatch() { fixtures::make_mismatch_home(home()); }
   const std::filesystem::path& home() const { return dir.path(); }
   tool::ToolOutput run_quiet(const tool::ToolCommand& call) { return expect_quiet(run(call)); }
   PayloadRun run_quiet_counting_payload(const tool::ToolCommand& call) {

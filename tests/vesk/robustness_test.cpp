@@ -276,7 +276,7 @@ TEST(VeskRobustness, PayloadReadWaitIsBounded) {
   ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
   const vesk::UniqueFd reader(ends[0]);
   vesk::UniqueFd writer(ends[1]);
-  ASSERT_TRUE(vesk::write_all(writer.get(), kPayload));
+  ASSERT_TRUE(vesk::write_all(writer.get(), kSessionPayload));
   const vesk::ReadResult stalled = vesk::read_stream(reader.get(), 1024, std::chrono::milliseconds(100));
   EXPECT_EQ(stalled.status, vesk::ReadStatus::failed);
   EXPECT_EQ(stalled.error, ETIMEDOUT);

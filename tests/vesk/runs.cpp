@@ -59,7 +59,7 @@ tool::ToolCommand with_program(const tool::ToolCommand& command, const fs::path&
 }  // namespace
 
 tool::ToolCommand hook_idle(const fs::path& home, std::string_view payload) {
-  tool::ToolCommand command = tool::hook_idle_command(home, kOwnVersion);
+  tool::ToolCommand command = tool::hook_idle_command(home, kToolVersion);
   command.payload(payload);
   return command;
 }

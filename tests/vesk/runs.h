@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fixtures/changelog.h"
+#include "fixtures/fixture_values.h"
 #include "tool/child_process.h"
 #include "tool/tool_command.h"
 #include "tool/tool_output.h"
@@ -23,16 +24,16 @@
 
 namespace vesk_test {
 
-inline constexpr std::string_view kOwnVersion = "1.10.10";
-inline constexpr std::string_view kPayload = R"({"session_id":"test-session"})";
-
-// The suite's own changelog fixtures, so vesk is tested on the same bytes.
+// The suite's own fixture values, so vesk is tested on the same bytes.
 using fixtures::kOneEntryChangelog;
+using fixtures::kSessionPayload;
 using fixtures::kSixEntryChangelog;
+using fixtures::kToolVersion;
 
 // hook-idle as the host runs it (tool::hook_idle_command): TAV_HOME,
-// CLAUDE_PLUGIN_ROOT and HOME set to home, own version 1.10.10, the payload.
-tool::ToolCommand hook_idle(const std::filesystem::path& home, std::string_view payload = kPayload);
+// CLAUDE_PLUGIN_ROOT and HOME set to home, own version kToolVersion, the
+// payload.
+tool::ToolCommand hook_idle(const std::filesystem::path& home, std::string_view payload = kSessionPayload);
 // version-remind with TAV_HOME and HOME set to home, and neither the plug-in
 // root nor a version override from this process's environment.
 tool::ToolCommand version_remind(const std::filesystem::path& home, std::optional<std::string_view> version);
