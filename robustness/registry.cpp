@@ -10,39 +10,28 @@ namespace robustness {
 
 namespace {
 
-// The registry's own positions name the entry's line here, for listing;
-// reports point to the case's definition.
-constexpr const char* kSourceFile = "robustness/registry.cpp";
-constexpr unsigned kNameColumn = 11;
-
-#define VC_ROBUSTNESS_CASE(name) \
-  suite::integration_entry(kSourceFile, __LINE__, kNameColumn, #name, &suite::case_function<&name>, \
-                           suite::definition_of(kDefinitions, #name))
-
 // Ascending byte order of the names.
 constexpr std::array kRegistry{
-    VC_ROBUSTNESS_CASE(changelog_hostile_inputs_are_survived),
-    VC_ROBUSTNESS_CASE(concurrent_remind_and_hook_leave_a_written_version),
-    VC_ROBUSTNESS_CASE(concurrent_stop_hooks_queue_one_block),
-    VC_ROBUSTNESS_CASE(descriptor_hostile_inputs_are_survived),
-    VC_ROBUSTNESS_CASE(failed_sentinel_rewrite_queues_at_most_once),
-    VC_ROBUSTNESS_CASE(first_perch_in_name_order_of_another_session_gets_nothing),
-    VC_ROBUSTNESS_CASE(generated_homes_follow_the_contract),
-    VC_ROBUSTNESS_CASE(host_payload_with_other_members_delivers),
-    VC_ROBUSTNESS_CASE(killed_runs_leave_a_whole_sentinel_and_a_sound_spool),
-    VC_ROBUSTNESS_CASE(large_changelog_keeps_the_step_count),
-    VC_ROBUSTNESS_CASE(missing_changelog_counts_at_least_one_step),
-    VC_ROBUSTNESS_CASE(payload_hostile_inputs_are_survived),
-    VC_ROBUSTNESS_CASE(sentinel_hostile_inputs_are_survived),
-    VC_ROBUSTNESS_CASE(sentinel_with_trailing_text_or_cut_short_is_first_install),
-    VC_ROBUSTNESS_CASE(session_id_is_never_a_path),
-    VC_ROBUSTNESS_CASE(spool_hostile_inputs_are_survived),
-    VC_ROBUSTNESS_CASE(symlinked_home_delivers),
-    VC_ROBUSTNESS_CASE(version_remind_accepts_prerelease_and_build),
-    VC_ROBUSTNESS_CASE(version_remind_rejects_malformed_versions),
+    VC_CASE(changelog_hostile_inputs_are_survived),
+    VC_CASE(concurrent_remind_and_hook_leave_a_written_version),
+    VC_CASE(concurrent_stop_hooks_queue_one_block),
+    VC_CASE(descriptor_hostile_inputs_are_survived),
+    VC_CASE(failed_sentinel_rewrite_queues_at_most_once),
+    VC_CASE(first_perch_in_name_order_of_another_session_gets_nothing),
+    VC_CASE(generated_homes_follow_the_contract),
+    VC_CASE(host_payload_with_other_members_delivers),
+    VC_CASE(killed_runs_leave_a_whole_sentinel_and_a_sound_spool),
+    VC_CASE(large_changelog_keeps_the_step_count),
+    VC_CASE(missing_changelog_counts_at_least_one_step),
+    VC_CASE(payload_hostile_inputs_are_survived),
+    VC_CASE(sentinel_hostile_inputs_are_survived),
+    VC_CASE(sentinel_with_trailing_text_or_cut_short_is_first_install),
+    VC_CASE(session_id_is_never_a_path),
+    VC_CASE(spool_hostile_inputs_are_survived),
+    VC_CASE(symlinked_home_delivers),
+    VC_CASE(version_remind_accepts_prerelease_and_build),
+    VC_CASE(version_remind_rejects_malformed_versions),
 };
-
-#undef VC_ROBUSTNESS_CASE
 
 static_assert(suite::names_ascend(kRegistry), "registry order is ascending byte order of unique names");
 

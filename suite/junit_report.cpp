@@ -39,19 +39,16 @@ std::string failure_text(const CaseReport& report) {
   return text;
 }
 
-// The scenario function's own source when the registry knows it, else the
-// registry's position.
+// Where the case's function is defined; nothing when that is not known.
 std::string source_attributes(const Trial& trial) {
-  const bool defined = trial.definition.file != nullptr;
-  const char* file = defined ? trial.definition.file : trial.position.file;
-  const unsigned line = defined ? trial.definition.line : trial.position.start_line;
-  return "file=\"" + xml_escape(file ? file : "") + "\" line=\"" + std::to_string(line) + "\"";
+  if (trial.definition.file == nullptr) return {};
+  return " file=\"" + xml_escape(trial.definition.file) + "\" line=\"" + std::to_string(trial.definition.line) + "\"";
 }
 
 void append_case(std::string& xml, std::string_view suite_name, const CaseReport& report) {
   const Trial& trial = *report.trial;
   xml += "    <testcase name=\"" + xml_escape(trial.name) + "\" classname=\"" + xml_escape(suite_name) +
-         "\" " + source_attributes(trial) + " time=\"" + seconds_text(report.seconds) + "\">\n";
+         "\"" + source_attributes(trial) + " time=\"" + seconds_text(report.seconds) + "\">\n";
   if (report.status == CaseStatus::failed)
     xml += "      <failure type=\"failure\" message=\"" + xml_escape(report.message) + "\">" +
            xml_escape(failure_text(report)) + "</failure>\n";

@@ -7,8 +7,6 @@
 
 namespace suite {
 
-enum class TrialKind { unit, integration, documentation, other };
-
 // What failure, if any, the entry expects. `none` in the product registry.
 struct ExpectedFailure {
   enum class Mode { none, any, containing };
@@ -16,20 +14,12 @@ struct ExpectedFailure {
   const char* text = nullptr;  // for `containing`: the message must contain it
 };
 
-struct SourcePosition {
-  const char* file;
-  unsigned start_line;
-  unsigned start_column;
-  unsigned end_line;
-  unsigned end_column;
-};
-
 // The case function: the adapter that calls a scenario. It passes by
 // returning and fails by throwing (a `toolkit::Failure` or anything else).
 using CaseFunction = void (*)();
 
-// Where the case's scenario function is defined, relative to the project
-// root; reports point there. No file: only the registry's position is known.
+// Where the case's function is defined, relative to the project root;
+// reports point there. No file: not known (the harness's own tests).
 struct SourceLocation {
   const char* file = nullptr;
   unsigned line = 0;
@@ -40,8 +30,6 @@ struct Trial {
   bool ignored;
   const char* ignore_reason;  // nullptr when absent
   ExpectedFailure expected_failure;
-  TrialKind kind;
-  SourcePosition position;  // the registry's own, for listing
   CaseFunction function;
   SourceLocation definition{};
 };

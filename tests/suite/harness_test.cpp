@@ -52,7 +52,7 @@ Outcome run(suite::Registry registry, std::vector<std::string> args) {
 
 constexpr Trial trial(const char* name, suite::CaseFunction function, ExpectedFailure expected = {},
                       bool ignored = false, const char* reason = nullptr) {
-  return {name, ignored, reason, expected, suite::TrialKind::integration, {"tests\\harness", 1, 4, 1, 8}, function};
+  return {name, ignored, reason, expected, function};
 }
 
 bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
