@@ -31,7 +31,7 @@ struct HookPath {
   // What went wrong with the run, or an empty text.
   std::string (*check)(const PathOutcome& outcome);
   // The static C program doing only this path's unavoidable work:
-  // bench_<stem>, built from bench/<stem>.c (bench/CMakeLists.txt).
+  // bench_<stem>_limit, built from bench/<stem>_limit.c (bench/CMakeLists.txt).
   std::string_view limit;
   double goal;                        // the tool's median within this many times its limit's
   std::vector<std::size_t> goal_at;   // at these perch counts

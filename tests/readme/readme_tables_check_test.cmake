@@ -133,4 +133,17 @@ string(REGEX REPLACE "measured sources: sha256 [0-9a-f]+" "measured sources: sha
 file(WRITE "${root}/README.md" "${spoiled}")
 expect_stale("table not from the list" "bench table" "not written with bench/measured_sources.sha256")
 
+# A bench whose figure failed its check: the write keeps the README as it was.
+file(WRITE "${root}/README.md" "${written}")
+file(APPEND "${root}/vesk/main.cpp" "// changed again\n")
+set(bench "${SCRATCH}/failing_bench")
+file(WRITE "${bench}" "#!/bin/sh\nprintf '## vesk benchmark\\n\\nProblems:\\n\\n- quiet: the equal sentinel changed\\n'\n")
+file(CHMOD "${bench}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+run_script(write)
+file(READ "${root}/README.md" after)
+string(FIND "${out}" "the equal sentinel changed" shown)
+if(rc EQUAL 0 OR NOT after STREQUAL written OR shown EQUAL -1)
+  message(FATAL_ERROR "a bench that reported problems (exit ${rc}) changed the README or hid them:\n${out}")
+endif()
+
 file(REMOVE_RECURSE "${SCRATCH}")
