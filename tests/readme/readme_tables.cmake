@@ -19,7 +19,7 @@
 #
 # check: fails, naming each stale table and the command that refreshes it.
 # write: rewrites the matrix tables, and the bench table only when it is
-#        stale (the bench takes a minute or two).
+#        stale (the bench takes a minute idle, several under heavy load).
 # write_bench: rewrites all three, measuring anew.
 
 foreach(variable MODE SOURCE_DIR BINARY_DIR MATRIX)
@@ -212,7 +212,7 @@ function(bench_table manifest out)
     message(FATAL_ERROR "readme_tables: the bench table must be measured anew, and this build has no vesk_bench "
                         "(VC_BUILD_BENCH is off); run `${refresh}` in the default build")
   endif()
-  message(STATUS "readme_tables: measuring the bench table (a minute or two; keep the machine as idle as you can)")
+  message(STATUS "readme_tables: measuring the bench table (about a minute idle, several under heavy load; keep the machine as idle as you can)")
   # Our own vesk, whatever the caller's environment points at.
   execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=VESK_EXE "${BENCH}"
                   WORKING_DIRECTORY "${SOURCE_DIR}" RESULT_VARIABLE rc OUTPUT_VARIABLE report)
@@ -265,8 +265,8 @@ if(MODE STREQUAL "check")
   else()
     bench_staleness("${manifest}" why)
     if(why)
-      string(APPEND problems "- the README's bench table is stale: ${why}. Refreshing it runs the bench (a minute "
-                             "or two; on a machine as idle as you can get)\n")
+      string(APPEND problems "- the README's bench table is stale: ${why}. Refreshing it runs the bench (about a "
+                             "minute idle, several under heavy load; on a machine as idle as you can get)\n")
     endif()
   endif()
   if(problems)
