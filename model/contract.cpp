@@ -89,15 +89,19 @@ std::vector<PayloadReading> readings_of(const TopObject& object, bool also_none)
 std::vector<PayloadReading> payload_readings(const JsonText& payload) {
   const std::string bytes = payload.bytes();
   if (const std::optional<TopObject> object = read_strict(bytes)) return readings_of(*object, false);
-  if (const std::optional<TopObject> lenient = read_lenient_only(bytes)) return readings_of(*lenient, true);
-  return {{std::nullopt, false}};
+  std::vector<PayloadReading> readings{{std::nullopt, false}};  // not JSON: no session, no flag
+  if (const std::optional<TopObject> lenient = read_lenient_only(bytes)) {
+    for (PayloadReading& r : readings_of(*lenient, true)) readings.push_back(std::move(r));
+  }
+  return readings;
 }
 
 // --- Perches ----------------------------------------------------------------
 
 struct Candidate {
   std::string perch;
-  bool sure = true;  // false: a tool may also pass it over
+  bool sure = true;        // false: a tool may also pass it over
+  bool read_only = false;  // a block there cannot be recorded
 };
 
 bool owner_alive(const TopObject& descriptor, const char* key, const Liveness& alive) {
@@ -135,7 +139,7 @@ std::optional<Candidate> match(const Perch& perch, const std::string& session, c
   if (!perch.ready || !owner_alive(*object, "pid", alive) || !owner_alive(*object, "parent_pid", alive)) {
     sure = false;
   }
-  return Candidate{perch.id, sure};
+  return Candidate{perch.id, sure, perch.read_only};
 }
 
 // --- Steps ------------------------------------------------------------------
@@ -222,6 +226,9 @@ void hook_outcomes(std::vector<Outcome>& outcomes, const State& state, const Tur
     // A block for the same two versions still queued there need not be
     // queued again; the sentinel must then catch up.
     if (queued_already(state, c.perch, {*sentinel.version, own})) add(outcomes, holds(own));
+    // A block that cannot be recorded is declined: nothing changes, so
+    // that a later turn delivers it.
+    if (c.read_only) add(outcomes, unchanged());
   }
   const bool doubtful_version = !recorded || sentinel.version->size() > kLongVersion || own.size() > kLongVersion;
   if (!sure || doubtful_version) add(outcomes, unchanged());

@@ -11,7 +11,7 @@ namespace model {
 
 namespace {
 
-constexpr std::size_t kShown = 160;
+constexpr std::size_t kShown = 260;
 
 // Plain when it can be read as it stands, else in the quoted form.
 std::string shown(std::string_view bytes) {
@@ -68,6 +68,7 @@ std::string perch_words(const Perch& perch) {
   } else {
     out += " (descriptor " + shown(d.bytes());
   }
+  if (perch.read_only) out += ", read-only";
   return out + (perch.ready ? ")" : ", no ready marker)");
 }
 

@@ -45,7 +45,7 @@ std::string own_version(Draw& d) {
 }
 
 std::string long_prerelease(Draw& d, const std::string& core) {
-  const std::size_t length = d.pick(std::vector<std::size_t>{200, 300, 4000, 65000});
+  const std::size_t length = d.pick(std::vector<std::size_t>{200, 300, 4000, 65000, 65600});
   std::string v = core + "-";
   while (v.size() < length) v += "a";
   return v;
@@ -194,6 +194,7 @@ void add_perch(Draw& d, Home& home, const std::string& mode, const std::string& 
   Perch perch;
   perch.id = perch_name(d, home.perches);
   perch.ready = !d.chance(5);
+  perch.read_only = d.chance(5);
   if (!d.chance(4)) perch.descriptor = descriptor(d, perch.id, mode, session, owners);
   const bool psyche = mode == "live" && d.chance(60);
   const std::string id = perch.id;

@@ -34,6 +34,7 @@ std::string json_string(const std::string& text);
 struct Perch {
   std::string id;                       // its directory under veskery
   bool ready = true;                    // the `ready` marker
+  bool read_only = false;               // its directory unwritable (root included)
   std::optional<JsonText> descriptor;   // info.json; absent: no file
 };
 

@@ -131,7 +131,8 @@ std::string describe(const Outcome& o) {
   if (o.exit == Outcome::Exit::one) out = "exit 1 with \"semver\" on stderr, ";
   if (o.exit == Outcome::Exit::failure) out = "a failure exit, ";
   if (o.delivery) {
-    out += "one block " + o.delivery->old_version + " → " + o.delivery->new_version + " in " + o.delivery->perch;
+    out += "one block " + cut(o.delivery->old_version) + " → " + cut(o.delivery->new_version) + " in " +
+           o.delivery->perch;
     if (o.delivery->steps) out += " (step count " + std::to_string(*o.delivery->steps) + ")";
   } else {
     out += "no block";
@@ -146,7 +147,7 @@ std::string describe(const EffectSeen& seen, const std::optional<std::string>& s
   for (const auto& [perch, body] : seen.new_rows) {
     if (!out.empty()) out += " and ";
     const BlockRead read = read_block(body);
-    out += "one block " + read.old_version + " → " + read.new_version + " in " + perch +
+    out += "one block " + cut(read.old_version) + " → " + cut(read.new_version) + " in " + perch +
            " (step count " + std::to_string(read.steps) + ")";
   }
   if (seen.sentinel == sentinel_before) {
@@ -187,6 +188,19 @@ std::optional<Mismatch> judge(const State& before, const std::vector<const Turn*
   for (std::size_t i = 0; i < expected.size() && i < 4; ++i) text += (i ? " or " : "") + expected[i];
   if (expected.size() > 4) text += " or " + std::to_string(expected.size() - 4) + " more";
   return Mismatch{"effect", text + "; got " + describe(seen, sentinel_before)};
+}
+
+std::vector<std::string> delivery_perches(const State& before, const std::vector<const Turn*>& group,
+                                          const Liveness& alive) {
+  std::vector<std::string> perches;
+  for (const Course& course : courses(before, group, alive)) {
+    for (const Outcome& o : course.outcomes) {
+      if (o.delivery && std::find(perches.begin(), perches.end(), o.delivery->perch) == perches.end()) {
+        perches.push_back(o.delivery->perch);
+      }
+    }
+  }
+  return perches;
 }
 
 State observed_state(State before, const EffectSeen& seen) {

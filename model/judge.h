@@ -34,6 +34,10 @@ struct Mismatch {
 std::optional<Mismatch> judge(const State& before, const std::vector<const Turn*>& group,
                               const std::vector<RunSeen>& runs, const EffectSeen& seen, const Liveness& alive);
 
+// Every perch that some order of the group and some allowed outcome queues into.
+std::vector<std::string> delivery_perches(const State& before, const std::vector<const Turn*>& group,
+                                          const Liveness& alive);
+
 // The state the next group finds, from what was seen.
 State observed_state(State before, const EffectSeen& seen);
 

@@ -74,6 +74,11 @@ void perch_simplifications(const Example& e, std::vector<Example>& out) {
         out.push_back(std::move(shorter));
       }
     }
+    if (perches[i].read_only) {
+      Example writable = e;
+      writable.home.perches[i].read_only = false;
+      out.push_back(std::move(writable));
+    }
     if (!perches[i].ready) {
       Example ready = e;
       ready.home.perches[i].ready = true;
@@ -123,6 +128,14 @@ void home_simplifications(const Example& e, std::vector<Example>& out) {
     changed([](Home& h) { h.changelog = std::string(fixtures::kSixEntryChangelog); });
   }
   if (e.home.sentinel) {
+    // The plain sentinels of the fixtures, for one the failure may not need.
+    std::vector<JsonText> plain(2);
+    plain[0].members.push_back({"version", json_string("1.10.9")});
+    plain[1].members.push_back({"version", json_string("1.10.5")});
+    const std::string now = e.home.sentinel->bytes();
+    if (now != plain[0].bytes() && now != plain[1].bytes()) {
+      for (const JsonText& p : plain) changed([&](Home& h) { h.sentinel = p; });
+    }
     for (JsonText& simpler : simpler_texts(*e.home.sentinel)) {
       changed([&](Home& h) { h.sentinel = simpler; });
     }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "fixtures/sentinel.h"
 #include "model/judge.h"
 #include "robustness/frame.h"
+#include "robustness/read_only.h"
 #include "robustness/run_at_once.h"
 #include "robustness/sentinel_check.h"
 #include "robustness/stage.h"
@@ -31,7 +33,9 @@ constexpr std::uint64_t kDeadOwner = 4194400;  // above Linux's largest pid_max
 
 bool alive(std::uint64_t pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
 
-void write_home(const Stage& stage, const model::Home& home) {
+// The home as written, with the perches made read-only; where the file
+// system cannot make one so, it stays writable and the model is told.
+void write_home(const Stage& stage, model::Home& home, std::vector<std::unique_ptr<ReadOnly>>& read_only) {
   const fs::path& dir = stage.home();
   if (!home.made) {
     fs::remove(dir);
@@ -39,11 +43,19 @@ void write_home(const Stage& stage, const model::Home& home) {
   }
   if (home.sentinel) fixtures::write_sentinel_raw(dir, home.sentinel->bytes());
   if (home.changelog) fixtures::write_changelog_text(dir, *home.changelog);
-  for (const model::Perch& perch : home.perches) {
+  for (model::Perch& perch : home.perches) {
     const fs::path at = dir / "veskery" / perch.id;
     fixtures::create_directories(at);
     if (perch.ready) fixtures::write_whole_file(at / "ready", "");
     if (perch.descriptor) fixtures::write_whole_file(at / "info.json", perch.descriptor->bytes());
+  }
+  for (model::Perch& perch : home.perches) {
+    if (!perch.read_only) continue;
+    try {
+      read_only.push_back(std::make_unique<ReadOnly>(dir / "veskery" / perch.id));
+    } catch (const toolkit::Failure&) {
+      perch.read_only = false;
+    }
   }
   for (const std::string& leftover : home.leftovers) {
     fixtures::write_whole_file(dir / leftover, leftover.find("lock") == std::string::npos ? "{\"version\":\"1.1" : "");
@@ -152,15 +164,13 @@ FrameRules group_rules(const Stage& stage, const model::State& state, const std:
   rules.home_may_be_made = !state.home.made;
   // A killed run's leftovers are a tool's own files, to reuse or remove.
   for (const std::string& leftover : state.home.leftovers) rules.tools_own.insert(stage.home() / leftover);
-  std::set<std::string> perches;
   for (const model::Turn* turn : group) {
     if (turn->command != model::Command::mistyped) rules.sentinel = SentinelMay::be_rewritten;
-    for (const model::Outcome& outcome : model::allowed(state, *turn, alive)) {
-      if (outcome.delivery) perches.insert(outcome.delivery->perch);
-    }
   }
   const fs::path veskery = stage.home() / "veskery";
-  for (const std::string& perch : perches) rules.spools.push_back(veskery / perch / "spool.db");
+  for (const std::string& perch : model::delivery_perches(state, group, alive)) {
+    rules.spools.push_back(veskery / perch / "spool.db");
+  }
   for (const model::Perch& perch : state.home.perches) rules.markers.push_back(veskery / perch.id / ".more-done");
   return rules;
 }
@@ -181,12 +191,13 @@ model::RunSeen run_seen(const tool::ToolOutput& output) {
 std::optional<ExampleFailure> run_example(const model::Example& example,
                                           const std::function<void(const ExampleFailure&)>& while_staged) {
   const Stage stage;
+  model::State state{example.home, {}};
+  std::vector<std::unique_ptr<ReadOnly>> read_only;  // released before the stage
+  write_home(stage, state.home, read_only);
   const auto failed = [&](ExampleFailure failure) -> std::optional<ExampleFailure> {
     if (while_staged) while_staged(failure);
     return failure;
   };
-  write_home(stage, example.home);
-  model::State state{example.home, {}};
   for (const auto& indices : model::turn_groups(example.turns)) {
     std::vector<const model::Turn*> group;
     for (std::size_t i : indices) group.push_back(&example.turns[i]);

@@ -66,24 +66,26 @@ std::vector<BrokenTool> make_table() {
 
       // Found only among generated homes, each shrunk to its smallest home and turns.
       switched("stop_hook_active_last_only", "`stop_hook_active` honoured only as the payload's last member (test build)",
-               {{kGenerated, R"(: hook-idle {"session_id":"test-session","stop_hook_active":true,"cwd":"/work"} -> )"},
-                {kGenerated, "expected no block, the sentinel unchanged; got one block 1.10.5 → 1.10.10 in p "}}),
+               {{kGenerated, "home {sentinel 1.10.9; perches: p (session test-session); no changelog}; turn 1: "
+                             R"(hook-idle {"stop_hook_active":true,"session_id":"test-session"} -> turn 1: )"
+                             "expected no block, the sentinel unchanged; got one block 1.10.9 → 1.10.10 in p "}}),
       switched("prerelease_of_own_as_equal",
                "a recorded pre-release of the own version taken as the own version (test build)",
                {{kGenerated, "home {sentinel 2.0.0-rc.1.2; perches: p (session test-session, live); no changelog}"},
                 {kGenerated, "expected one block 2.0.0-rc.1.2 → 2.0.0 in p, the sentinel holding 2.0.0; got no block, "
                              "the sentinel unchanged"}}),
       switched("build_metadata_as_first_install", "a recorded version with build metadata read as none (test build)",
-               {{kGenerated, "home {sentinel 1.9.0+7; no perches; no changelog}; turn 1: hook-idle {} -> turn 1: "
+               {{kGenerated, "home {sentinel 1.10.10-rc.1+b.2; no perches; no changelog}; turn 1: hook-idle {} -> turn 1: "
                              R"(expected no block, the sentinel unchanged; got no block, the sentinel now {"version":"1.10.10"})"}}),
       switched("nested_session_id_first",
                "a descriptor's `session_id` read from a nested object before its own (test build)",
-               {{kGenerated, R"("meta":{"session_id":"another-session")"},
-                {kGenerated, R"(turn 1: hook-idle {"session_id":"another-session"} -> turn 1: expected no block, )"},
-                {kGenerated, "got one block 1.11.0-rc.1 → 1.10.10 in p"}}),
+               {{kGenerated, R"("tags":[1,2,{"session_id":"x"}],"session_id":"test-session")"},
+                {kGenerated, R"(turn 1: hook-idle {"session_id":"test-session"} -> turn 1: expected one block 1.10.9 → )"
+                             "1.10.10 in p, the sentinel holding 1.10.10; got no block, the sentinel unchanged"}}),
       switched("old_version_from_changelog",
                "the block's old version taken from the changelog's release below the new one (test build)",
-               {{kGenerated, "expected one block 1.10.5 → 1.10.10 in p (step count 5), the sentinel holding 1.10.10; "
+               {{kGenerated, "home {sentinel 1.10.5; perches: p (session test-session); the six-entry changelog}"},
+                {kGenerated, "expected one block 1.10.5 → 1.10.10 in p (step count 5), the sentinel holding 1.10.10; "
                              "got one block 1.10.9 → 1.10.10 in p (step count 5)"}}),
 
       // Benign: the test build with no fault chosen is our vesk.

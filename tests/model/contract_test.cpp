@@ -33,7 +33,7 @@ model::State home(std::optional<std::string> sentinel, std::vector<std::pair<std
   model::State state;
   if (sentinel) state.home.sentinel = raw(*sentinel);
   state.home.changelog = std::string(fixtures::kSixEntryChangelog);
-  for (auto& [id, info] : perches) state.home.perches.push_back({id, true, raw(info)});
+  for (auto& [id, info] : perches) state.home.perches.push_back({id, true, false, raw(info)});
   return state;
 }
 

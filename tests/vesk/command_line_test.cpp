@@ -63,6 +63,11 @@ TEST(VeskCommandLine, TextsAndExitStatuses) {
       {{"--version"}, 0, std::string(vesk::kBuiltinVersion) + "\n", ""},
       {{}, kUsageError, "", "A subcommand is required\n" + usage_hint},
       {{"bogus"}, kUsageError, "", "A subcommand is required\n" + usage_hint},
+      // A mistyped command word is no command: nothing runs, nothing is written.
+      {{"hook_idle"}, kUsageError, "", "A subcommand is required\n" + usage_hint},
+      {{"Hook-Idle"}, kUsageError, "", "A subcommand is required\n" + usage_hint},
+      {{"hook-idel"}, kUsageError, "", "A subcommand is required\n" + usage_hint},
+      {{"version_remind", "1.2.3"}, kUsageError, "", "A subcommand is required\n" + usage_hint},
       {{"version-remind"}, kUsageError, "", "VERSION is required\n" + usage_hint},
       {{"hook-idle", "--help"}, 0, hook_idle_help(program), ""},
       {{"version-remind", "--help"}, 0, version_remind_help(program), ""},
@@ -91,6 +96,19 @@ TEST(VeskCommandLine, HookIdleRunsWithOrWithoutExtraArguments) {
     EXPECT_EQ(outcome.stderr_bytes, "");
     EXPECT_EQ(fixtures::read_whole_file(sentinel_path(scratch.path())), "{\"version\":\"" + std::string(kToolVersion) + "\"}");
   }
+}
+
+// Without TAV_HOME and HOME there is no home to read or write: one line on
+// stderr, success, and nothing written anywhere (the plug-in root included).
+TEST(VeskCommandLine, HookIdleWithoutAnyHomeSaysSoAndChangesNothing) {
+  vesk_test::Home scratch;
+  tool::ToolCommand call = hook_idle(scratch.path());
+  call.env_remove("TAV_HOME").env_remove("HOME");
+  const tool::ToolOutput outcome = run(call);
+  EXPECT_TRUE(exited_with(outcome, 0)) << describe(outcome);
+  EXPECT_EQ(outcome.stdout_bytes, "");
+  EXPECT_EQ(outcome.stderr_bytes, "vesk hook-idle: neither TAV_HOME nor HOME is set; nothing changed\n");
+  EXPECT_TRUE(fs::is_empty(scratch.path()));
 }
 
 }  // namespace
