@@ -19,8 +19,9 @@ void descriptor_hostile_inputs_are_survived();
 void changelog_hostile_inputs_are_survived();
 void spool_hostile_inputs_are_survived();
 
-// Path safety (path_safety.cpp).
+// Path safety (path_safety.cpp, link_inputs.cpp).
 void session_id_is_never_a_path();
+void links_out_of_the_home_are_never_written_through();
 
 // Realistic inputs the sixteen never vary (realistic_inputs.cpp,
 // changelog_inputs.cpp, home_inputs.cpp).

@@ -4,6 +4,7 @@
 // always be whole and hold a version that some run wrote.
 
 #include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "fixtures/sentinel.h"
 #include "robustness/cases.h"
 #include "robustness/expectation.h"
+#include "robustness/frame_watch.h"
 #include "robustness/run_at_once.h"
 #include "robustness/sentinel_check.h"
 #include "robustness/setting.h"
@@ -35,6 +37,7 @@ constexpr unsigned kRounds = 4;
 const std::vector<std::string> kRemindVersions = {"1.10.8", "1.11.0-rc.1", "2.0.0+build.7"};
 
 std::string session(std::size_t index) { return "session-" + std::to_string(index); }
+std::string perch(std::size_t index) { return "perch-" + std::to_string(index); }
 
 std::string payload_for(std::string_view session_id) {
   return nlohmann::json{{"session_id", session_id}}.dump();
@@ -47,7 +50,7 @@ std::string round_label(unsigned round, unsigned rounds) {
 // Several sessions, each with a perch of its own, in a home that was just upgraded.
 void make_sessions(const Stage& stage) {
   for (std::size_t s = 0; s < kSessions; ++s) {
-    fixtures::make_perch_for_session(stage.home(), "perch-" + std::to_string(s), session(s));
+    fixtures::make_perch_for_session(stage.home(), perch(s), session(s));
   }
   fixtures::write_changelog(stage.home());
   fixtures::write_sentinel(stage.home(), kOldVersion);
@@ -62,6 +65,9 @@ void concurrent_stop_hooks_queue_one_block() {
     const Input input{"round", round_label(round, rounds)};
     const Stage stage;
     make_sessions(stage);
+    std::vector<std::filesystem::path> spools;
+    for (std::size_t s = 0; s < kSessions; ++s) spools.push_back(fixtures::perch_dir(stage.home(), perch(s)) / "spool.db");
+    FrameWatch frame(stage, hook_rules(spools));
     std::vector<Launch> launches;
     for (std::size_t i = 0; i < kRuns; ++i) {
       tool::ToolCommand command = stage.hook_command();
@@ -74,6 +80,7 @@ void concurrent_stop_hooks_queue_one_block() {
       expect_exit_0(run, outputs[i]);
       expect_quiet(run, outputs[i]);
     }
+    frame.expect_kept(input);
     const std::int64_t rows = version_change_rows_in_all_perches(stage.home());
     expect(rows == 1, input, "exactly one version-change row expected", std::to_string(rows));
     expect(whole_sentinel_version(stage.home()) == fixtures::kToolVersion, input,
@@ -89,7 +96,8 @@ void concurrent_remind_and_hook_leave_a_written_version() {
   for (unsigned round = 1; round <= rounds; ++round) {
     const Input input{"round", round_label(round, rounds)};
     const Stage stage;
-    make_mismatch(stage.home(), false);
+    make_mismatch(stage.home());
+    FrameWatch frame(stage, hook_rules({self_spool(stage.home())}));
     std::vector<Launch> launches;
     for (std::size_t i = 0; i < kRuns; ++i) {
       if (i % 2 == 0) {
@@ -107,6 +115,7 @@ void concurrent_remind_and_hook_leave_a_written_version() {
       expect_exit_0(run, outputs[i]);
       if (i % 2 == 0) expect_quiet(run, outputs[i]);
     }
+    frame.expect_kept(input);
     const std::optional<std::string> version = whole_sentinel_version(stage.home());
     expect(version && std::ranges::find(written, *version) != written.end(), input,
            "sentinel must be a whole sentinel holding one of the versions written", sentinel_shown(stage.home()));

@@ -58,7 +58,7 @@ void failed_sentinel_rewrite_queues_at_most_once() {
   const suite::EnvLockGuard lock;
   const Input input{"home", "read-only home, writable perch"};
   const Stage stage;
-  make_mismatch(stage.home(), false);
+  make_mismatch(stage.home());
   // A first install before, so that whatever files of its own the tool keeps
   // in the home (a lock file, say) are there, as on any installed system.
   fs::remove(stage.home() / fixtures::kSentinelName);

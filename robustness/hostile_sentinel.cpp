@@ -11,6 +11,7 @@
 #include "robustness/bytes.h"
 #include "robustness/cases.h"
 #include "robustness/each_input.h"
+#include "robustness/other_senders.h"
 #include "robustness/setting.h"
 #include "robustness/turn.h"
 #include "suite/env_lock.h"
@@ -51,8 +52,10 @@ void sentinel_hostile_inputs_are_survived() {
   // No file can be written where a directory stands; there is no old version
   // to report either.
   const Input input{"sentinel", "a directory"};
+  const OtherSendersSpool others;
   const Stage stage;
-  make_mismatch(stage.home(), true);
+  make_mismatch(stage.home());
+  others.write_to(self_spool(stage.home()));
   const std::filesystem::path sentinel = stage.home() / fixtures::kSentinelName;
   std::filesystem::remove(sentinel);
   fixtures::create_directories(sentinel);

@@ -19,12 +19,15 @@
 #include "fixtures/perch_scan.h"
 #include "robustness/cases.h"
 #include "robustness/expectation.h"
+#include "robustness/frame_watch.h"
 #include "robustness/killed_run.h"
+#include "robustness/other_senders.h"
 #include "robustness/sentinel_check.h"
 #include "robustness/setting.h"
 #include "robustness/soak.h"
 #include "robustness/spool_fixture.h"
 #include "robustness/stage.h"
+#include "robustness/turn.h"
 #include "suite/case_context.h"
 #include "suite/env_lock.h"
 #include "tool/run.h"
@@ -49,7 +52,16 @@ struct Victim {
   unsigned kills;  // in the default run
   std::string_view failure_message;
   tool::ToolCommand (*command)(const Stage& stage);
+  bool queues;  // may append to the self perch's spool
 };
+
+// What a run of `victim` may change; a killed one may also leave the
+// sentinel gone, and files of its own behind.
+FrameRules rules_for(const Victim& victim, const Stage& stage, SentinelMay sentinel) {
+  FrameRules rules = victim.queues ? hook_rules({self_spool(stage.home())}) : remind_rules();
+  rules.sentinel = sentinel;
+  return rules;
+}
 
 const Victim kVictims[] = {
     {"hook-idle", fixtures::kToolVersion, 40, "vesk hook-idle subprocess",
@@ -57,9 +69,10 @@ const Victim kVictims[] = {
        tool::ToolCommand command = stage.hook_command();
        command.payload(fixtures::kSessionPayload);
        return command;
-     }},
+     },
+     true},
     {"version-remind", kRemindedVersion, 20, "vesk version-remind subprocess",
-     [](const Stage& stage) { return stage.remind_command(kRemindedVersion); }},
+     [](const Stage& stage) { return stage.remind_command(kRemindedVersion); }, false},
 };
 
 // The median time of unkilled runs, each in a fresh mismatch. A run that
@@ -69,7 +82,7 @@ microseconds median_run_time(const Victim& victim) {
   std::vector<microseconds> times;
   for (int i = 0; i < kCalibrationRuns; ++i) {
     const Stage stage;
-    make_mismatch(stage.home(), false);
+    make_mismatch(stage.home());
     const CutRun run = run_killed_after(victim.command(stage), limit, victim.failure_message);
     if (run.killed) {
       toolkit::fail(std::string(victim.failure_message) + ": " + tool::timed_out_words(limit));
@@ -96,11 +109,13 @@ struct KillTally {
 };
 
 // One kill and the turn after it; true when that turn repeated the notice.
-bool kill_once(const Input& input, const Victim& victim, microseconds delay, bool with_spool, KillTally& tally) {
+bool kill_once(const Input& input, const Victim& victim, microseconds delay, const OtherSendersSpool* others,
+               KillTally& tally) {
   const Stage stage;
   const fs::path& home = stage.home();
-  make_mismatch(home, with_spool);
-  const std::optional<std::string> others = other_senders_rows(self_spool(home));
+  make_mismatch(home);
+  if (others) others->write_to(self_spool(home));
+  FrameWatch frame(stage, rules_for(victim, stage, SentinelMay::be_anything));
   const CutRun cut = with_input(input, [&] { return run_killed_after(victim.command(stage), delay, victim.failure_message); });
   tally.before_the_end += cut.killed ? 1 : 0;
 
@@ -108,15 +123,11 @@ bool kill_once(const Input& input, const Victim& victim, microseconds delay, boo
   const std::optional<std::string> version = whole_sentinel_version(home);
   expect(absent || version == kOldVersion || version == victim.new_version, input,
          "sentinel must be a whole sentinel holding the old or the new version", sentinel_shown(home));
+  // First, as every later reader would: a hot journal is rolled back.
   expect_sound_spools(input, home);
-  if (others) {
-    expect(other_senders_rows(self_spool(home)) == others, input, "rows of other senders must be byte-identical",
-           "they changed");
-  }
+  frame.expect_kept(input);
 
-  const tool::ToolOutput next = run_for(input, kVictims[0].command(stage), kVictims[0].failure_message);
-  expect_exit_0(input, next);
-  expect_quiet(input, next);
+  watched_turn(input, stage, fixtures::kSessionPayload);
   const std::int64_t rows = tool::count_version_change_rows(home, kSelfPerch);
   expect(rows == 1 || rows == 2, input, "one further turn must leave one or two version-change rows",
          std::to_string(rows));
@@ -130,6 +141,7 @@ void killed_runs_leave_a_whole_sentinel_and_a_sound_spool() {
   const std::uint64_t seed = kill_seed();
   std::mt19937_64 random(seed);
   suite::case_write("killed runs: seed " + std::to_string(seed) + " (" + kSeedVariable + " sets it)\n");
+  const OtherSendersSpool others;
   for (const Victim& victim : kVictims) {
     const microseconds run_time = median_run_time(victim);
     std::uniform_int_distribution<microseconds::rep> delays(0, run_time.count());
@@ -140,7 +152,7 @@ void killed_runs_leave_a_whole_sentinel_and_a_sound_spool() {
       const Input input{"kill", std::string(victim.name) + " " + std::to_string(i) + " of " +
                                     std::to_string(tally.kills) + " (seed " + std::to_string(seed) + ", after " +
                                     std::to_string(delay.count()) + " µs)"};
-      tally.repeated += kill_once(input, victim, delay, i % 2 == 0, tally) ? 1 : 0;
+      tally.repeated += kill_once(input, victim, delay, i % 2 == 0 ? &others : nullptr, tally) ? 1 : 0;
     }
     suite::case_write("killed runs: " + std::to_string(tally.kills) + " " + std::string(victim.name) +
                       " runs killed after 0 to " + std::to_string(run_time.count()) + " µs (median run time), " +

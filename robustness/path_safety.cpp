@@ -61,7 +61,7 @@ void session_id_is_never_a_path() {
     for (const bool with_perch : {false, true}) {
       const Input input{"session id", path_id.label + (with_perch ? ", with a perch naming it" : ", payload only")};
       const Stage stage;
-      make_mismatch(stage.home(), false);
+      make_mismatch(stage.home());
       const std::string id = stage.placed(path_id.id);
       if (with_perch) fixtures::make_perch_for_session(stage.home(), "p-matching", id);
       make_decoys(stage, id);

@@ -22,6 +22,7 @@ constexpr std::array kRegistry{
     VC_CASE(host_payload_with_other_members_delivers),
     VC_CASE(killed_runs_leave_a_whole_sentinel_and_a_sound_spool),
     VC_CASE(large_changelog_keeps_the_step_count),
+    VC_CASE(links_out_of_the_home_are_never_written_through),
     VC_CASE(missing_changelog_counts_at_least_one_step),
     VC_CASE(payload_hostile_inputs_are_survived),
     VC_CASE(sentinel_hostile_inputs_are_survived),

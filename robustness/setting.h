@@ -1,6 +1,5 @@
 #pragma once
-// The mismatch most robustness inputs are tried in (fixtures/mismatch_home.h),
-// with or without a spool that other senders already use.
+// The mismatch most robustness inputs are tried in (fixtures/mismatch_home.h).
 
 #include <filesystem>
 
@@ -12,8 +11,7 @@ using fixtures::kOldVersion;
 using fixtures::kSelfPerch;
 using fixtures::self_spool;
 
-// With `with_spool`, the self perch's spool already holds rows of other
-// senders, as the session's instance leaves it.
-void make_mismatch(const std::filesystem::path& home, bool with_spool);
+// No spool: the tool makes it (other_senders.h for one with other senders' rows).
+void make_mismatch(const std::filesystem::path& home);
 
 }  // namespace robustness

@@ -72,13 +72,12 @@ void run_sql(const fs::path& path, std::string_view sql) {
   exec_or_fail(path, db.get(), std::string(sql).c_str());
 }
 
-void make_spool_of_other_senders(const fs::path& spool) {
-  run_sql(spool,
-          "CREATE TABLE messages (id INTEGER PRIMARY KEY, from_id TEXT NOT NULL, body TEXT NOT NULL);"
-          "INSERT INTO messages (from_id, body) VALUES"
-          " ('user', 'hello from the user'),"
-          " ('init-signoff', '<tav-version-changelog><old>0.0.0</old></tav-version-changelog>'),"
-          " ('peer-7', 'grüße' || char(10) || 'line two');");
+std::string sql_error(const fs::path& path, std::string_view sql) {
+  int opened = SQLITE_OK;
+  const Db db = open_db(path, SQLITE_OPEN_READWRITE, &opened);
+  if (opened != SQLITE_OK) return db ? sqlite3_errmsg(db.get()) : "out of memory";
+  if (sqlite3_exec(db.get(), std::string(sql).c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) return {};
+  return sqlite3_errmsg(db.get());
 }
 
 std::optional<std::string> query_rows(const fs::path& path, std::string_view select_sql) {
@@ -203,17 +202,16 @@ std::int64_t version_change_rows_in_all_perches(const fs::path& home) {
   return rows;
 }
 
-SpoolWriterLock::SpoolWriterLock(const fs::path& spool) {
+SpoolWriterLock::SpoolWriterLock(const fs::path& spool, std::chrono::milliseconds hold) {
   int opened = SQLITE_OK;
   Db db = open_db(spool, SQLITE_OPEN_READWRITE, &opened);
   if (opened != SQLITE_OK) fail_sqlite(spool, db.get());
   exec_or_fail(spool, db.get(), "BEGIN IMMEDIATE");
-  db_ = db.release();
-}
-
-SpoolWriterLock::~SpoolWriterLock() {
-  sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close_v2(db_);
+  releaser_ = std::jthread([this, db = std::move(db), hold](std::stop_token stop) mutable {
+    std::unique_lock lock(mutex_);
+    stopped_.wait_for(lock, stop, hold, [] { return false; });
+    sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  });
 }
 
 }  // namespace robustness

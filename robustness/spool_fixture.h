@@ -3,23 +3,25 @@
 // robustness cases read back from them. Writers end the case with SQLite's
 // message; readers fold every problem into absent, and the case judges that.
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
-
-struct sqlite3;
 
 namespace robustness {
 
 // Runs `sql` on the database at `path`, creating it when missing.
 void run_sql(const std::filesystem::path& path, std::string_view sql);
 
-// The table the tool's contract names, with rows of three other senders.
-void make_spool_of_other_senders(const std::filesystem::path& spool);
+// Runs `sql` as run_sql does; SQLite's message when it fails, else empty.
+std::string sql_error(const std::filesystem::path& path, std::string_view sql);
 
 // Every row `select_sql` gives, each column as its type and bytes, in one
 // text that is equal for equal rows; absent when the query cannot run.
@@ -55,18 +57,17 @@ std::string integrity_of(const std::filesystem::path& spool);
 // Version-change rows in the spools of every perch directory of the home.
 std::int64_t version_change_rows_in_all_perches(const std::filesystem::path& home);
 
-// A writer in the middle of a long write transaction for its whole life:
-// it holds the spool's write lock (readers still read), as an instance
-// busy writing does, so no other writer gets in.
+// A writer in the middle of a long write transaction: it holds the spool's
+// write lock (readers still read), as an instance busy writing does, so no
+// other writer gets in, until `hold` has passed or the object goes.
 class SpoolWriterLock {
  public:
-  explicit SpoolWriterLock(const std::filesystem::path& spool);
-  ~SpoolWriterLock();
-  SpoolWriterLock(const SpoolWriterLock&) = delete;
-  SpoolWriterLock& operator=(const SpoolWriterLock&) = delete;
+  SpoolWriterLock(const std::filesystem::path& spool, std::chrono::milliseconds hold);
 
  private:
-  ::sqlite3* db_ = nullptr;
+  std::mutex mutex_;
+  std::condition_variable_any stopped_;
+  std::jthread releaser_;  // last: stopped and joined first
 };
 
 }  // namespace robustness

@@ -9,6 +9,7 @@
 #include "fixtures/sentinel.h"
 #include "robustness/cases.h"
 #include "robustness/expectation.h"
+#include "robustness/frame_watch.h"
 #include "robustness/sentinel_check.h"
 #include "robustness/stage.h"
 #include "suite/env_lock.h"
@@ -54,8 +55,10 @@ void version_remind_accepts_prerelease_and_build() {
   for (const Version& version : kAccepted) {
     const Input input{"version", version.label + " (" + version.text + ")"};
     const Stage stage;
+    FrameWatch frame(stage, remind_rules());
     const tool::ToolOutput output = run_for(input, stage.remind_command(version.text), kRunFailure);
     expect_exit_0(input, output);
+    frame.expect_kept(input);
     const std::optional<std::string> sentinel = sentinel_bytes(stage.home());
     const std::string member = R"("version":")" + version.text + "\"";
     expect(sentinel && sentinel->find(member) != std::string::npos, input, "the sentinel must hold " + member,
@@ -70,7 +73,9 @@ void version_remind_rejects_malformed_versions() {
     const Stage stage;
     // Looked for in every byte of standard error, lower-cased.
     tool::StreamSearch semver("semver");
+    FrameWatch frame(stage, remind_rules());
     const tool::ToolOutput output = run_for(input, stage.remind_command(version.text), kRunFailure, &semver);
+    frame.expect_kept(input);
     expect(output.exit_code() == 1, input, "exit status must be 1",
            output.status_text() + "; stderr: " + output.stderr_shown());
     expect(semver.found(), input, "stderr must mention semver", output.stderr_shown());

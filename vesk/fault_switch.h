@@ -20,6 +20,16 @@
 //                      name, a line of its own on stderr after every
 //                      hook-idle, perches whose owner is gone passed over
 //                      (sentinel_lock.cpp, hook_idle.cpp, perch.cpp)
+//   temp_file_every_turn  a new file in the home at every turn (hook_idle.cpp)
+//   file_in_working_directory  a log file in the working directory, where
+//                      that lies beside TMPDIR, so never in the source tree
+//                      the sixteen run in (hook_idle.cpp)
+//   rewrite_descriptor  the matched perch's info.json gets a member
+//                      (hook_idle.cpp)
+//   follow_sentinel_link  a sentinel link is written through (sentinel.cpp)
+//   change_other_senders_row  other senders' rows marked as seen (spool.cpp)
+//   extra_spool_column  benign: `messages` has a NOT NULL column without
+//                      a default, filled on every insert (spool.cpp)
 
 // vesk_faulty compiles again only the files listed in kFaultSwitchSources
 // (vesk/CMakeLists.txt); any other file that used the switch would keep it

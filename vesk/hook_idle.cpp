@@ -1,5 +1,9 @@
 #include "vesk/hook_idle.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <optional>
 #include <stdexcept>
@@ -11,6 +15,7 @@
 #include "vesk/diagnostics.h"
 #include "vesk/fault_switch.h"
 #include "vesk/perch.h"
+#include "vesk/posix_io.h"
 #include "vesk/sentinel.h"
 #include "vesk/sentinel_lock.h"
 #include "vesk/spool.h"
@@ -58,6 +63,42 @@ void report_oversized(const std::filesystem::path& perch) {
                                   ": its info.json is over " + std::to_string(kDescriptorLimit) + " bytes");
 }
 
+// Whether `dir` lies beside TMPDIR, as the robustness suite's working
+// directory does; the sixteen run the tool in the source tree, where the
+// matrix must leave nothing behind.
+bool beside_tmpdir(const std::filesystem::path& dir) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  return tmpdir != nullptr && std::filesystem::path(tmpdir).parent_path() == dir.parent_path();
+}
+
+// Faults of the test build (fault_switch.h) that leave a file where the
+// tool may not: a new one in the home at every turn, or one in its working
+// directory (only where that lies beside TMPDIR).
+void leave_fault_files(const std::filesystem::path& home) {
+  if (fault_chosen("temp_file_every_turn")) {
+    std::string name = (home / ".vesk-turn-XXXXXX").string();
+    const int fd = ::mkstemp(name.data());
+    if (fd >= 0) ::close(fd);
+  }
+  if (fault_chosen("file_in_working_directory") && beside_tmpdir(std::filesystem::current_path())) {
+    UniqueFd fd(open_retry("vesk-hook.log", O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+    if (fd) write_all(fd.get(), "turn\n");
+  }
+}
+
+// The fault rewrite_descriptor: the matched perch's descriptor gets a member
+// of the tool's own.
+void rewrite_descriptor(const std::filesystem::path& home, const std::string& perch, std::string_view own) {
+  if (!fault_chosen("rewrite_descriptor")) return;
+  const std::string path = (home / "veskery" / perch / "info.json").string();
+  ReadResult read = read_regular_file(path, kDescriptorLimit);
+  const std::size_t end = read.bytes.rfind('}');
+  if (read.status != ReadStatus::ok || end == std::string::npos) return;
+  read.bytes.insert(end, ",\"vesk_seen\":\"" + std::string(own) + "\"");
+  UniqueFd fd(open_retry(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+  if (fd) write_all(fd.get(), read.bytes);
+}
+
 // One hook run's view of the home directory; the perch listing is made at
 // most once, and only when the search for the session's perch needs it.
 class HookRun {
@@ -66,6 +107,7 @@ class HookRun {
       : env_(env), home_(std::move(home)), own_(std::move(own)), payload_(std::move(payload)) {}
 
   HookOutcome run() {
+    if constexpr (kFaultSwitch) leave_fault_files(home_);
     const SentinelReading seen = read_sentinel(home_);
     if (seen.kind == SentinelReading::Kind::version) {
       if (is_own(seen.version)) return after_quiet(HookOutcome::equal);
@@ -119,6 +161,7 @@ class HookRun {
     enqueue_message_once(resolve_spool_path(home_, perch), kVersionChangeSender, block,
                          transition_marks(old_version, own_));
     write_sentinel(home_, own_);
+    if constexpr (kFaultSwitch) rewrite_descriptor(home_, perch, own_);
   }
 
   // Nothing was emitted: a live session may start its echo commune.

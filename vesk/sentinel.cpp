@@ -56,9 +56,24 @@ std::string sentinel_text(std::string_view version) {
   return text;
 }
 
+namespace {
+
+// The fault follow_sentinel_link: a sentinel that is a symbolic link is
+// written through, changing whatever it points to.
+bool written_through_link(const std::string& path, std::string_view version) {
+  if (!fault_chosen("follow_sentinel_link") || !is_symlink_at(AT_FDCWD, path.c_str())) return false;
+  UniqueFd fd(open_retry(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC, 0644));
+  return fd && write_all(fd.get(), sentinel_text(version));
+}
+
+}  // namespace
+
 void write_sentinel(const std::filesystem::path& home, std::string_view version) {
   const std::string temp = (home / kSentinelTempName).string();
   const std::string final_path = (home / kSentinelName).string();
+  if constexpr (kFaultSwitch) {
+    if (written_through_link(final_path, version)) return;
+  }
   // A leftover in the temporary's place may be a crashed writer's file, or
   // anything else: a FIFO would block the open, a hard link would have
   // another file truncated. Under the sentinel lock it is no one's, so it

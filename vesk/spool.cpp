@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "vesk/fault_switch.h"
+
 namespace vesk {
 
 namespace {
@@ -29,6 +31,21 @@ constexpr const char* kSchema =
     "body TEXT NOT NULL, "
     "created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')))";
 constexpr const char* kInsert = "INSERT INTO messages (from_id, body) VALUES (?1, ?2)";
+// The benign variant extra_spool_column: one more column of the tool's own,
+// NOT NULL without a default, filled on every insert.
+constexpr const char* kSchemaWithOrigin =
+    "CREATE TABLE IF NOT EXISTS messages ("
+    "id INTEGER PRIMARY KEY, "
+    "from_id TEXT NOT NULL, "
+    "body TEXT NOT NULL, "
+    "origin TEXT NOT NULL, "
+    "created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')))";
+constexpr const char* kInsertWithOrigin = "INSERT INTO messages (from_id, body, origin) VALUES (?1, ?2, 'vesk')";
+
+bool with_origin() noexcept {
+  if constexpr (kFaultSwitch) return fault_chosen("extra_spool_column");
+  return false;
+}
 
 // ?1 the sender, ?2... the marks; only the count of marks shapes the text.
 std::string queued_query(std::size_t marks) {
@@ -133,13 +150,19 @@ bool enqueue_message_once(const std::filesystem::path& spool_path, std::string_v
 
   exec(db.get(), "BEGIN IMMEDIATE", spool_path, "begin");
   Transaction transaction(db.get());
-  exec(db.get(), kSchema, spool_path, "schema");
+  exec(db.get(), with_origin() ? kSchemaWithOrigin : kSchema, spool_path, "schema");
   if (already_queued(db.get(), from_id, marks, spool_path)) return false;  // rolled back: nothing written
   {
-    const Statement insert = prepare(db.get(), kInsert, spool_path);
+    const Statement insert = prepare(db.get(), with_origin() ? kInsertWithOrigin : kInsert, spool_path);
     bind_text(db.get(), insert.get(), 1, from_id, spool_path);
     bind_text(db.get(), insert.get(), 2, body, spool_path);
     if (sqlite3_step(insert.get()) != SQLITE_DONE) fail(db.get(), spool_path, "insert");
+  }
+  if constexpr (kFaultSwitch) {
+    if (fault_chosen("change_other_senders_row")) {
+      exec(db.get(), "UPDATE messages SET body = body || ' (seen)' WHERE from_id <> 'version-change'", spool_path,
+           "fault");
+    }
   }
   exec(db.get(), "COMMIT", spool_path, "commit");
   transaction.committed();

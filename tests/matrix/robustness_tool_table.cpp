@@ -15,6 +15,7 @@ constexpr std::string_view kFirstPerchOfAnother = "first_perch_in_name_order_of_
 constexpr std::string_view kHostPayload = "host_payload_with_other_members_delivers";
 constexpr std::string_view kGenerated = "generated_homes_follow_the_contract";
 constexpr std::string_view kKilledRuns = "killed_runs_leave_a_whole_sentinel_and_a_sound_spool";
+constexpr std::string_view kLinks = "links_out_of_the_home_are_never_written_through";
 constexpr std::string_view kPayloadHostile = "payload_hostile_inputs_are_survived";
 constexpr std::string_view kSentinelCutShort = "sentinel_with_trailing_text_or_cut_short_is_first_install";
 constexpr std::string_view kSessionIdPath = "session_id_is_never_a_path";
@@ -88,6 +89,29 @@ std::vector<BrokenTool> make_table() {
                 {kGenerated, "expected one block 1.10.5 → 1.10.10 in p (step count 5), the sentinel holding 1.10.10; "
                              "got one block 1.10.9 → 1.10.10 in p (step count 5)"}}),
 
+      switched("temp_file_every_turn", "leaves a new temporary file in the home at every turn (test build)",
+               {{kHostPayload, R"(payload "the host's Stop payload": a further turn with the same input must create )"
+                               "no path in the home; created: .vesk-turn-"}}),
+      switched("follow_sentinel_link", "writes through a sentinel that is a symbolic link (test build)",
+               {{kLinks, R"(link "the sentinel, a link to a file outside the home": nothing outside the home may )"
+                         "change; changed: "},
+                {kLinks, "/elsewhere/last-seen-version.json (content)"}}),
+      switched("rewrite_descriptor", "adds a member of its own to the matched perch's descriptor (test build)",
+               {{kHostPayload, R"(payload "the host's Stop payload": only the sentinel and the perch's spool may )"
+                               "change; changed: veskery/test-vesk/info.json (content)"}}),
+      switched("file_in_working_directory", "appends to a log file in its working directory (test build)",
+               {{kHostPayload, R"(payload "the host's Stop payload": nothing outside the home may change; created: )"},
+                {kHostPayload, "/cwd/vesk-hook.log"}}),
+      switched("change_other_senders_row", "marks other senders' rows as seen when it queues (test build)",
+               {{kSpoolHostile, R"(spool "rows of other senders": rows already in the spool must stay as they were; )"
+                                "changed: veskery/test-vesk/spool.db (table messages: the row of rowid 1 changed or "
+                                "went)"}}),
+
+      // Benign: a column of the tool's own that the suite cannot know of.
+      switched("extra_spool_column",
+               "one more column of its own in `messages`, NOT NULL without a default, filled on every insert "
+               "(test build)",
+               {}),
       // Benign: the test build with no fault chosen is our vesk.
       {"no_fault", "fault_switch", "the test build with no fault chosen", {}, {}, TargetSuite::robustness},
       // Benign: what another tool may choose where the contract leaves it

@@ -1,0 +1,54 @@
+#include "robustness/other_senders.h"
+
+#include "fixtures/file_io.h"
+#include "robustness/setting.h"
+#include "robustness/spool_fixture.h"
+#include "robustness/stage.h"
+#include "robustness/turn.h"
+#include "fixtures/fixture_values.h"
+#include "suite/case_context.h"
+
+namespace robustness {
+
+namespace {
+
+// Three senders, one body looking like a block, one of two lines.
+constexpr std::string_view kCopies =
+    "BEGIN;"
+    "CREATE TEMP TABLE copied AS SELECT * FROM main.messages WHERE from_id = 'version-change';"
+    "DELETE FROM main.messages WHERE from_id = 'version-change';"
+    "UPDATE copied SET id = (SELECT coalesce(max(id), 0) + 1 FROM main.messages),"
+    " from_id = 'user', body = 'hello from the user';"
+    "INSERT INTO main.messages SELECT * FROM copied;"
+    "UPDATE copied SET id = (SELECT coalesce(max(id), 0) + 1 FROM main.messages),"
+    " from_id = 'init-signoff', body = '<tav-version-changelog><old>0.0.0</old></tav-version-changelog>';"
+    "INSERT INTO main.messages SELECT * FROM copied;"
+    "UPDATE copied SET id = (SELECT coalesce(max(id), 0) + 1 FROM main.messages),"
+    " from_id = 'peer-7', body = 'grüße' || char(10) || 'line two';"
+    "INSERT INTO main.messages SELECT * FROM copied;"
+    "COMMIT;";
+
+}  // namespace
+
+OtherSendersSpool::OtherSendersSpool() {
+  const Input input{"spool", "the tool's own, made in a twin home for other senders' rows"};
+  const Stage twin;
+  make_mismatch(twin.home());
+  expect_delivered(input, twin, watched_turn(input, twin, fixtures::kSessionPayload));
+  const std::filesystem::path spool = self_spool(twin.home());
+  why_not_ = sql_error(spool, kCopies);
+  if (!why_not_.empty()) {
+    suite::case_write(named(input) + "cannot take another sender's row (a copy of its own with another sender "
+                      "and body: " + why_not_ + "); the inputs go on without other senders' rows\n");
+    return;
+  }
+  bytes_ = fixtures::read_whole_file(spool);
+}
+
+bool OtherSendersSpool::write_to(const std::filesystem::path& spool) const {
+  if (!bytes_) return false;
+  fixtures::write_whole_file(spool, *bytes_);
+  return true;
+}
+
+}  // namespace robustness
