@@ -15,6 +15,7 @@
 #include "scenarios/scenarios.h"
 #include "scenarios/text.h"
 #include "suite/check.h"
+#include "toolkit/shown_text.h"
 #include "tool/decode.h"
 #include "tool/spool.h"
 
@@ -35,11 +36,11 @@ void vesk_message_lands_on_self_perch_spool() {
                "spool DB must exist at " + tool::display_form(spool) + " (transport regression — hotfix-260517-6om)");
   const std::string body = suite::require(tool::spool_version_change_body(home, "test-vesk"),
                                           "version-change message must be in spool");
-  suite::check(contains(body, "<tav-version-changelog>"), "got: " + body);
-  suite::check(contains(body, "<old>1.10.9</old>"), "got: " + body);
-  suite::check(contains(body, "<new>1.10.10</new>"), "got: " + body);
+  suite::check(contains(body, "<tav-version-changelog>"), "got: " + toolkit::shown_text(body));
+  suite::check(contains(body, "<old>1.10.9</old>"), "got: " + toolkit::shown_text(body));
+  suite::check(contains(body, "<new>1.10.10</new>"), "got: " + toolkit::shown_text(body));
   suite::check(!contains(tool::to_lower_ascii(body), R"(<event type="init_signoff")"),
-               "version-change body must not match INIT_SIGNOFF envelope shape: " + body);
+               "version-change body must not match INIT_SIGNOFF envelope shape: " + toolkit::shown_text(body));
 }
 
 void echo_commune_does_not_spawn_when_version_block_fires() {
@@ -57,7 +58,7 @@ void echo_commune_does_not_spawn_when_version_block_fires() {
   const std::string body =
       suite::require(tool::spool_version_change_body(home, "test-live"),
                      "expected version-change message in spool (mismatch present + perch resolved + sentinel mismatched)");
-  suite::check(contains(body, "<tav-version-changelog>"), "got: " + body);
+  suite::check(contains(body, "<tav-version-changelog>"), "got: " + toolkit::shown_text(body));
   const std::filesystem::path psyche_marker = home / "veskery" / "test-live-psyche" / ".more-done";
   // A marker counts whatever it is, a link that leads nowhere included.
   suite::check(!fixtures::anything_at(psyche_marker),
@@ -71,7 +72,7 @@ void echo_commune_does_not_spawn_when_version_block_fires() {
   });
   const std::string sentinel = suite::require(fixtures::read_sentinel(home), "sentinel must exist");
   suite::check(contains(sentinel, "1.10.10"),
-               "sentinel must be rewritten to NEW version on the mismatch path; got: " + sentinel);
+               "sentinel must be rewritten to NEW version on the mismatch path; got: " + toolkit::shown_text(sentinel));
 }
 
 }  // namespace scenarios

@@ -13,6 +13,7 @@
 #include "scenarios/scenarios.h"
 #include "scenarios/text.h"
 #include "suite/check.h"
+#include "toolkit/shown_text.h"
 #include "tool/spool.h"
 
 namespace scenarios {
@@ -32,12 +33,12 @@ void single_step_mismatch_emits_block() {
                    output.stdout_shown());
   const std::string body = suite::require(tool::spool_version_change_body(home, "test-vesk"),
                                           "version-change message must be in spool");
-  suite::check(contains(body, "<tav-version-changelog>"), "got: " + body);
-  suite::check(contains(body, "<old>1.10.9</old>"), "got: " + body);
-  suite::check(contains(body, "<new>1.10.10</new>"), "got: " + body);
-  suite::check(contains(body, "<step_count>1</step_count>"), "got: " + body);
+  suite::check(contains(body, "<tav-version-changelog>"), "got: " + toolkit::shown_text(body));
+  suite::check(contains(body, "<old>1.10.9</old>"), "got: " + toolkit::shown_text(body));
+  suite::check(contains(body, "<new>1.10.10</new>"), "got: " + toolkit::shown_text(body));
+  suite::check(contains(body, "<step_count>1</step_count>"), "got: " + toolkit::shown_text(body));
   const std::string sentinel = suite::require(fixtures::read_sentinel(home), "sentinel must still exist");
-  suite::check(contains(sentinel, "1.10.10"), "sentinel must be rewritten to NEW version; got: " + sentinel);
+  suite::check(contains(sentinel, "1.10.10"), "sentinel must be rewritten to NEW version; got: " + toolkit::shown_text(sentinel));
 }
 
 void multi_step_mismatch_emits_block_with_step_count() {
@@ -54,7 +55,7 @@ void multi_step_mismatch_emits_block_with_step_count() {
                "Stop hook must produce no stdout (hotfix-260517-6om); got: " + output.stdout_shown());
   const std::string body = suite::require(tool::spool_version_change_body(home, "test-vesk"),
                                           "version-change message must be in spool");
-  suite::check(contains(body, "<step_count>5</step_count>"), "expected step_count=5; got: " + body);
+  suite::check(contains(body, "<step_count>5</step_count>"), "expected step_count=5; got: " + toolkit::shown_text(body));
 }
 
 void step_count_floors_to_one_when_changelog_missing_new_entry() {
@@ -69,9 +70,9 @@ void step_count_floors_to_one_when_changelog_missing_new_entry() {
   suite::check(output.success(), "exit non-zero: " + output.status_text());
   const std::string body = suite::require(tool::spool_version_change_body(home, "test-vesk"),
                                           "version-change message must be in spool");
-  suite::check(contains(body, "<step_count>1</step_count>"), "step_count must floor to 1 (defect 1); got: " + body);
+  suite::check(contains(body, "<step_count>1</step_count>"), "step_count must floor to 1 (defect 1); got: " + toolkit::shown_text(body));
   suite::check(!contains(body, "<step_count>0</step_count>"),
-               "step_count must NEVER render 0 for a real transition; got: " + body);
+               "step_count must NEVER render 0 for a real transition; got: " + toolkit::shown_text(body));
   suite::check_eq(tool::count_version_change_rows(home, "test-vesk"), std::int64_t{1},
                   "exactly one version-change row expected");
 }

@@ -13,6 +13,7 @@
 #include "scenarios/scenarios.h"
 #include "scenarios/text.h"
 #include "suite/check.h"
+#include "toolkit/shown_text.h"
 #include "tool/spool.h"
 
 namespace scenarios {
@@ -65,7 +66,7 @@ void first_install_silent_writes_sentinel() {
   const std::string sentinel =
       suite::require(fixtures::read_sentinel(home), "sentinel must be created; perch dir exists? stderr=" +
                                                         stderr_shown + " stdout=" + stdout_shown);
-  suite::check(contains(sentinel, "1.10.10"), "sentinel must contain current version; got: " + sentinel);
+  suite::check(contains(sentinel, "1.10.10"), "sentinel must contain current version; got: " + toolkit::shown_text(sentinel));
 }
 
 void malformed_sentinel_treated_as_first_install() {
@@ -84,8 +85,8 @@ void malformed_sentinel_treated_as_first_install() {
                     "malformed sentinel must not enqueue a version-change row");
     const std::string sentinel = suite::require(fixtures::read_sentinel(home), "sentinel must be rewritten");
     suite::check(contains(sentinel, "1.10.10"),
-                 "sentinel must be silently rewritten to current version; got: " + sentinel);
-    suite::check(!contains(sentinel, "$(echo pwned)"), "rewritten sentinel must not retain garbage; got: " + sentinel);
+                 "sentinel must be silently rewritten to current version; got: " + toolkit::shown_text(sentinel));
+    suite::check(!contains(sentinel, "$(echo pwned)"), "rewritten sentinel must not retain garbage; got: " + toolkit::shown_text(sentinel));
   }
   {
     fixtures::Sandbox box(fixtures::kToolVersion);
@@ -102,7 +103,7 @@ void malformed_sentinel_treated_as_first_install() {
                     "malformed JSON sentinel must not enqueue a version-change row");
     const std::string sentinel = suite::require(fixtures::read_sentinel(home), "sentinel must be rewritten");
     suite::check(contains(sentinel, "1.10.10"),
-                 "sentinel must be silently rewritten to current version; got: " + sentinel);
+                 "sentinel must be silently rewritten to current version; got: " + toolkit::shown_text(sentinel));
   }
 }
 

@@ -15,6 +15,7 @@
 #include "scenarios/text.h"
 #include "suite/check.h"
 #include "tool/spool.h"
+#include "toolkit/shown_text.h"
 #include "toolkit/quote.h"
 
 namespace scenarios {
@@ -58,7 +59,7 @@ void block_reason_matches_reference_invariants() {
                                           "version-change body must be in spool");
   for (const std::string_view piece : kRequiredPieces) {
     suite::check(contains(body, piece),
-                 "reason missing required substring: " + toolkit::quoted(piece) + "\nfull reason:\n" + body);
+                 "reason missing required substring: " + toolkit::quoted(piece) + "\nfull reason:\n" + toolkit::shown_text(body));
   }
   for (const std::string_view placeholder : kForbiddenPlaceholders) {
     suite::check(!contains(body, placeholder), "reason contains unsubstituted placeholder " +

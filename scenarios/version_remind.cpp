@@ -14,6 +14,7 @@
 #include "scenarios/scenarios.h"
 #include "scenarios/text.h"
 #include "suite/check.h"
+#include "toolkit/shown_text.h"
 #include "tool/run.h"
 #include "tool/tool_command.h"
 
@@ -64,7 +65,7 @@ void version_remind_rollback_round_trip() {
 
   suite::check(output.success(), "exit non-zero: " + output.status_text());
   const std::string sentinel = suite::require(fixtures::read_sentinel(home), "sentinel must exist");
-  suite::check(contains(sentinel, R"("version":"1.10.9")"), "sentinel rolled back to 1.10.9; got: " + sentinel);
+  suite::check(contains(sentinel, R"("version":"1.10.9")"), "sentinel rolled back to 1.10.9; got: " + toolkit::shown_text(sentinel));
 }
 
 }  // namespace scenarios

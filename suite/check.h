@@ -9,7 +9,8 @@
 //   setup failure    thrown by fixtures and the tool run themselves
 //
 // Messages are passed fully formed: callers append the values the message
-// names, with nothing in between.
+// names, with nothing in between; a sentinel or block body goes in through
+// toolkit::shown_text, so a huge one is cut.
 
 #include <cstdint>
 #include <optional>
@@ -19,6 +20,7 @@
 
 #include "toolkit/failure.h"
 #include "toolkit/quote.h"
+#include "toolkit/shown_text.h"
 
 namespace suite {
 
@@ -31,10 +33,16 @@ inline void bare_check(bool condition, std::string_view condition_text) {
 }
 
 // How a value is shown inside an equality failure: texts in quoted form so
-// hidden characters show, numbers in decimal.
-inline std::string show_value(std::string_view text) { return toolkit::quoted(text); }
-inline std::string show_value(const std::string& text) { return toolkit::quoted(text); }
-inline std::string show_value(const char* text) { return toolkit::quoted(text); }
+// hidden characters show, cut as the tool's output is (toolkit/shown_text.h),
+// numbers in decimal.
+inline std::string show_value(std::string_view text) {
+  const std::size_t shown = toolkit::shown_length(text);
+  std::string value = toolkit::quoted(text.substr(0, shown));
+  if (shown < text.size()) value += toolkit::more_bytes_note(text.size() - shown);
+  return value;
+}
+inline std::string show_value(const std::string& text) { return show_value(std::string_view(text)); }
+inline std::string show_value(const char* text) { return show_value(std::string_view(text)); }
 template <class T>
   requires std::is_integral_v<T>
 std::string show_value(T number) {

@@ -11,7 +11,7 @@ std::string shown_output(std::string_view bytes, std::uint64_t total_bytes) {
   if (shown.size() > kShownBytes) shown = shown.substr(0, complete_prefix_length(shown.substr(0, kShownBytes)));
   std::string text = decode_utf8(shown);
   const std::uint64_t total = std::max<std::uint64_t>(total_bytes, bytes.size());
-  if (total > shown.size()) text += "\xE2\x80\xA6 (" + std::to_string(total - shown.size()) + " more bytes)";
+  if (total > shown.size()) text += toolkit::more_bytes_note(total - shown.size());
   return text;
 }
 

@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/shown_text.h"
+
 namespace tool {
 
 // How many bytes of an output a failure message shows at most.
-inline constexpr std::size_t kShownBytes = 4096;
+inline constexpr std::size_t kShownBytes = toolkit::kShownBytes;
 
 // The first kShownBytes of `bytes`, cut at a character boundary and decoded.
 // When the output held more (`total_bytes` counts all of it, kept or not),

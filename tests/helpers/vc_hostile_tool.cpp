@@ -20,6 +20,7 @@
 //              error in VC_HOSTILE_NOTE, exit 0
 //   echo_off   turn echo off on the suite's standard output, reopened by
 //              its name in /proc, then exit 0
+//   big_sentinel  a 50 MB sentinel without the version in it, then exit 0
 //   bind       (root) bind-mount the directory VC_HOSTILE_OUTSIDE onto
 //              "$TAV_HOME/mounted", then exit 0
 
@@ -207,6 +208,15 @@ int echo_off() {
   return done ? 0 : 1;
 }
 
+int big_sentinel() {
+  const int fd = ::open((home() + "/last-seen-version.json").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const std::string chunk(1 << 20, 's');
+  for (int i = 0; fd >= 0 && i < 50; ++i) {
+    if (!write_all(fd, chunk)) return 1;
+  }
+  return fd >= 0 && ::close(fd) == 0 ? 0 : 1;
+}
+
 int bind() {
   const char* outside = std::getenv("VC_HOSTILE_OUTSIDE");
   const std::string target = home() + "/mounted";
@@ -237,6 +247,7 @@ int main() {
   if (mode == "tty") return tty();
   if (mode == "echo_off") return echo_off();
   if (mode == "bind") return bind();
+  if (mode == "big_sentinel") return big_sentinel();
   write_all(STDERR_FILENO, "vc_hostile_tool: unknown VC_HOSTILE_MODE\n");
   return 2;
 }

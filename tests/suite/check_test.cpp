@@ -47,3 +47,35 @@ TEST(Check, RequireGivesThePresentValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// A long text in a message: its first 4096 bytes, never half a character,
+// then how many bytes were left out.
+TEST(ShownText, LongTextsAreCutAfter4096BytesAtACharacterBoundary) {
+  const std::string euro = "\xE2\x82\xAC";  // three bytes
+  const struct {
+    const char* label;
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"short", "abc", "abc"},
+      {"exactly the limit", std::string(4096, 'a'), std::string(4096, 'a')},
+      {"one more", std::string(4097, 'a'), std::string(4096, 'a') + "\xE2\x80\xA6 (1 more bytes)"},
+      {"a character across the cut", std::string(4095, 'a') + euro + "b",
+       std::string(4095, 'a') + "\xE2\x80\xA6 (4 more bytes)"},
+      {"a character ending at the cut", std::string(4093, 'a') + euro + "b",
+       std::string(4093, 'a') + euro + "\xE2\x80\xA6 (1 more bytes)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(toolkit::shown_text(c.text), c.shown) << c.label;
+}
+
+TEST(ShownText, AnEqualityFailureCutsBothTexts) {
+  const std::string big(50'000'000, 's');
+  const std::optional<std::string> message = failure_of([&] { suite::check_eq(big, std::string("x"), "unchanged"); });
+  ASSERT_TRUE(message);
+  EXPECT_EQ(*message, "assertion `left == right` failed: unchanged\n  left: \"" + std::string(4096, 's') +
+                          "\"\xE2\x80\xA6 (49995904 more bytes)\n right: \"x\"");
+}
+
+}  // namespace

@@ -95,6 +95,20 @@ TEST(HostileTool, AFloodOfOutputCostsTheSuiteLittleMemoryAndLittleOutput) {
   EXPECT_TRUE(run.temp_dir_empty());
 }
 
+// A 50 MB sentinel where the version was due: the message shows its start.
+TEST(HostileTool, AHugeSentinelIsCutInTheMessage) {
+  HostileRun run("big_sentinel");
+  SuiteProcess suite({"--exact", "first_install_silent_writes_sentinel"}, run.variables);
+  const std::optional<SuiteResult> result = suite.finish(60s);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(WEXITSTATUS(result->wait_status), 101);
+  EXPECT_LT(result->output.size(), 100'000u);
+  EXPECT_NE(result->output.find("got: " + std::string(4096, 's') + "\xE2\x80\xA6 (" +
+                                std::to_string(50 * (1 << 20) - 4096) + " more bytes)"),
+            std::string::npos)
+      << result->output.substr(0, 2000);
+}
+
 // 32 such runs side by side in the robustness suite's concurrency cases.
 TEST(HostileTool, AFloodOfOutputFromRunsSideBySideCostsLittleMemory) {
   HostileRun run("flood");
@@ -378,6 +392,44 @@ std::string a_bind_mount_keeps_its_files() {
 TEST(HostileTool, ABindMountInTheHomeKeepsEveryFileOfTheMountedDirectory) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can bind-mount";
   const std::string problems = test_support::in_own_mount_namespace(a_bind_mount_keeps_its_files);
+  if (problems.rfind(test_support::kCannotUnshare, 0) == 0) GTEST_SKIP() << problems;
+  EXPECT_EQ(problems, "");
+}
+
+// TMPDIR on a file system that is full: every message that carries the
+// system's error says what the suite was doing and where.
+std::string a_full_tmpdir_is_named() {
+  HostileRun run("slow", {{"VESK_EXE", std::string(VC_TEST_BIN_DIR) + "/vesk"}});
+  if (::mount("tmpfs", run.temp_dir().c_str(), "tmpfs", 0, "size=64k") != 0) {
+    return std::string(test_support::kCannotUnshare) + "tmpfs: " + std::strerror(errno);
+  }
+  {
+    std::ofstream filler(run.temp_dir() / "filler");
+    const std::string block(4096, 'x');
+    while (filler << block) {
+    }
+  }
+  std::string problems;
+  for (const char* suite_name : {"version_changelog", "version_changelog_robustness"}) {
+    SuiteProcess suite({"--test-threads", "1"}, run.variables, false, suite_name);
+    const std::optional<SuiteResult> result = suite.finish(120s);
+    if (!result) return std::string(suite_name) + " did not end";
+    std::size_t named = 0;
+    std::istringstream lines(result->output);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("(os error 28)") == std::string::npos) continue;
+      if (line.find(run.temp_dir().native()) == std::string::npos) problems += "no path: " + line + "\n";
+      ++named;
+    }
+    if (named == 0) problems += std::string(suite_name) + " met no full disk:\n" + result->output.substr(0, 3000);
+  }
+  ::umount2(run.temp_dir().c_str(), MNT_DETACH);
+  return problems;
+}
+
+TEST(HostileTool, AFullTmpdirGivesMessagesThatNameThePath) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can mount a small file system";
+  const std::string problems = test_support::in_own_mount_namespace(a_full_tmpdir_is_named);
   if (problems.rfind(test_support::kCannotUnshare, 0) == 0) GTEST_SKIP() << problems;
   EXPECT_EQ(problems, "");
 }
