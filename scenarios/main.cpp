@@ -12,6 +12,6 @@ int main(int argc, char** argv) {
   tool::adopt_orphans_or_warn(std::cerr);
   toolkit::on_last_resort(tool::end_every_child);
   const suite::SuiteIdentity identity{"version_changelog", "Runs the version_changelog scenarios against vesk.",
-                                      fixtures::kHomePrefix};
+                                      fixtures::kHomePrefix, fixtures::kPerchDescriptors};
   return suite::run_harness(argc, argv, identity, scenarios::registry());
 }

@@ -49,7 +49,7 @@ CaseReport run_one(const Trial& trial, const HarnessOptions& options, const Suit
   if (!runs(trial, options)) return report;  // reported as ignored
   report.capture.keep_failed = options.keep_failed;
   report.capture.suite_environment = environment;
-  if (options.keep_failed) report.capture.replay = std::make_shared<ReplayLog>(trial.name, std::string(suite.home_prefix));
+  if (options.keep_failed) report.capture.replay = std::make_shared<ReplayLog>(trial.name, suite);
   if (options.nocapture) report.capture.passthrough = [&reporter](std::string_view text) { reporter.case_output(text); };
   const auto start = Clock::now();
   CaseOutcome outcome = run_case(trial, report.capture);

@@ -28,19 +28,11 @@
 // case starts, and the summary and the JUnit report are left out.
 
 #include <iosfwd>
-#include <string_view>
 
+#include "suite/suite_identity.h"
 #include "suite/trial.h"
 
 namespace suite {
-
-// What the harness knows of the suite that calls it; nothing else of the
-// product reaches it.
-struct SuiteIdentity {
-  std::string_view name;         // the program's name when argv[0] is missing (help, JUnit report)
-  std::string_view description;  // the first line of --help
-  std::string_view home_prefix;  // names the replay material's staging directory, <prefix>-replay-XXXXXX
-};
 
 int run_harness(int argc, char** argv, const SuiteIdentity& suite, Registry registry);
 

@@ -1,7 +1,7 @@
 #pragma once
 // A scenario's home directory: new and empty, the directory "home" in a
 // uniquely named directory of the case's own under the system temporary
-// directory (TMPDIR/version_changelog-XXXXXX/home). The tool is told only of
+// directory (TMPDIR/<prefix>-XXXXXX/home, the prefix the suite's own). The tool is told only of
 // the home, and the case's directory is what goes on release, with all its
 // contents: so a tool that renames its home, or makes a sibling of it, still
 // leaves nothing in TMPDIR. Removal also goes where a tool took the owner's

@@ -39,8 +39,8 @@ void remove_copy(const fs::path& directory) { remove_tree(directory); }
 
 }  // namespace
 
-ReplayLog::ReplayLog(std::string case_name, std::string home_prefix)
-    : case_name_(std::move(case_name)), home_prefix_(std::move(home_prefix)) {}
+ReplayLog::ReplayLog(std::string case_name, const SuiteIdentity& suite)
+    : case_name_(std::move(case_name)), suite_(suite) {}
 
 ReplayLog::~ReplayLog() {
   if (!staging_.empty()) remove_copy(staging_);
@@ -61,7 +61,7 @@ bool ReplayLog::ensure_staging() {
     note("no replay: cannot find the temporary directory: " + toolkit::system_error_text(ec.value()));
     return false;
   }
-  std::string name = (root / (home_prefix_ + "-replay-XXXXXX")).native();
+  std::string name = (root / (std::string(suite_.home_prefix) + "-replay-XXXXXX")).native();
   if (::mkdtemp(name.data()) == nullptr) {
     note("no replay: cannot create a directory in " + root.native() + ": " + toolkit::system_error_text(errno));
     return false;
@@ -95,7 +95,7 @@ void ReplayLog::after_run(const ReplayRun& replay) {
     write_file_atomically(run->directory / "stdout", replay.stdout_bytes);
     write_file_atomically(run->directory / "stderr", replay.stderr_bytes);
     const fs::path script = run->directory / "replay.sh";
-    write_file_atomically(script, replay_script(replay, run->home, case_name_, static_cast<long>(::getpid())));
+    write_file_atomically(script, replay_script(replay, run->home, case_name_, static_cast<long>(::getpid()), suite_.owner_files));
     // It holds the whole environment of the run: for the owner only, like the home.
     fs::permissions(script, fs::perms::owner_all);
     run->complete = true;

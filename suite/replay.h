@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "suite/suite_identity.h"
 #include "tool/run_observer.h"
 
 namespace suite {
@@ -25,8 +26,9 @@ using tool::ReplayRun;
 
 class ReplayLog {
  public:
-  // The staging directory is <tmp>/<home_prefix>-replay-XXXXXX.
-  ReplayLog(std::string case_name, std::string home_prefix);
+  // The staging directory is <tmp>/<home_prefix>-replay-XXXXXX; `suite`
+  // lives as long as the log.
+  ReplayLog(std::string case_name, const SuiteIdentity& suite);
   ~ReplayLog();  // removes what was not kept
   ReplayLog(const ReplayLog&) = delete;
   ReplayLog& operator=(const ReplayLog&) = delete;
@@ -60,7 +62,7 @@ class ReplayLog {
   void note(std::string text) { notes_.push_back(std::move(text)); }
 
   std::string case_name_;
-  std::string home_prefix_;
+  const SuiteIdentity& suite_;
   std::vector<std::filesystem::path> homes_;
   std::filesystem::path staging_;
   std::vector<Run> runs_;

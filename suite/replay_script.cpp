@@ -38,14 +38,14 @@ print STDERR "replay: $words (recorded: $recorded)\n";
 exit($signal ? 128 + $signal : $status >> 8);
 )PERL";
 
-// Makes the perch descriptors of the copied home (veskery/<id>/info.json, at
-// any depth, links not followed) that name `owner` as their "pid" or
+// Makes the files of the copied home whose path matches `pattern` (at any
+// depth, links not followed) that name `owner` as their "pid" or
 // "parent_pid" name `now` instead, and prints how many it changed. The
 // suite's own process, the owner in the run, is gone by the time of a
 // replay, and a tool that checks owners would take its perches for stale.
 constexpr std::string_view kOwnerRenamer = R"PERL(
 use strict; use warnings;
-my ($root, $owner, $now) = @ARGV;
+my ($root, $pattern, $owner, $now) = @ARGV;
 my $changed = 0;
 sub visit {
   my ($dir) = @_;
@@ -56,7 +56,7 @@ sub visit {
     my $path = "$dir/$name";
     next if -l $path;
     if (-d _) { visit($path); next; }
-    next unless -f _ && $name eq "info.json" && $dir =~ m{/veskery/[^/]+\z};
+    next unless -f _ && $pattern ne "" && $path =~ m{$pattern};
     open(my $in, "<", $path) or next;
     my $text = do { local $/; <$in> };
     close($in);
@@ -80,7 +80,7 @@ std::string header(const ReplayRun& run, std::string_view case_name) {
   text += R"SH(# the same argument vector, environment, working directory and standard
 # input, against a fresh copy of the home as it was just before the run
 # (home/ beside this script), made at the path the run's environment names.
-# Perch descriptors in the copy that named the suite's process as their owner
+# Files in the copy that named the suite's process as their owner
 # (alive during the run) name this script's process instead, which lives as
 # long as the tool runs; the first line on standard error then says so.
 # The copy stays there afterwards; the next replay replaces it.
@@ -133,18 +133,20 @@ std::string shell_word(std::string_view text) {
 }
 
 std::string replay_script(const ReplayRun& run, const std::filesystem::path& home, std::string_view case_name,
-                          long suite_pid) {
+                          long suite_pid, const OwnerFiles& owner_files) {
   std::string text = header(run, case_name);
   text += "home=" + shell_word(home.native()) + "\n";
   text += kRestoreHome;
   const std::string owner = std::to_string(suite_pid);
   text += "renamer=" + shell_word(kOwnerRenamer) + "\n";
-  text += "owned=$(perl -e \"$renamer\" -- \"$home\" " + owner + " $$) || exit 125\n";
+  text += "owned=$(perl -e \"$renamer\" -- \"$home\" " + shell_word(owner_files.path_pattern) + " " + owner +
+          " $$) || exit 125\n";
   text += "if [ \"$owned\" -gt 0 ]; then\n";
-  text += "  [ \"$owned\" -eq 1 ] && descriptors=descriptor || descriptors=descriptors\n";
+  text += "  [ \"$owned\" -eq 1 ] && files=" + shell_word(owner_files.one) + " || files=" + shell_word(owner_files.many) +
+          "\n";
   text += "  echo \"replay: the owner pid " + owner +
           " (the suite's process, alive during the run) is now $$ (this replay's, alive while the tool runs)"
-          " in $owned perch $descriptors of the home\" >&2\n";
+          " in $owned $files of the home\" >&2\n";
   text += "fi\n";
   text += "cd -- " + shell_word(run.working_directory.native()) + "\n";
   text += "runner=" + shell_word(kRunner) + "\n";

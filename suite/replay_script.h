@@ -23,15 +23,16 @@
 #include <string_view>
 
 #include "suite/replay.h"
+#include "suite/suite_identity.h"
 
 namespace suite {
 
 inline constexpr const char* kReplayWrapperVariable = "VESK_REPLAY_WRAPPER";
 
-// `suite_pid`: the suite's process, which the home's perch descriptors name
-// as their owner (the fixtures write it).
+// `suite_pid`: the suite's process, which the home's `owner_files` name as
+// their owner (the fixtures write it).
 std::string replay_script(const ReplayRun& run, const std::filesystem::path& home, std::string_view case_name,
-                          long suite_pid);
+                          long suite_pid, const OwnerFiles& owner_files);
 
 // `text` as one word of a POSIX shell: in single quotes, each ' as '\''.
 std::string shell_word(std::string_view text);

@@ -29,7 +29,8 @@ std::string read_only_copy_goes() {
   {
     suite::CaseCapture capture;
     suite::CaseScope scope(capture);
-    suite::ReplayLog log("read_only_home", "version_changelog");
+    const suite::SuiteIdentity identity{"replay_log_test", "", "replay_log_test", {}};
+    suite::ReplayLog log("read_only_home", identity);
     suite::HomeDir home;
     log.home_created(home.path());
     fs::create_directory(home.path() / "read_only");

@@ -1,0 +1,25 @@
+#pragma once
+// What the harness knows of the suite that calls it; nothing else of the
+// product reaches it. Each suite's entry gives its own.
+
+#include <string_view>
+
+namespace suite {
+
+// Files of a kept home that name the suite's own process as their owner; a
+// replay makes them name its own process instead, since the suite's is gone
+// by then.
+struct OwnerFiles {
+  std::string_view path_pattern;  // a Perl regex the file's path in the home copy matches
+  std::string_view one;           // how the replay's note names one of them
+  std::string_view many;          // and several
+};
+
+struct SuiteIdentity {
+  std::string_view name;         // the program's name when argv[0] is missing (help, JUnit report)
+  std::string_view description;  // the first line of --help
+  std::string_view home_prefix;  // names the replay material's staging directory, <prefix>-replay-XXXXXX
+  OwnerFiles owner_files;        // none: the pattern is empty
+};
+
+}  // namespace suite
