@@ -7,6 +7,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,6 +20,8 @@
 #include "robustness/frame.h"
 #include "robustness/spool_fixture.h"
 #include "suite/home_dir.h"
+#include "tool/run.h"
+#include "tool/tool_command.h"
 
 namespace {
 
@@ -153,6 +159,35 @@ TEST(Frame, TheToolsNewPathsAreWhatNoRuleNames) {
   fixtures::write_whole_file(stage.home / "last-seen-version.json", "{}");
   const auto made = robustness::tools_new_paths(stage.scope(), before, robustness::frame_snapshot(stage.scope()), rules);
   EXPECT_EQ(made, (std::set<fs::path>{stage.home / ".vesk.lock"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Another process that writes without waiting, as a tool does: the sqlite3
+// shell. Within this process SQLite shares its own lock state among
+// connections, so only another process sees whether the POSIX lock stands.
+bool other_process_can_write(const fs::path& spool) {
+  tool::ToolCommand command("/bin/sh");
+  command.arg("-c").arg("sqlite3 \"$0\" 'BEGIN IMMEDIATE; ROLLBACK;' 2>/dev/null").arg(spool.native());
+  return tool::run(command, "sqlite3", std::chrono::seconds(20)).success();
+}
+
+TEST(SpoolWriterLock, KeepsWritersOutUntilItsTimeIsUpThoughTheFrameReadsTheSpool) {
+  using namespace std::chrono_literals;
+  const Stage stage;
+  if (std::system("command -v sqlite3 >/dev/null") != 0) GTEST_SKIP() << "no sqlite3 shell";
+  const robustness::SpoolWriterLock lock(stage.spool, 3s);
+  robustness::frame_snapshot(stage.scope());  // a raw read of the spool would drop the lock
+  EXPECT_FALSE(other_process_can_write(stage.spool));
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  bool written = false;
+  while (!written && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(100ms);
+    written = other_process_can_write(stage.spool);
+  }
+  EXPECT_TRUE(written);
 }
 
 }  // namespace

@@ -267,3 +267,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunTimeLimitVariable,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST(Run, AWorkingDirectoryOfTheCommandsOwnIsWhereTheToolRuns) {
+  const suite::HomeDir dir;
+  tool::ToolCommand command("/bin/sh");
+  command.arg("-c").arg("pwd -P").working_directory(dir.path());
+  const tool::ToolOutput output = run(command);
+  EXPECT_EQ(output.stdout_text(), fs::canonical(dir.path()).native() + "\n");
+}
+
+}  // namespace
