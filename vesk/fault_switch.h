@@ -18,8 +18,9 @@
 //   independent_choices  benign: what another tool may choose where the
 //                      contract leaves it open: a lock file of another
 //                      name, a line of its own on stderr after every
-//                      hook-idle, perches whose owner is gone passed over
-//                      (sentinel_lock.cpp, hook_idle.cpp, perch.cpp)
+//                      hook-idle, perches whose owner is gone passed over,
+//                      the spool column of extra_spool_column
+//                      (sentinel_lock.cpp, hook_idle.cpp, perch.cpp, spool.cpp)
 //   temp_file_every_turn  a new file in the home at every turn (hook_idle.cpp)
 //   file_in_working_directory  a log file in the working directory, where
 //                      that lies beside TMPDIR, so never in the source tree

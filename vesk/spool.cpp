@@ -31,8 +31,8 @@ constexpr const char* kSchema =
     "body TEXT NOT NULL, "
     "created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')))";
 constexpr const char* kInsert = "INSERT INTO messages (from_id, body) VALUES (?1, ?2)";
-// The benign variant extra_spool_column: one more column of the tool's own,
-// NOT NULL without a default, filled on every insert.
+// The benign variants extra_spool_column and independent_choices: one more
+// column of the tool's own, NOT NULL without a default, filled on every insert.
 constexpr const char* kSchemaWithOrigin =
     "CREATE TABLE IF NOT EXISTS messages ("
     "id INTEGER PRIMARY KEY, "
@@ -43,7 +43,7 @@ constexpr const char* kSchemaWithOrigin =
 constexpr const char* kInsertWithOrigin = "INSERT INTO messages (from_id, body, origin) VALUES (?1, ?2, 'vesk')";
 
 bool with_origin() noexcept {
-  if constexpr (kFaultSwitch) return fault_chosen("extra_spool_column");
+  if constexpr (kFaultSwitch) return fault_chosen("extra_spool_column") || fault_chosen("independent_choices");
   return false;
 }
 

@@ -115,9 +115,11 @@ std::vector<BrokenTool> make_table() {
       // Benign: the test build with no fault chosen is our vesk.
       {"no_fault", "fault_switch", "the test build with no fault chosen", {}, {}, TargetSuite::robustness},
       // Benign: what another tool may choose where the contract leaves it
-      // open (its lock file, its stderr, stale perches of a dead owner).
+      // open (its lock file, its stderr, stale perches of a dead owner, a
+      // spool column of its own).
       {"independent_choices", "fault_switch",
-       "choices of its own: another lock file, its own stderr line, perches of a dead owner passed over (test build)",
+       "choices of its own: another lock file, its own stderr line, perches of a dead owner passed over, a spool "
+       "column NOT NULL without default (test build)",
        {{"VESK_FAULT", "independent_choices"}}, {}, TargetSuite::robustness},
   };
 }
