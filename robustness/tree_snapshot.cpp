@@ -61,6 +61,10 @@ TreeSnapshot snapshot_tree(const fs::path& root, const fs::path& left_out, const
       continue;
     }
     snapshot[it->path()] = state_of(it->path(), content);
+    // The iterator holds a descriptor a level and each key is a whole path:
+    // a tree 100,000 levels deep would cost the descriptor limit and
+    // gigabytes. The deepest directories are recorded, not entered.
+    if (it.depth() + 1 >= kDeepestLevel) it.disable_recursion_pending();
   }
   return snapshot;
 }

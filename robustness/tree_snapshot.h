@@ -29,6 +29,13 @@ struct EntryState {
 // with type `unknown`; a directory that cannot be listed has no children.
 using TreeSnapshot = std::map<std::filesystem::path, EntryState>;
 
+// How deep below the root a snapshot looks: a directory at this level is
+// recorded, what it holds is not. The homes and stages are a few levels
+// deep; a tool that buries a change further goes unseen, but one that makes
+// a tree of any depth costs a snapshot a bounded number of descriptors and
+// bounded memory a path.
+inline constexpr int kDeepestLevel = 64;
+
 TreeSnapshot snapshot_tree(const std::filesystem::path& root);
 // The same without `left_out` and what lies below it: nothing there is
 // opened, so no lock that this process holds on a file there is lost (a

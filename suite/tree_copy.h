@@ -3,7 +3,8 @@
 // symbolic links (the links themselves, never what they point to), each with
 // its permission bits and modification time. Other kinds of entry (sockets,
 // FIFOs, devices) are left out. Throws std::filesystem::filesystem_error
-// naming the entry that could not be copied; `to` must not exist.
+// naming the entry that could not be copied, also a directory more than 64
+// levels below `from`; `to` must not exist.
 
 #include <filesystem>
 

@@ -86,6 +86,21 @@ TEST(TreeSnapshot, SeesWhatWasCreatedChangedAndRemovedButNotWhatIsLeftOut) {
   EXPECT_TRUE(allowed.empty());
 }
 
+// A chain far deeper than the snapshot looks: it stops at its deepest level,
+// so the tree's depth costs it neither descriptors nor memory.
+TEST(TreeSnapshot, StopsAtItsDeepestLevel) {
+  suite::HomeDir home;
+  fs::path deepest = home.path();
+  for (int level = 0; level < 3 * robustness::kDeepestLevel; ++level) deepest /= "d";
+  fs::create_directories(deepest);
+  const robustness::TreeSnapshot snapshot = robustness::snapshot_tree(home.path());
+  ASSERT_EQ(snapshot.size(), static_cast<std::size_t>(robustness::kDeepestLevel) + 1);  // the root too
+  fs::path last = home.path();
+  for (int level = 0; level < robustness::kDeepestLevel; ++level) last /= "d";
+  ASSERT_TRUE(snapshot.contains(last));
+  EXPECT_EQ(snapshot.at(last).type, fs::file_type::directory);
+}
+
 TEST(Soak, DefaultsAndOnlyWholeNumbersInRange) {
   {
     ScopedEnv soak(robustness::kSoakVariable, std::nullopt);
