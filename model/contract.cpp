@@ -287,6 +287,21 @@ std::vector<Outcome> allowed(const State& state, const Turn& turn, const Livenes
   return {};
 }
 
+std::vector<std::string> session_perches(const State& state, const Turn& turn, const Liveness& alive) {
+  std::vector<std::string> perches;
+  if (turn.command != Command::hook_idle) return perches;
+  for (const PayloadReading& payload : payload_readings(turn.payload)) {
+    if (!payload.session) continue;
+    for (const Perch& perch : state.home.perches) {
+      if (match(perch, *payload.session, alive) &&
+          std::find(perches.begin(), perches.end(), perch.id) == perches.end()) {
+        perches.push_back(perch.id);
+      }
+    }
+  }
+  return perches;
+}
+
 State after(State state, const Outcome& outcome) {
   if (outcome.sentinel == Outcome::Sentinel::holds) {
     JsonText written;

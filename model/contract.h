@@ -51,6 +51,10 @@ struct Outcome {
 
 std::vector<Outcome> allowed(const State& state, const Turn& turn, const Liveness& alive);
 
+// The perches a hook-idle turn may take for its session's, under any
+// reading of its payload: the perches whose spool it may touch at all.
+std::vector<std::string> session_perches(const State& state, const Turn& turn, const Liveness& alive);
+
 // The state after `outcome`, as the next turn of a sequence finds it.
 State after(State state, const Outcome& outcome);
 

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <map>
@@ -156,7 +157,8 @@ std::vector<tool::ToolOutput> run_group(const Stage& stage, const std::vector<co
 }
 
 // What the group's runs may change beyond what the model judges: the
-// spools of the perches an allowed outcome queues into, the .more-done of
+// spools of the session's perches and of those an allowed outcome queues
+// into (in any order of the group), the .more-done of
 // every perch, the sentinel unless no turn of the group may write it.
 FrameRules group_rules(const Stage& stage, const model::State& state, const std::vector<const model::Turn*>& group) {
   FrameRules rules;
@@ -164,13 +166,16 @@ FrameRules group_rules(const Stage& stage, const model::State& state, const std:
   rules.home_may_be_made = !state.home.made;
   // A killed run's leftovers are a tool's own files, to reuse or remove.
   for (const std::string& leftover : state.home.leftovers) rules.tools_own.insert(stage.home() / leftover);
+  std::vector<std::string> perches = model::delivery_perches(state, group, alive);
   for (const model::Turn* turn : group) {
     if (turn->command != model::Command::mistyped) rules.sentinel = SentinelMay::be_rewritten;
+    // The session's perch may get a spool even when nothing is queued.
+    for (std::string& perch : model::session_perches(state, *turn, alive)) {
+      if (std::find(perches.begin(), perches.end(), perch) == perches.end()) perches.push_back(std::move(perch));
+    }
   }
   const fs::path veskery = stage.home() / "veskery";
-  for (const std::string& perch : model::delivery_perches(state, group, alive)) {
-    rules.spools.push_back(veskery / perch / "spool.db");
-  }
+  for (const std::string& perch : perches) rules.spools.push_back(veskery / perch / "spool.db");
   for (const model::Perch& perch : state.home.perches) rules.markers.push_back(veskery / perch.id / ".more-done");
   return rules;
 }
