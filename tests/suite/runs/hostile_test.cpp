@@ -360,6 +360,16 @@ TEST(HostileTool, TheTerminalsModesAreRestoredWhenTheSuiteEnds) {
   EXPECT_NE(after.c_lflag & ECHO, 0u) << result->output;
 }
 
+// Detaches a mount when it goes, before the run's scratch directory is
+// removed, however the test body ended (the namespace would drop the mount
+// anyway, but the directory under it would stay).
+struct Unmount {
+  fs::path at;
+  ~Unmount() {
+    if (!at.empty()) ::umount2(at.c_str(), MNT_DETACH);
+  }
+};
+
 // Root's tool bind-mounts a directory from elsewhere into its home; in a
 // mount namespace of the test's own, so no mount outlives the test.
 std::string a_bind_mount_keeps_its_files() {
@@ -370,8 +380,20 @@ std::string a_bind_mount_keeps_its_files() {
   std::ofstream(outside / "deeper" / "more") << "and me";
   run.variables["VC_HOSTILE_OUTSIDE"] = outside.native();
   run.variables["VC_HOSTILE_NOTE"] = (run.scratch.path() / "note").native();
-  SuiteProcess suite({"--exact", "sentinel_equal_no_emit"}, run.variables);
-  const std::optional<SuiteResult> result = suite.finish(60s);
+  std::vector<Unmount> mounts;
+  std::optional<SuiteResult> result;
+  {
+    SuiteProcess suite({"--exact", "sentinel_equal_no_emit"}, run.variables);
+    result = suite.finish(60s);
+  }
+  // The test's own clean-up, whatever the removal did with the mount point.
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(run.temp_dir(), ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().filename() == "mounted") {
+      mounts.push_back(Unmount{it->path()});
+      it.disable_recursion_pending();
+    }
+  }
   std::string problems;
   if (const auto note = suite_note(run)) return std::string(test_support::kCannotUnshare) + *note;
   if (!result) problems += "the suite did not end\n";
@@ -381,10 +403,6 @@ std::string a_bind_mount_keeps_its_files() {
   if (result && result->output.find("/mounted\": another file system is mounted there; it is left as it is") ==
                     std::string::npos) {
     problems += "no line names the mount point:\n" + result->output.substr(0, 3000);
-  }
-  // The test's own clean-up: the mount goes with the namespace anyway.
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(run.temp_dir())) {
-    if (entry.path().filename() == "mounted") ::umount2(entry.path().c_str(), MNT_DETACH);
   }
   return problems;
 }
@@ -403,6 +421,7 @@ std::string a_full_tmpdir_is_named() {
   if (::mount("tmpfs", run.temp_dir().c_str(), "tmpfs", 0, "size=64k") != 0) {
     return std::string(test_support::kCannotUnshare) + "tmpfs: " + std::strerror(errno);
   }
+  const Unmount unmount{run.temp_dir()};
   {
     std::ofstream filler(run.temp_dir() / "filler");
     const std::string block(4096, 'x');
@@ -423,7 +442,6 @@ std::string a_full_tmpdir_is_named() {
     }
     if (named == 0) problems += std::string(suite_name) + " met no full disk:\n" + result->output.substr(0, 3000);
   }
-  ::umount2(run.temp_dir().c_str(), MNT_DETACH);
   return problems;
 }
 
