@@ -271,6 +271,16 @@ std::vector<Outcome> version_remind(const State& state, const Turn& turn) {
 }  // namespace
 
 std::vector<Outcome> allowed(const State& state, const Turn& turn, const Liveness& alive) {
+  if (turn.no_home && turn.command != Command::mistyped) {
+    // No home to read or write: nothing in this one changes. version-remind
+    // has nowhere to record; how it says so is its own.
+    Outcome nothing = unchanged();
+    if (turn.command == Command::version_remind) {
+      nothing.exit = Outcome::Exit::any;
+      nothing.quiet = false;
+    }
+    return {nothing};
+  }
   switch (turn.command) {
     case Command::hook_idle:
       return hook_idle(state, turn, alive);

@@ -286,6 +286,9 @@ Example generate(std::uint64_t seed, const Owners& owners) {
     if (i > 0 && d.chance(15)) own = own_version(d);
     example.turns.push_back(turn(d, own));
   }
+  // Drawn apart, so that the examples above stay what they were.
+  Draw apart(seed ^ 0x2545f4914f6cdd1dULL);
+  for (Turn& t : example.turns) t.no_home = apart.chance(3);
   return example;
 }
 

@@ -121,7 +121,7 @@ std::optional<ExampleFailure> effect_of(const HomeSeen& before, const HomeSeen& 
   return std::nullopt;
 }
 
-tool::ToolCommand command_for(const Stage& stage, const model::Turn& turn) {
+tool::ToolCommand command_at_home(const Stage& stage, const model::Turn& turn) {
   switch (turn.command) {
     case model::Command::version_remind: {
       tool::ToolCommand command = stage.remind_command(turn.argument);
@@ -142,6 +142,13 @@ tool::ToolCommand command_for(const Stage& stage, const model::Turn& turn) {
   command.env("TAV_OVERRIDE_PKG_VERSION", std::string_view(turn.own_version));
   if (turn.echo_commune) command.env("VESK_ECHO_COMMUNE", "1");
   command.payload(turn.payload.bytes());
+  return command;
+}
+
+// The turn's command; without a home, its home variables removed.
+tool::ToolCommand command_for(const Stage& stage, const model::Turn& turn) {
+  tool::ToolCommand command = command_at_home(stage, turn);
+  if (turn.no_home) command.env_remove("TAV_HOME").env_remove("HOME").env_remove("USERPROFILE");
   return command;
 }
 
