@@ -225,7 +225,7 @@ JsonText payload(Draw& d, const std::string& session) {
                                                                    : (d.chance(40) ? "true" : "false")));
   }
   for (const char* key : {"transcript_path", "cwd", "hook_event_name"}) {
-    if (d.chance(30)) text.members.push_back(member(key, json_string(key == std::string("cwd") ? "/work" : "Stop")));
+    if (d.chance(30)) text.members.push_back(member(key, json_string(key == std::string("cwd") ? "/home/user/project" : "Stop")));
   }
   if (d.chance(10)) {
     text.members.insert(text.members.begin(),
@@ -248,7 +248,9 @@ Turn turn(Draw& d, const std::string& own) {
   }
   if (kind < 13) {
     t.command = Command::mistyped;
-    t.word = d.pick({"hook_idle", "hook-idel", "Hook-Idle", "version_remind", "hookidle"});
+    // Words no tool would take for an alias of its two commands: a tool may
+    // well accept "hook_idle" or fold case, which the contract leaves open.
+    t.word = d.pick({"frobnicate", "hook-idel", "--no-such-option", "remind-version", "hookidle"});
     return t;
   }
   t.payload = payload(d, d.chance(85) ? std::string(kSession) : other_session(d));
