@@ -47,13 +47,18 @@ const std::string* JsonText::value_of(const std::string& key) const {
   return nullptr;
 }
 
+bool starts_with_next(const std::vector<Turn>& turns, std::size_t i) {
+  return turns[i].with_next && i + 1 < turns.size() && turns[i].command == Command::hook_idle &&
+         turns[i + 1].command == Command::hook_idle;
+}
+
 std::vector<std::vector<std::size_t>> turn_groups(const std::vector<Turn>& turns) {
   std::vector<std::vector<std::size_t>> groups;
   bool joined = false;
   for (std::size_t i = 0; i < turns.size(); ++i) {
     if (!joined) groups.emplace_back();
     groups.back().push_back(i);
-    joined = turns[i].with_next && i + 1 < turns.size();
+    joined = starts_with_next(turns, i);
   }
   return groups;
 }

@@ -64,6 +64,11 @@ struct Example {
   std::vector<Turn> turns;
 };
 
+// Whether turn `i` starts at the same moment as the next. Only Stop hooks
+// are started together: how a reminder and a hook that overlap may
+// interleave is the tool's own affair, which no serial order would judge.
+bool starts_with_next(const std::vector<Turn>& turns, std::size_t i);
+
 // The turns in groups started at the same moment, as index ranges.
 std::vector<std::vector<std::size_t>> turn_groups(const std::vector<Turn>& turns);
 

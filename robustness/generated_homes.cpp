@@ -27,7 +27,7 @@ std::string describe(const model::Example& example) {
   std::string out = model::describe_home(example.home);
   for (std::size_t i = 0; i < example.turns.size(); ++i) {
     out += "; turn " + std::to_string(i + 1) + ": " + model::describe_turn(example.turns[i]);
-    if (example.turns[i].with_next && i + 1 < example.turns.size()) out += " (at once with the next)";
+    if (model::starts_with_next(example.turns, i)) out += " (at once with the next)";
   }
   return out;
 }

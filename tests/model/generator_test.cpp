@@ -23,6 +23,21 @@ TEST(ModelGenerator, TheSeedAloneGivesTheExample) {
   EXPECT_GT(distinct.size(), 45u);
 }
 
+// Only Stop hooks start together: a reminder beside a hook may interleave
+// with it in ways no serial order shows, and that is the tool's affair.
+TEST(ModelGenerator, OnlyStopHooksStartAtOnce) {
+  model::Turn hook_at_once;
+  hook_at_once.with_next = true;
+  model::Turn remind;
+  remind.command = model::Command::version_remind;
+  remind.with_next = true;
+  using Groups = std::vector<std::vector<std::size_t>>;
+  EXPECT_EQ(model::turn_groups({hook_at_once, hook_at_once, model::Turn{}}), (Groups{{0, 1, 2}}));
+  EXPECT_EQ(model::turn_groups({hook_at_once, remind, model::Turn{}}), (Groups{{0}, {1}, {2}}));
+  EXPECT_EQ(model::turn_groups({remind, hook_at_once}), (Groups{{0}, {1}}));
+  EXPECT_EQ(model::turn_groups({hook_at_once}), (Groups{{0}}));
+}
+
 // A failure that needs one perch named q and one hook-idle turn shrinks to
 // exactly those, whatever else the example held.
 TEST(ModelShrink, KeepsOnlyWhatTheFailureNeeds) {
