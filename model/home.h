@@ -54,7 +54,7 @@ struct Turn {
   JsonText payload;                     // hook-idle's standard input
   std::string own_version = "1.10.10";  // TAV_OVERRIDE_PKG_VERSION
   bool echo_commune = false;            // VESK_ECHO_COMMUNE=1
-  bool no_home = false;                 // TAV_HOME, HOME and USERPROFILE unset: no home at all
+  bool no_home = false;                 // TAV_HOME unset, HOME a home that cannot be: no home at all
   std::string argument;                 // version-remind's version
   bool with_next = false;               // starts at the same moment as the next turn
 };

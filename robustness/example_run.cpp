@@ -148,7 +148,10 @@ tool::ToolCommand command_at_home(const Stage& stage, const model::Turn& turn) {
 // The turn's command; without a home, its home variables removed.
 tool::ToolCommand command_for(const Stage& stage, const model::Turn& turn) {
   tool::ToolCommand command = command_at_home(stage, turn);
-  if (turn.no_home) command.env_remove("TAV_HOME").env_remove("HOME").env_remove("USERPROFILE");
+  // HOME unset would let a tool fall back to the user's real home from the
+  // password database; a home below /dev/null can be neither read nor made,
+  // by root neither.
+  if (turn.no_home) command.env_remove("TAV_HOME").env("HOME", "/dev/null").env("USERPROFILE", "/dev/null");
   return command;
 }
 
