@@ -98,7 +98,8 @@ class HomeRules {
     if (contains(rules_.spools, path)) return spool_allowed(change);
     if (is_spool_file(path) || contains(rules_.markers, path)) return true;
     if (is_tools_own(path)) return true;
-    return change.before == nullptr && rules_.new_own_files && may_hold_new_files(path.parent_path());
+    if (change.before != nullptr || !rules_.new_own_files) return false;
+    return may_hold_new_files(path.parent_path()) || is_file_beside_perches(change);
   }
 
   std::string violation(const Change& change) const {
@@ -139,6 +140,13 @@ class HomeRules {
       if (rules_.tools_own.contains(at)) return true;
     }
     return false;
+  }
+
+  // A file of the tool's own directly in `veskery` (a lock over all the
+  // perches, say); never a directory there, which would stand as a perch.
+  bool is_file_beside_perches(const Change& change) const {
+    return change.path.parent_path() == home_ / "veskery" && change.after != nullptr &&
+           change.after->type == fs::file_type::regular;
   }
 
   // The home, a matched perch, or a directory that the tool made (in this
