@@ -24,6 +24,17 @@ bool garbage_char(char c) {
   return !semver_char;
 }
 
+// The SemVer version a lenient reader may take such text for: without a
+// leading "v", and with the missing minor or patch as 0 (v1.2 as 1.2.0).
+std::optional<std::string> resembled_version(std::string text) {
+  if (!text.empty() && (text[0] == 'v' || text[0] == 'V')) text.erase(0, 1);
+  const std::size_t core_end = std::min(text.find_first_of("-+"), text.size());
+  const auto dots = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(core_end), '.');
+  for (auto i = dots; i < 2; ++i) text.insert(core_end, ".0");
+  if (!parse_version(text)) return std::nullopt;
+  return text;
+}
+
 // A string member's value as a version: a SemVer version is one; text a
 // SemVer reader might still be lenient about (v1.2.3, 1.2) may be one; any
 // other text is none.
@@ -33,7 +44,9 @@ std::vector<SentinelReading> version_readings(const std::string& text) {
     return {{text}};
   }
   if (text.empty() || std::any_of(text.begin(), text.end(), garbage_char)) return {{std::nullopt}};
-  return {{text}, {std::nullopt}};
+  std::vector<SentinelReading> readings{{text}, {std::nullopt}};
+  if (const auto resembled = resembled_version(text)) readings.push_back({*resembled});
+  return readings;
 }
 
 std::vector<SentinelReading> sentinel_readings(const std::optional<JsonText>& sentinel) {

@@ -97,6 +97,8 @@ TEST(ModelContract, HookIdleOutcomes) {
       {"sentinel with trailing text", home(kV + " x", {{"p", p}}), hook(), {kFirstInstall}},
       {"sentinel version repeated, first an array", home(R"({"version":[],"version":"1.10.9"})", {{"p", p}}), hook(),
        {kBlock, kFirstInstall}},
+      {"a sentinel version with a leading v", home(R"({"version":"v1.10.9"})", {{"p", p}}), hook(),
+       {kBlock, kFirstInstall, kQuiet, "one block v1.10.9 → 1.10.10 in p, the sentinel holding 1.10.10"}},
       {"payload not JSON", home(kV, {{"p", p}}), hook("session_id s"), {kQuiet}},
       {"payload with a comment", home(kV, {{"p", p}}), hook(R"({/*c*/"session_id":"s"})"), {kBlock, kQuiet}},
   };
