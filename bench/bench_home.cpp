@@ -89,17 +89,7 @@ tool::ToolCommand BenchHome::hook_idle() const {
 
 tool::ToolCommand BenchHome::hook_idle_as(const fs::path& program) const {
   const tool::ToolCommand like = hook_idle();
-  tool::ToolCommand command(program);
-  for (const std::string& argument : like.args()) command.arg(argument);
-  for (const auto& [name, value] : like.env_changes()) {
-    if (value) {
-      command.env(name, std::string_view(*value));
-    } else {
-      command.env_remove(name);
-    }
-  }
-  if (like.payload_bytes()) command.payload(*like.payload_bytes());
-  return command;
+  return like.with_program(program, like.args());
 }
 
 fs::path BenchHome::self_spool(std::string_view suffix) const {

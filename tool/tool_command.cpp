@@ -47,4 +47,11 @@ ToolCommand& ToolCommand::working_directory(std::filesystem::path dir) {
   return *this;
 }
 
+ToolCommand ToolCommand::with_program(std::filesystem::path program, std::vector<std::string> arguments) const {
+  ToolCommand changed = *this;
+  changed.program_ = std::move(program);
+  changed.args_ = std::move(arguments);
+  return changed;
+}
+
 }  // namespace tool

@@ -29,6 +29,9 @@ class ToolCommand {
   ToolCommand& payload(std::string_view bytes);  // replaces an earlier payload
   // Where the tool runs; without one, in the suite's own working directory.
   ToolCommand& working_directory(std::filesystem::path dir);
+  // The same environment, payload and working directory for another
+  // program and arguments (a wrapper, a limit program).
+  ToolCommand with_program(std::filesystem::path program, std::vector<std::string> arguments) const;
 
   const std::filesystem::path& program() const noexcept { return program_; }
   const std::vector<std::string>& args() const noexcept { return args_; }

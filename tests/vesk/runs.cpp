@@ -40,22 +40,6 @@ std::string whole_memory_file(const toolkit::UniqueFd& file) {
   }
 }
 
-// The command's environment and payload for another program and arguments.
-tool::ToolCommand with_program(const tool::ToolCommand& command, const fs::path& program,
-                               const std::vector<std::string>& arguments) {
-  tool::ToolCommand changed(program);
-  for (const std::string& argument : arguments) changed.arg(argument);
-  for (const auto& [name, value] : command.env_changes()) {
-    if (value) {
-      changed.env(name, std::string_view(*value));
-    } else {
-      changed.env_remove(name);
-    }
-  }
-  if (command.payload_bytes()) changed.payload(*command.payload_bytes());
-  return changed;
-}
-
 }  // namespace
 
 tool::ToolCommand hook_idle(const fs::path& home, std::string_view payload) {
@@ -71,7 +55,7 @@ tool::ToolCommand version_remind(const fs::path& home, std::optional<std::string
 }
 
 tool::ToolCommand with_arguments(const tool::ToolCommand& command, const std::vector<std::string>& arguments) {
-  return with_program(command, command.program(), arguments);
+  return command.with_program(command.program(), arguments);
 }
 
 tool::ToolOutput run(const tool::ToolCommand& command) { return tool::run(command, kFailure); }
@@ -108,7 +92,7 @@ PayloadRun run_counting_payload(const tool::ToolCommand& command) {
 tool::ToolOutput run_with_file_size_limit(const tool::ToolCommand& command, std::size_t max_file_size) {
   std::vector<std::string> arguments{std::to_string(max_file_size), command.program().native()};
   arguments.insert(arguments.end(), command.args().begin(), command.args().end());
-  return run(with_program(command, fs::path(VC_TEST_BIN_DIR) / "vc_file_size_limit", arguments));
+  return run(command.with_program(fs::path(VC_TEST_BIN_DIR) / "vc_file_size_limit", arguments));
 }
 
 Started::Started(const tool::ToolCommand& command) : child_(command, kFailure) {
