@@ -5,6 +5,7 @@
 
 #include "model/block.h"
 #include "model/json_reading.h"
+#include "toolkit/shown_text.h"
 
 namespace model {
 
@@ -112,7 +113,7 @@ bool effect_fits(const Course& course, const std::optional<std::string>& sentine
 
 std::string cut(const std::string& text) {
   if (text.size() <= kShownSentinel) return text;
-  return text.substr(0, kShownSentinel) + "… (" + std::to_string(text.size() - kShownSentinel) + " more bytes)";
+  return text.substr(0, kShownSentinel) + toolkit::more_bytes_note(text.size() - kShownSentinel);
 }
 
 std::string describe_course(const Course& course) {
