@@ -12,8 +12,7 @@
 int main(int argc, char** argv) {
   tool::adopt_orphans_or_warn(std::cerr);
   toolkit::on_last_resort(tool::end_every_child);
-  const suite::SuiteIdentity identity{"version_changelog_robustness",
-                                      "Runs the version_changelog robustness cases against vesk.", fixtures::kHomePrefix,
-                                      fixtures::kPerchDescriptors};
+  const suite::SuiteIdentity identity = fixtures::suite_identity(
+      "version_changelog_robustness", "Runs the version_changelog robustness cases against vesk.");
   return suite::run_harness(argc, argv, identity, robustness::registry());
 }

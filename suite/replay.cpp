@@ -95,7 +95,7 @@ void ReplayLog::after_run(const ReplayRun& replay) {
     write_file_atomically(run->directory / "stdout", replay.stdout_bytes);
     write_file_atomically(run->directory / "stderr", replay.stderr_bytes);
     const fs::path script = run->directory / "replay.sh";
-    write_file_atomically(script, replay_script(replay, run->home, case_name_, static_cast<long>(::getpid()), suite_.owner_files));
+    write_file_atomically(script, replay_script(replay, run->home, case_name_, static_cast<long>(::getpid()), suite_));
     // It holds the whole environment of the run: for the owner only, like the home.
     fs::permissions(script, fs::perms::owner_all);
     run->complete = true;

@@ -74,7 +74,7 @@ visit($root);
 print "$changed\n";
 )PERL";
 
-std::string header(const ReplayRun& run, std::string_view case_name) {
+std::string header(const ReplayRun& run, std::string_view case_name, const ReplayVariables& variables) {
   std::string text = "#!/bin/sh\n";
   text += "# Replays tool run " + std::to_string(run.number) + " of the case " + std::string(case_name) + ":\n";
   text += R"SH(# the same argument vector, environment, working directory and standard
@@ -85,10 +85,13 @@ std::string header(const ReplayRun& run, std::string_view case_name) {
 # long as the tool runs; the first line on standard error then says so.
 # The copy stays there afterwards; the next replay replaces it.
 #
-#   VESK_REPLAY_WRAPPER  words put before the program, inside the run's exact
-#                        environment, e.g. 'strace -f -o trace' or
-#                        'gdb -batch -ex run -ex bt --args'
-#   VESK_SUITE_TIMEOUT   the time limit in seconds instead of the recorded one
+)SH";
+  text += "#   " + std::string(variables.wrapper) + "\n";
+  text += R"SH(#       words put before the program, inside the run's exact environment,
+#       e.g. 'strace -f -o trace' or 'gdb -batch -ex run -ex bt --args'
+)SH";
+  text += "#   " + std::string(variables.time_limit) + "\n";
+  text += R"SH(#       the time limit in seconds instead of the recorded one
 #
 # Standard output and standard error are the tool's; then one line on
 # standard error gives the status beside the recorded one, and a second
@@ -133,8 +136,10 @@ std::string shell_word(std::string_view text) {
 }
 
 std::string replay_script(const ReplayRun& run, const std::filesystem::path& home, std::string_view case_name,
-                          long suite_pid, const OwnerFiles& owner_files) {
-  std::string text = header(run, case_name);
+                          long suite_pid, const SuiteIdentity& suite) {
+  const OwnerFiles& owner_files = suite.owner_files;
+  const ReplayVariables& variables = suite.replay_variables;
+  std::string text = header(run, case_name, variables);
   text += "home=" + shell_word(home.native()) + "\n";
   text += kRestoreHome;
   const std::string owner = std::to_string(suite_pid);
@@ -151,10 +156,10 @@ std::string replay_script(const ReplayRun& run, const std::filesystem::path& hom
   text += "cd -- " + shell_word(run.working_directory.native()) + "\n";
   text += "runner=" + shell_word(kRunner) + "\n";
   text += "set -f +e\n";
-  text += "cat -- \"$here/payload\" | perl -e \"$runner\" -- \"${VESK_SUITE_TIMEOUT:-" + run.time_limit + "}\" " +
+  text += "cat -- \"$here/payload\" | perl -e \"$runner\" -- \"${" + std::string(variables.time_limit) + ":-" + run.time_limit + "}\" " +
           shell_word(run.status) + " \\\n  env -i --";
   for (const std::string& entry : run.environment) text += " \\\n  " + shell_word(entry);
-  text += " \\\n  ${" + std::string(kReplayWrapperVariable) + "-}";
+  text += " \\\n  ${" + std::string(variables.wrapper) + "-}";
   for (const std::string& argument : run.argv) text += " \\\n  " + shell_word(argument);
   text += "\nstatus=$?\n";
   text += "echo \"replay: the home is left at $home\" >&2\n";

@@ -13,10 +13,10 @@
 // signal). The copy stays for inspection; the next replay replaces it, but
 // never a directory that a replay did not make.
 //
-// The caller's environment may hold, for the script itself:
-//   VESK_REPLAY_WRAPPER  words put before the program, inside the exact
-//                        environment: `strace -f -o trace`, `gdb -batch -ex run -ex bt --args`
-//   VESK_SUITE_TIMEOUT   the time limit in seconds instead of the recorded one
+// The caller's environment may hold, for the script itself, the suite's
+// `replay_variables`: words put before the program, inside the exact
+// environment (`strace -f -o trace`, `gdb -batch -ex run -ex bt --args`), and
+// the time limit in seconds instead of the recorded one.
 
 #include <filesystem>
 #include <string>
@@ -27,12 +27,10 @@
 
 namespace suite {
 
-inline constexpr const char* kReplayWrapperVariable = "VESK_REPLAY_WRAPPER";
-
-// `suite_pid`: the suite's process, which the home's `owner_files` name as
-// their owner (the fixtures write it).
+// `suite_pid`: the suite's process, which the home's `suite.owner_files` name
+// as their owner (the fixtures write it).
 std::string replay_script(const ReplayRun& run, const std::filesystem::path& home, std::string_view case_name,
-                          long suite_pid, const OwnerFiles& owner_files);
+                          long suite_pid, const SuiteIdentity& suite);
 
 // `text` as one word of a POSIX shell: in single quotes, each ' as '\''.
 std::string shell_word(std::string_view text);

@@ -15,11 +15,18 @@ struct OwnerFiles {
   std::string_view many;          // and several
 };
 
+// The variables a replay script reads from its caller's environment.
+struct ReplayVariables {
+  std::string_view time_limit;  // the time limit in seconds instead of the recorded one
+  std::string_view wrapper;     // words put before the program, inside the run's exact environment
+};
+
 struct SuiteIdentity {
   std::string_view name;         // the program's name when argv[0] is missing (help, JUnit report)
   std::string_view description;  // the first line of --help
   std::string_view home_prefix;  // names the replay material's staging directory, <prefix>-replay-XXXXXX
   OwnerFiles owner_files;        // none: the pattern is empty
+  ReplayVariables replay_variables;
 };
 
 }  // namespace suite

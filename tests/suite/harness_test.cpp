@@ -45,7 +45,7 @@ Outcome run(suite::Registry registry, std::vector<std::string> args) {
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::ostringstream out, err;
-  const suite::SuiteIdentity identity{"harness_test", "Runs the harness's own test cases.", "harness_test", {}};
+  const suite::SuiteIdentity identity{"harness_test", "Runs the harness's own test cases.", "harness_test", {}, {"HARNESS_TEST_TIMEOUT", "HARNESS_TEST_WRAPPER"}};
   int status = suite::run_harness(static_cast<int>(args.size()), argv.data(), identity, registry, out, err);
   return {status, out.str(), err.str()};
 }

@@ -29,7 +29,7 @@ std::string read_only_copy_goes() {
   {
     suite::CaseCapture capture;
     suite::CaseScope scope(capture);
-    const suite::SuiteIdentity identity{"replay_log_test", "", "replay_log_test", {}};
+    const suite::SuiteIdentity identity{"replay_log_test", "", "replay_log_test", {}, {"REPLAY_LOG_TEST_TIMEOUT", "REPLAY_LOG_TEST_WRAPPER"}};
     suite::ReplayLog log("read_only_home", identity);
     suite::HomeDir home;
     log.home_created(home.path());
