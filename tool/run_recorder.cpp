@@ -1,6 +1,7 @@
 #include "tool/run_recorder.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <system_error>
 
@@ -21,6 +22,13 @@ ReplayRun replay_of(const RunRecord& record, std::size_t number, std::chrono::mi
   ReplayRun replay;
   replay.number = number;
   replay.argv = record.argv;
+  // The script runs the program from the run's working directory; a
+  // relative program was found from the suite's, as the spawn found it.
+  if (!replay.argv.empty() && std::filesystem::path(replay.argv.front()).is_relative()) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(replay.argv.front(), ec);
+    if (!ec) replay.argv.front() = absolute.native();
+  }
   replay.environment = record.environment;
   replay.working_directory = record.working_directory;
   replay.payload = record.payload.value_or("");

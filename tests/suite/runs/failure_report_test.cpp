@@ -374,6 +374,21 @@ TEST(Replay, AScriptLeavesAloneAHomeMadeWhereItsCopyWasRemoved) {
   expect_users_home_left_alone(kept_replay);
 }
 
+// A relative VESK_EXE is found from the suite's directory, also for a run in
+// a working directory of its own (the robustness suite's); so is its replay,
+// which runs in that directory.
+TEST(Replay, ARelativeToolPathReplaysFromTheRunsOwnWorkingDirectory) {
+  Scratch scratch;
+  const fs::path tool = fs::relative(scratch.tool("exits_3", "exit 3\n"), fs::current_path());
+  ASSERT_TRUE(tool.is_relative()) << tool;
+  const SuiteRun run = run_suite(scratch, tool, {"--keep-failed", "--exact", kOneRobustnessCase.front()}, {}, kRobustness);
+  const std::vector<fs::path> scripts = replay_scripts(block_of(run.out(), kOneRobustnessCase.front()));
+  ASSERT_FALSE(scripts.empty()) << run.out();
+  const ReplayRun replayed = replay(scripts.back());
+  EXPECT_EQ(replayed.exit_code, 3) << replayed.err;
+  EXPECT_TRUE(contains(replayed.err, "replay: exit code 3 (recorded: exit code 3)\n")) << replayed.err;
+}
+
 TEST(Replay, APassingCaseUnderKeepFailedLeavesNothingBehind) {
   Scratch scratch;
   const SuiteRun run = run_suite(scratch, kBin / "vesk", {"--keep-failed", "--exact", "version_remind_rollback_round_trip"});
