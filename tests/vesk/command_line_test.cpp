@@ -22,6 +22,8 @@ using namespace vesk_test;
 
 // CLI11's status for a usage error (a missing command or argument).
 constexpr int kUsageError = 106;
+// CLI11's status for an argument no option or positional takes.
+constexpr int kExtraArgument = 109;
 
 std::string main_help(const std::string& program) {
   return "vesk: tells the user about a new plug-in version once, after the next turn.\n"
@@ -69,6 +71,8 @@ TEST(VeskCommandLine, TextsAndExitStatuses) {
       {{"hook-idel"}, kUsageError, "", "A subcommand is required\n" + usage_hint},
       {{"version_remind", "1.2.3"}, kUsageError, "", "A subcommand is required\n" + usage_hint},
       {{"version-remind"}, kUsageError, "", "VERSION is required\n" + usage_hint},
+      // One argument too many is CLI11's other status, and records nothing.
+      {{"version-remind", "1.2.3", "1.2.4"}, kExtraArgument, "", "The following argument was not expected: 1.2.4\n" + usage_hint},
       {{"hook-idle", "--help"}, 0, hook_idle_help(program), ""},
       {{"version-remind", "--help"}, 0, version_remind_help(program), ""},
   };

@@ -76,6 +76,16 @@ TEST_F(HookIdle, EqualSentinelIsNotEvenRewritten) {
   expect_untouched(hook_idle(home()));
 }
 
+// The quiet path reads no descriptor: one over the size limit, which the
+// search for the session's perch would name on stderr, goes unmentioned.
+TEST_F(HookIdle, EqualSentinelReadsNoDescriptor) {
+  fixtures::write_sentinel(home(), kToolVersion);
+  fixtures::make_perch(home(), "a-huge");
+  fixtures::write_whole_file(home() / "veskery" / "a-huge" / "info.json",
+                             R"({"session_id":"test-session","pad":")" + std::string(100 * 1024, 'x') + "\"}");
+  expect_untouched(hook_idle(home()));
+}
+
 TEST_F(HookIdle, OwnVersionIsTheOverrideElseTheBuiltInOne) {
   fixtures::write_sentinel(home(), vesk::kBuiltinVersion);
   tool::ToolCommand builtin = hook_idle(home());
@@ -118,11 +128,19 @@ TEST_F(HookIdle, FirstInstallWritesTheSentinelAndQueuesNothing) {
 }
 
 TEST_F(HookIdle, FirstInstallCreatesTheDefaultHome) {
-  tool::ToolCommand call = hook_idle(home());
-  call.env_remove("TAV_HOME");
-  run_hook(call);
-  EXPECT_EQ(fixtures::read_whole_file(home() / ".tav" / "last-seen-version.json"), kNewSentinel);
-  EXPECT_EQ(fixtures::read_whole_file(sentinel_path(home())), R"({"version":"1.10.9"})");
+  for (const bool empty : {false, true}) {  // TAV_HOME unset, or set but empty
+    SCOPED_TRACE(empty ? "TAV_HOME empty" : "TAV_HOME unset");
+    fs::remove_all(home() / ".tav");
+    tool::ToolCommand call = hook_idle(home());
+    if (empty) {
+      call.env("TAV_HOME", "");
+    } else {
+      call.env_remove("TAV_HOME");
+    }
+    run_hook(call);
+    EXPECT_EQ(fixtures::read_whole_file(home() / ".tav" / "last-seen-version.json"), kNewSentinel);
+    EXPECT_EQ(fixtures::read_whole_file(sentinel_path(home())), R"({"version":"1.10.9"})");
+  }
 }
 
 TEST_F(HookIdle, MismatchQueuesTheBlockOnceAndRewritesTheSentinel) {

@@ -116,6 +116,19 @@ TEST_F(Links, EchoCommuneMarkerIsNotMadeThroughALink) {
   const tool::ToolOutput linked = run_hook(hook_idle(home(), R"({"session_id":"test-session-live"})"));
   EXPECT_FALSE(fs::exists(outside_marker));
   EXPECT_NE(linked.stderr_bytes.find("veskery\" is a symbolic link"), std::string::npos) << linked.stderr_bytes;
+
+  // Real perches, but the marker itself a link to a file outside: left alone.
+  fs::remove(home() / "veskery");
+  fs::rename(outside() / "veskery", home() / "veskery");
+  const fs::path marker = home() / "veskery" / "test-live-psyche" / ".more-done";
+  fs::create_symlink(outside() / "marker", marker);
+  const tool::ToolOutput marker_linked = run_hook(hook_idle(home(), R"({"session_id":"test-session-live"})"));
+  EXPECT_FALSE(fs::exists(outside() / "marker"));
+  EXPECT_TRUE(fs::is_symlink(marker));
+  EXPECT_NE(marker_linked.stderr_bytes.find(".more-done\" is a symbolic link"), std::string::npos)
+      << marker_linked.stderr_bytes;
+  EXPECT_EQ(marker_linked.stderr_bytes.find('\n'), marker_linked.stderr_bytes.size() - 1)
+      << "one line: " << marker_linked.stderr_bytes;
 }
 
 }  // namespace
