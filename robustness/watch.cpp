@@ -32,6 +32,17 @@ bool is_own_home_file(const TreeChange& change, const fs::path& home, const Tree
   return is_regular_file(change, before, after);
 }
 
+// A file of the tool's own directly in `veskery` (a lock over the perches),
+// as the frame allows it; never one named like a perch's own files, which
+// is what a path built from the id "." would make there.
+bool is_file_beside_perches(const TreeChange& change, const fs::path& home, const TreeSnapshot& before,
+                            const TreeSnapshot& after) {
+  if (change.path.parent_path() != home / "veskery") return false;
+  const std::string name = change.path.filename().native();
+  if (name.starts_with("spool.db") || name == "info.json" || name == "ready" || name == ".more-done") return false;
+  return is_regular_file(change, before, after);
+}
+
 void expect_changes(const Input& input, const TreeSnapshot& before, const TreeSnapshot& after,
                     const std::function<bool(const TreeChange&)>& allowed) {
   const std::vector<TreeChange> changes = tree_changes(before, after, allowed);
@@ -54,6 +65,7 @@ void expect_only_own_files(const Input& input, const Stage& stage, const TreeSna
   const auto allowed = [&](const TreeChange& change) {
     if (change.path == home) return true;  // its own entries changed
     if (is_own_home_file(change, home, before, after)) return true;
+    if (is_file_beside_perches(change, home, before, after)) return true;
     return perches.contains(change.path.parent_path()) && is_regular_file(change, before, after);
   };
   expect_changes(input, before, after, allowed);
