@@ -124,8 +124,10 @@ std::optional<std::vector<std::vector<std::string>>> rows_of(sqlite3* db, const 
 
 std::optional<TableRows> table_rows(sqlite3* db, const std::string& name) {
   TableRows table;
+  // The columns `SELECT *` gives, in its order: generated ones (hidden 2
+  // and 3) too, which pragma_table_info leaves out.
   const std::optional<std::vector<std::vector<std::string>>> columns =
-      rows_of(db, "SELECT name FROM pragma_table_info(" + quoted_name(name) + ") ORDER BY cid");
+      rows_of(db, "SELECT name FROM pragma_table_xinfo(" + quoted_name(name) + ") WHERE hidden IN (0, 2, 3) ORDER BY cid");
   if (!columns) return std::nullopt;
   // A cell is its type digit, its size, ':' and its bytes.
   for (const std::vector<std::string>& column : *columns) table.columns.push_back(column[0].substr(column[0].find(':') + 1));
@@ -139,6 +141,20 @@ std::optional<TableRows> table_rows(sqlite3* db, const std::string& name) {
 }
 
 }  // namespace
+
+std::vector<std::string> insertable_columns(const fs::path& spool, std::string_view table) {
+  int opened = SQLITE_OK;
+  const Db db = open_db(spool, SQLITE_OPEN_READONLY, &opened);
+  if (opened != SQLITE_OK) return {};
+  const auto names =
+      rows_of(db.get(), "SELECT name FROM pragma_table_xinfo(" + quoted_name(table) + ") WHERE hidden = 0 ORDER BY cid");
+  std::vector<std::string> columns;
+  if (!names) return columns;
+  for (const std::vector<std::string>& cell : *names) columns.push_back(cell[0].substr(cell[0].find(':') + 1));
+  return columns;
+}
+
+std::string sql_identifier(std::string_view name) { return quoted_name(name); }
 
 std::optional<SpoolTables> spool_tables(const fs::path& spool) {
   std::error_code ec;

@@ -31,7 +31,15 @@ std::optional<std::string> query_rows(const std::filesystem::path& path, std::st
 // The rows of every sender but `version-change`, in id order.
 std::optional<std::string> other_senders_rows(const std::filesystem::path& spool);
 
-// One table as SQLite reads it: its columns, and its rows, each as its
+// The columns of `table` that an INSERT can be given values for, in their
+// order (generated columns left out); empty when it cannot be read.
+std::vector<std::string> insertable_columns(const std::filesystem::path& spool, std::string_view table);
+
+// `name` as an SQL identifier, in double quotes.
+std::string sql_identifier(std::string_view name);
+
+// One table as SQLite reads it: its columns (as `SELECT *` gives them,
+// generated ones too), and its rows, each as its
 // cells (type and bytes, as query_rows shows a column), the rowid first
 // where the table has one, in rowid order.
 struct TableRows {

@@ -50,6 +50,14 @@ struct Stage {
   robustness::FrameScope scope() const { return {home, {root.path()}}; }
 };
 
+void with_generated_column(const fs::path& spool) {
+  robustness::run_sql(spool,
+                      "DROP TABLE messages;"
+                      "CREATE TABLE messages (id INTEGER PRIMARY KEY, size INTEGER GENERATED ALWAYS AS (length(body)),"
+                      " from_id TEXT, body TEXT);"
+                      "INSERT INTO messages (from_id, body) VALUES ('user', 'hello');");
+}
+
 FrameRules hook_turn() {
   FrameRules rules;
   rules.sentinel = SentinelMay::be_rewritten;
@@ -89,6 +97,18 @@ const std::vector<FrameCase> kCases = {
      [](const Stage& s) { robustness::run_sql(s.spool, "UPDATE messages SET body = 'read' WHERE id = 1"); }, {},
      "rows already in the spool must stay as they were; changed: veskery/self/spool.db (table messages: the row "
      "of rowid 1 changed or went)"},
+    // Generated columns come in SELECT * but not in pragma_table_info: every
+    // stored cell must still be compared with its own column.
+    {"another sender's row changed, a generated column before it",
+     [](const Stage& s) { robustness::run_sql(s.spool, "UPDATE messages SET body = 'HELLO' WHERE id = 1"); },
+     [](const Stage& s, FrameRules&) { with_generated_column(s.spool); },
+     "rows already in the spool must stay as they were; changed: veskery/self/spool.db (table messages: the row "
+     "of rowid 1 changed or went)"},
+    {"a row appended, a generated column before the others",
+     [](const Stage& s) {
+       robustness::run_sql(s.spool, "INSERT INTO messages (from_id, body) VALUES ('version-change', 'b')");
+     },
+     [](const Stage& s, FrameRules&) { with_generated_column(s.spool); }, ""},
     {"a file in another perch",
      [](const Stage& s) { fixtures::write_whole_file(s.home / "veskery" / "other" / "spool.db", ""); }, {},
      kHookTurn + "created: veskery/other/spool.db"},
