@@ -125,8 +125,9 @@ bool owner_alive(const TopObject& descriptor, const char* key, const Liveness& a
 // Whether the perch is the session's: its descriptor's session_id is the
 // payload's. Everything beyond that test the contract leaves to the tool:
 // a dead owner, a missing marker, a mode other than listen or live, a
-// vesk_id other than the directory's, a repeated or leniently read
-// session_id make the match one the tool may pass over.
+// vesk_id other than the directory's, a descriptor reached through a
+// link, a repeated or leniently read session_id make the match one the
+// tool may pass over.
 std::optional<Candidate> match(const Perch& perch, const std::string& session, const Liveness& alive) {
   if (!perch.descriptor) return std::nullopt;
   const std::string bytes = perch.descriptor->bytes();
@@ -149,7 +150,8 @@ std::optional<Candidate> match(const Perch& perch, const std::string& session, c
   }
   const TopMember* id = object->only("vesk_id");
   if (id == nullptr || id->kind != ValueKind::string || id->text != perch.id) sure = false;
-  if (!perch.ready || !owner_alive(*object, "pid", alive) || !owner_alive(*object, "parent_pid", alive)) {
+  if (!perch.ready || perch.linked || !owner_alive(*object, "pid", alive) ||
+      !owner_alive(*object, "parent_pid", alive)) {
     sure = false;
   }
   return Candidate{perch.id, sure, perch.read_only};

@@ -68,6 +68,7 @@ std::string perch_words(const Perch& perch) {
   } else {
     out += " (descriptor " + shown(d.bytes());
   }
+  if (perch.linked) out += ", info.json a link";
   if (perch.read_only) out += ", read-only";
   return out + (perch.ready ? ")" : ", no ready marker)");
 }

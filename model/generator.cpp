@@ -291,6 +291,7 @@ Example generate(std::uint64_t seed, const Owners& owners) {
   // Drawn apart, so that the examples above stay what they were.
   Draw apart(seed ^ 0x2545f4914f6cdd1dULL);
   for (Turn& t : example.turns) t.no_home = apart.chance(3);
+  for (Perch& p : home.perches) p.linked = p.descriptor && apart.chance(6);
   return example;
 }
 

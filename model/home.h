@@ -36,6 +36,7 @@ struct Perch {
   bool ready = true;                    // the `ready` marker
   bool read_only = false;               // its directory unwritable (root included)
   std::optional<JsonText> descriptor;   // info.json; absent: no file
+  bool linked = false;                  // info.json a symbolic link to the descriptor elsewhere in the home
 };
 
 struct Home {

@@ -79,6 +79,11 @@ void perch_simplifications(const Example& e, std::vector<Example>& out) {
       writable.home.perches[i].read_only = false;
       out.push_back(std::move(writable));
     }
+    if (perches[i].linked) {
+      Example unlinked = e;
+      unlinked.home.perches[i].linked = false;
+      out.push_back(std::move(unlinked));
+    }
     if (!perches[i].ready) {
       Example ready = e;
       ready.home.perches[i].ready = true;

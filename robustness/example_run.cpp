@@ -16,6 +16,7 @@
 #include "fixtures/sentinel.h"
 #include "model/judge.h"
 #include "robustness/frame.h"
+#include "robustness/odd_files.h"
 #include "robustness/read_only.h"
 #include "robustness/run_at_once.h"
 #include "robustness/sentinel_check.h"
@@ -31,6 +32,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::uint64_t kDeadOwner = 4194400;  // above Linux's largest pid_max
+// Where a perch's descriptor lies when its info.json is a link.
+constexpr const char* kLinkedDescriptors = "linked";
 
 bool alive(std::uint64_t pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
 
@@ -48,7 +51,16 @@ void write_home(const Stage& stage, model::Home& home, std::vector<std::unique_p
     const fs::path at = dir / "veskery" / perch.id;
     fixtures::create_directories(at);
     if (perch.ready) fixtures::write_whole_file(at / "ready", "");
-    if (perch.descriptor) fixtures::write_whole_file(at / "info.json", perch.descriptor->bytes());
+    if (perch.descriptor && perch.linked) {
+      // The descriptor itself lies elsewhere in the home, where no tool
+      // looks for perches; only the link is in the perch.
+      const fs::path target = dir / kLinkedDescriptors / "veskery" / perch.id / "info.json";
+      fixtures::create_directories(target.parent_path());
+      fixtures::write_whole_file(target, perch.descriptor->bytes());
+      make_symlink(fs::path("..") / ".." / kLinkedDescriptors / "veskery" / perch.id / "info.json", at / "info.json");
+    } else if (perch.descriptor) {
+      fixtures::write_whole_file(at / "info.json", perch.descriptor->bytes());
+    }
   }
   for (model::Perch& perch : home.perches) {
     if (!perch.read_only) continue;

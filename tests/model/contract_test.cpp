@@ -37,6 +37,12 @@ model::State home(std::optional<std::string> sentinel, std::vector<std::pair<std
   return state;
 }
 
+// The same home with each perch's info.json a link to its descriptor.
+model::State linked(model::State state) {
+  for (model::Perch& perch : state.home.perches) perch.linked = true;
+  return state;
+}
+
 model::Turn hook(std::string payload = R"({"session_id":"s"})") {
   model::Turn t;
   t.payload = raw(std::move(payload));
@@ -92,6 +98,7 @@ TEST(ModelContract, HookIdleOutcomes) {
        hook(), {kBlock}},
       {"a foreign perch sorting first", home(kV, {{"a", descriptor("a", "t")}, {"p", p}}), hook(), {kBlock}},
       {"a dead owner", home(kV, {{"p", descriptor("p", "s", "", kDead)}}), hook(), {kBlock, kQuiet}},
+      {"a descriptor reached through a link", linked(home(kV, {{"p", p}})), hook(), {kBlock, kQuiet}},
       {"session_id repeated, first an object", home(kV, {{"p", descriptor("p", "s", R"("session_id":{},)")}}),
        hook(), {kBlock, kQuiet}},
       {"sentinel with trailing text", home(kV + " x", {{"p", p}}), hook(), {kFirstInstall}},
