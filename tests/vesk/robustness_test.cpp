@@ -312,6 +312,27 @@ TEST(VeskRobustness, SentinelLockWaitIsBounded) {
   EXPECT_NO_THROW(vesk::SentinelLock(scratch.path(), std::chrono::seconds(20)));
 }
 
+// The hook itself, against a holder that keeps the lock past its wait (10 s):
+// it gives up in one line, exit 0, and changes nothing, so the next turn
+// delivers.
+TEST(VeskRobustness, AHookThatCannotTakeTheLockChangesNothing) {
+  Mismatch m;
+  const fs::path lock_path = m.home() / vesk::kSentinelLockName;
+  fixtures::write_whole_file(lock_path, "");
+  const auto before = tree_snapshot(m.home());
+  {
+    vesk::UniqueFd holder(::open(lock_path.c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(holder);
+    ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
+    const tool::ToolOutput outcome = m.run_quiet(hook_idle(m.home()));
+    EXPECT_NE(outcome.stderr_bytes, "");
+    EXPECT_EQ(outcome.stderr_bytes.find('\n'), outcome.stderr_bytes.size() - 1) << "one line: " << outcome.stderr_bytes;
+    EXPECT_EQ(tree_snapshot(m.home()), before);
+  }
+  m.run_quiet(hook_idle(m.home()));
+  EXPECT_EQ(tool::count_version_change_rows(m.home(), "test-vesk"), 1) << "the lock free, the next turn delivers";
+}
+
 TEST(VeskRobustness, ConcurrentMismatchingHooksQueueOneBlock) {
   Mismatch m;
   std::vector<std::unique_ptr<Started>> runs;
