@@ -9,8 +9,8 @@
 //   setup failure    thrown by fixtures and the tool run themselves
 //
 // Messages are passed fully formed: callers append the values the message
-// names, with nothing in between; a sentinel or block body goes in through
-// toolkit::shown_text, so a huge one is cut.
+// names, with nothing in between; a text read back from the home goes in
+// through toolkit::shown_text, so a huge one is cut.
 
 #include <cstdint>
 #include <optional>

@@ -39,13 +39,13 @@ exit($signal ? 128 + $signal : $status >> 8);
 )PERL";
 
 // Makes the files of the copied home whose path matches `pattern` (at any
-// depth, links not followed) that name `owner` as their "pid" or
-// "parent_pid" name `now` instead, and prints how many it changed. The
+// depth, links not followed) that name `owner` in a JSON member whose name
+// matches `members` name `now` instead, and prints how many it changed. The
 // suite's own process, the owner in the run, is gone by the time of a
-// replay, and a tool that checks owners would take its perches for stale.
+// replay, and a tool that checks owners would take its files for stale.
 constexpr std::string_view kOwnerRenamer = R"PERL(
 use strict; use warnings;
-my ($root, $pattern, $owner, $now) = @ARGV;
+my ($root, $pattern, $members, $owner, $now) = @ARGV;
 my $changed = 0;
 sub visit {
   my ($dir) = @_;
@@ -60,7 +60,7 @@ sub visit {
     open(my $in, "<", $path) or next;
     my $text = do { local $/; <$in> };
     close($in);
-    next unless $text =~ s/("(?:parent_)?pid"\s*:\s*)$owner(?![0-9.eE])/$1$now/g;
+    next unless $text =~ s/("(?:$members)"\s*:\s*)$owner(?![0-9.eE])/$1$now/g;
     my $mode = (stat $path)[2] & 07777;
     chmod($mode | 0200, $path);
     open(my $out, ">", $path) or die "replay: cannot rewrite $path: $!\n";
@@ -144,7 +144,8 @@ std::string replay_script(const ReplayRun& run, const std::filesystem::path& hom
   text += kRestoreHome;
   const std::string owner = std::to_string(suite_pid);
   text += "renamer=" + shell_word(kOwnerRenamer) + "\n";
-  text += "owned=$(perl -e \"$renamer\" -- \"$home\" " + shell_word(owner_files.path_pattern) + " " + owner +
+  text += "owned=$(perl -e \"$renamer\" -- \"$home\" " + shell_word(owner_files.path_pattern) + " " +
+          shell_word(owner_files.members) + " " + owner +
           " $$) || exit 125\n";
   text += "if [ \"$owned\" -gt 0 ]; then\n";
   text += "  [ \"$owned\" -eq 1 ] && files=" + shell_word(owner_files.one) + " || files=" + shell_word(owner_files.many) +

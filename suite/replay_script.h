@@ -1,7 +1,7 @@
 #pragma once
 // The shell script that re-runs one recorded tool run by hand. It makes a
 // fresh copy of the run's starting home (home/ beside the script) at the path
-// the run's environment names (its perch descriptors' owner, the suite's
+// the run's environment names (the owner its files name, the suite's
 // process, made the script's own, which is alive while the tool runs),
 // enters the run's working directory, feeds the
 // payload (payload beside the script) through a pipe, and starts the program

@@ -11,6 +11,7 @@ namespace suite {
 // by then.
 struct OwnerFiles {
   std::string_view path_pattern;  // a Perl regex the file's path in the home copy matches
+  std::string_view members;       // a Perl regex of the JSON members in them that hold the owner's pid
   std::string_view one;           // how the replay's note names one of them
   std::string_view many;          // and several
 };
