@@ -8,7 +8,7 @@
 
 #include "fixtures/changelog.h"
 #include "fixtures/hook_run.h"
-#include "fixtures/perch.h"
+#include "fixtures/mismatch_home.h"
 #include "fixtures/perch_scan.h"
 #include "fixtures/sandbox.h"
 #include "fixtures/sentinel.h"
@@ -45,9 +45,7 @@ void no_perch_skips_emission() {
 void stop_hook_active_skips_emission() {
   fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
-  fixtures::make_perch(home, "test-vesk");
-  fixtures::write_changelog(home);
-  fixtures::write_sentinel(home, "1.10.9");
+  fixtures::make_mismatch_home(home);
   const std::string before = suite::require(fixtures::read_sentinel(home));
 
   const tool::ToolOutput output = fixtures::run_hook_idle(home, R"({"session_id":"test-session","stop_hook_active":true})");
@@ -63,9 +61,7 @@ void stop_hook_active_skips_emission() {
 void vesk_echo_commune_guard_skips_emission() {
   fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
-  fixtures::make_perch(home, "test-vesk");
-  fixtures::write_changelog(home);
-  fixtures::write_sentinel(home, "1.10.9");
+  fixtures::make_mismatch_home(home);
   const std::string before = suite::require(fixtures::read_sentinel(home));
 
   // Set after hook_idle_command removed it: the later change wins, so the

@@ -7,6 +7,7 @@
 
 #include "fixtures/changelog.h"
 #include "fixtures/hook_run.h"
+#include "fixtures/mismatch_home.h"
 #include "fixtures/path_presence.h"
 #include "fixtures/perch.h"
 #include "fixtures/perch_scan.h"
@@ -24,9 +25,7 @@ namespace scenarios {
 void vesk_message_lands_on_self_perch_spool() {
   fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
-  fixtures::make_perch(home, "test-vesk");
-  fixtures::write_changelog(home);
-  fixtures::write_sentinel(home, "1.10.9");
+  fixtures::make_mismatch_home(home);
 
   const tool::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
 

@@ -7,6 +7,7 @@
 
 #include "fixtures/changelog.h"
 #include "fixtures/hook_run.h"
+#include "fixtures/mismatch_home.h"
 #include "fixtures/perch.h"
 #include "fixtures/sandbox.h"
 #include "fixtures/sentinel.h"
@@ -21,9 +22,7 @@ namespace scenarios {
 void single_step_mismatch_emits_block() {
   fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
-  fixtures::make_perch(home, "test-vesk");
-  fixtures::write_changelog(home);
-  fixtures::write_sentinel(home, "1.10.9");
+  fixtures::make_mismatch_home(home);
 
   const tool::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
 
@@ -80,9 +79,7 @@ void step_count_floors_to_one_when_changelog_missing_new_entry() {
 void stop_hook_produces_no_stdout_on_mismatch() {
   fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
-  fixtures::make_perch(home, "test-vesk");
-  fixtures::write_changelog(home);
-  fixtures::write_sentinel(home, "1.10.9");
+  fixtures::make_mismatch_home(home);
 
   const tool::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
 
