@@ -36,7 +36,7 @@ class HomeDir {
 };
 
 // Removes the case directories of every HomeDir still alive; the last resort
-// of a second signal (suite/interrupt.h), when no case unwinds any more.
+// of a second signal (toolkit/interrupt.h), when no case unwinds any more.
 void remove_live_homes() noexcept;
 
 }  // namespace suite

@@ -19,7 +19,7 @@ class TerminalModes {
 };
 
 // Puts back the modes saved by the living TerminalModes, if any; for the
-// last resort of a second signal too (suite/interrupt.h).
+// last resort of a second signal too (toolkit/interrupt.h).
 void restore_terminal_modes() noexcept;
 
 }  // namespace suite

@@ -29,7 +29,7 @@ void adopt_orphans_or_warn(std::ostream& err);
 // overlap (OverlappingRuns): nothing.
 void end_adopted_orphans() noexcept;
 
-// The last resort of a second signal (suite/interrupt.h), which ends the
+// The last resort of a second signal (toolkit/interrupt.h), which ends the
 // suite while runs may still go: every child left, running or not, and the
 // group or session it leads get SIGKILL and are reaped, then the same for
 // the children those leave, until none is left; overlapping runs or not.
