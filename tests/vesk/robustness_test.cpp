@@ -373,16 +373,24 @@ TEST(VeskRobustness, KilledRunsNeverLeaveATornSentinel) {
     full_run = std::min(full_run, std::chrono::duration_cast<std::chrono::microseconds>(
                                       std::chrono::steady_clock::now() - t0));
   }
+  // The bound of the delays follows the runs: one that had ended before its
+  // kill was shorter than its delay, so the bound shrinks; one cut short
+  // lets it grow back. A load that changes midway (a spike over the runs
+  // above made every delay too long for the quick runs after it) then still
+  // leaves about two runs in three cut short.
+  constexpr long kLeast = 1000;
+  long bound = std::max<long>(kLeast, full_run.count() * 3 / 2);
   std::mt19937 random(20260516);
-  std::uniform_int_distribution<long> delay(0, std::max<long>(1000, full_run.count() * 3 / 2));
   int killed = 0;
   for (int i = 0; i < 200; ++i) {
     fixtures::write_sentinel(m.home(), "1.10.9");
     const tool::ToolCommand call = (i % 4 == 3) ? version_remind(m.home(), "1.10.8") : hook_idle(m.home());
     Started run(call);
-    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<long>(0, bound)(random)));
     const int status = run.kill();
-    killed += WIFSIGNALED(status) ? 1 : 0;
+    const bool cut_short = WIFSIGNALED(status);
+    killed += cut_short ? 1 : 0;
+    bound = cut_short ? bound + bound / 20 : std::max(kLeast, bound - bound / 10);
     const auto text = fixtures::read_whole_file(sentinel_path(m.home()));
     ASSERT_TRUE(text.has_value()) << "run " << i;
     ASSERT_EQ(vesk::parse_sentinel(*text).kind, vesk::SentinelReading::Kind::version) << "run " << i << ": " << *text;
