@@ -1,6 +1,8 @@
 #include "suite/home_dir.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -55,6 +57,18 @@ fs::path make_unique_dir(std::string_view prefix) {
   return fs::path(std::move(name));
 }
 
+// The case's directory, opened where it was made; one that cannot be opened
+// leaves only its path to remove by.
+toolkit::UniqueFd held_open(const fs::path& case_dir) {
+  return toolkit::UniqueFd(::open(case_dir.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+bool same_directory(const fs::path& path, dev_t device, ino_t inode) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_dev == device &&
+         status.st_ino == inode;
+}
+
 fs::path made_home(const fs::path& case_dir) {
   fs::path home = case_dir / "home";
   if (::mkdir(home.c_str(), 0700) != 0) {
@@ -95,9 +109,27 @@ void remove_live_homes() noexcept {
 }
 
 HomeDir::HomeDir(std::string_view prefix)
-    : case_dir_(make_unique_dir(prefix)), path_(made_home(case_dir_)), exceptions_at_entry_(std::uncaught_exceptions()) {
+    : case_dir_(make_unique_dir(prefix)),
+      case_fd_(held_open(case_dir_)),
+      path_(made_home(case_dir_)),
+      exceptions_at_entry_(std::uncaught_exceptions()) {
+  if (struct stat status {}; case_fd_ && ::fstat(case_fd_.get(), &status) == 0) {
+    device_ = status.st_dev;
+    inode_ = status.st_ino;
+  } else {
+    case_fd_.reset();
+  }
   note_live(case_dir_);
   note_home_created(path_);
+}
+
+fs::path HomeDir::case_dir_now() const {
+  if (!case_fd_ || same_directory(case_dir_, device_, inode_)) return case_dir_;
+  // The kernel's name for the open directory is where it is now.
+  std::error_code ec;
+  const fs::path now = fs::read_symlink("/proc/self/fd/" + std::to_string(case_fd_.get()), ec);
+  if (ec || !same_directory(now, device_, inode_)) return case_dir_;
+  return now;
 }
 
 HomeDir::~HomeDir() {
@@ -108,7 +140,7 @@ HomeDir::~HomeDir() {
   }
   note_home_released(path_);
   try {
-    const std::optional<RemovalFailure> failure = remove_tree(case_dir_);
+    const std::optional<RemovalFailure> failure = remove_tree(case_dir_now());
     forget_live(case_dir_);
     if (failure) {
       note_warning("could not remove " + toolkit::quoted(failure->path.native()) + ": " + failure->reason());

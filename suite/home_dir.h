@@ -4,14 +4,20 @@
 // directory (TMPDIR/<prefix>-XXXXXX/home, the prefix the suite's own). The tool is told only of
 // the home, and the case's directory is what goes on release, with all its
 // contents: so a tool that renames its home, or makes a sibling of it, still
-// leaves nothing in TMPDIR. Removal also goes where a tool took the owner's
+// leaves nothing in TMPDIR. The case's directory is held open, so should a
+// tool rename that too (it can tell it from the home's path), it is removed
+// wherever it went on the same file system. Removal also goes where a tool took the owner's
 // permissions away (tree_removal.h). A removal that still fails changes no
 // outcome; its first path is named in one line (note_warning). With
 // --keep-failed, a home released while a failure unwinds is kept and its
 // path handed to the harness.
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string_view>
+
+#include "toolkit/unique_fd.h"
 
 namespace suite {
 
@@ -30,7 +36,13 @@ class HomeDir {
   const std::filesystem::path& case_dir() const noexcept { return case_dir_; }
 
  private:
+  // Where the case's directory is now: its own path, or where a tool moved it.
+  std::filesystem::path case_dir_now() const;
+
   std::filesystem::path case_dir_;
+  toolkit::UniqueFd case_fd_;  // O_PATH, to find the directory after a rename
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
   std::filesystem::path path_;
   int exceptions_at_entry_;
 };

@@ -69,6 +69,8 @@ void ChildProcess::start(const ToolCommand& command, const std::vector<std::stri
   actions.dup_to(input.read.get(), STDIN_FILENO);
   actions.dup_to(output.write.get(), STDOUT_FILENO);
   actions.dup_to(error.write.get(), STDERR_FILENO);
+  // Nothing but the three streams: no descriptor of the suite's reaches the tool.
+  actions.close_from(STDERR_FILENO + 1);
   if (const auto& dir = command.working_directory()) actions.chdir(dir->native());
   const toolkit::SpawnAttributes attributes;
   // A relative program is found from the suite's directory, wherever the tool runs.

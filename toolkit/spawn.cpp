@@ -38,6 +38,11 @@ void SpawnActions::chdir(const std::string& directory) {
                    "posix_spawn_file_actions_addchdir_np");
 }
 
+void SpawnActions::close_from(int lowest) {
+  check_spawn_call(::posix_spawn_file_actions_addclosefrom_np(&actions_, lowest),
+                   "posix_spawn_file_actions_addclosefrom_np");
+}
+
 SpawnAttributes::SpawnAttributes() {
   check_spawn_call(::posix_spawnattr_init(&attributes_), "posix_spawnattr_init");
   sigset_t default_signals;

@@ -21,6 +21,9 @@ class SpawnActions {
   void open(int target, const std::string& path, int flags);
   void open_null(int target) { open(target, "/dev/null", O_RDWR); }
   void chdir(const std::string& directory);
+  // Closes every descriptor from `lowest` up, those this process inherited
+  // without O_CLOEXEC too (a terminal a shell left open, a jobserver's pipe).
+  void close_from(int lowest);
   const posix_spawn_file_actions_t* get() const noexcept { return &actions_; }
 
  private:

@@ -3,21 +3,26 @@
 // arguments; it and every process it starts append their pids to the file
 // VC_HOSTILE_PIDS names, the sleepers before the tool goes on:
 //   flood      100 MB to each of stdout and stderr, then exit 0
-//   survivors  leave three sleepers behind, all with the pipes closed: one in
+//   survivors  leave four sleepers behind, all with the pipes closed: one in
 //              the group, one that left it with setsid and a child of that
-//              one; then exit 0
+//              one, and a daemon (fork, setsid, fork, the middle one exits);
+//              then exit 0
 //   holder     leave a setsid sleeper that holds the pipes, then exit 0
 //   hang       leave a setsid sleeper that holds the pipes, then sleep
 //   controls   an escape sequence and other control characters on stdout, exit 0
 //   slow       leave a setsid sleeper with the pipes closed, sleep 0.3 s, exit 0
 //   deep       a tree 100,000 directories deep in its home, then exit 0
 //   move_home  rename its home to "$TAV_HOME.moved", then exit 0
+//   move_case  rename the directory that holds its home, then exit 0
 //   lock_up    chmod 000 on the directory that holds its home, then exit 0
-//   pin        (root) a file and a directory in its home made immutable and
+//   pin        (root) files and directories in its home made immutable and
 //              append-only (chattr +i, +a), then exit 0; without the
 //              attributes it notes why in VC_HOSTILE_NOTE
 //   tty        try to open /dev/tty and write to it; notes "opened" or the
-//              error in VC_HOSTILE_NOTE, exit 0
+//              error in VC_HOSTILE_NOTE, or that the suite has no
+//              controlling terminal to reach, exit 0
+//   descriptors  notes each descriptor above 2 it was started with, or
+//              "none", in VC_HOSTILE_NOTE, exit 0
 //   echo_off   turn echo off on the suite's standard output, reopened by
 //              its name in /proc, then exit 0
 //   big_sentinel  a 50 MB sentinel without the version in it, then exit 0
@@ -94,6 +99,30 @@ int flood() {
   return 0;
 }
 
+// The daemon's way out: the middle process leaves a session of its own
+// and exits, so the sleeper is nobody's child but the reaper's.
+void daemonize() {
+  int ready[2];
+  if (::pipe(ready) != 0) std::_Exit(3);
+  const pid_t middle = ::fork();
+  if (middle < 0) std::_Exit(3);
+  if (middle == 0) {
+    ::close(ready[0]);
+    close_stdio();
+    ::setsid();
+    if (::fork() != 0) std::_Exit(0);
+    note_pid();
+    write_all(ready[1], "r");
+    ::close(ready[1]);
+    sleep_forever();
+  }
+  ::close(ready[1]);
+  char byte;
+  while (::read(ready[0], &byte, 1) < 0 && errno == EINTR) {
+  }
+  ::close(ready[0]);
+}
+
 int survivors() {
   fork_sleeper(close_stdio);
   fork_sleeper([] {
@@ -101,6 +130,7 @@ int survivors() {
     ::setsid();
     fork_sleeper([] {});
   });
+  daemonize();
   return 0;
 }
 
@@ -156,6 +186,11 @@ int deep() {
 
 int move_home() { return ::rename(home().c_str(), (home() + ".moved").c_str()) == 0 ? 0 : 1; }
 
+int move_case() {
+  const std::string parent = home().substr(0, home().rfind('/'));
+  return ::rename(parent.c_str(), (parent + ".moved").c_str()) == 0 ? 0 : 1;
+}
+
 int lock_up() {
   const std::string parent = home().substr(0, home().rfind('/'));
   return ::chmod(parent.c_str(), 0) == 0 ? 0 : 1;
@@ -182,10 +217,35 @@ int pin() {
   add_flags(home() + "/file", FS_IMMUTABLE_FL);
   add_flags(dir + "/file", FS_APPEND_FL);
   add_flags(dir, FS_IMMUTABLE_FL);
+  // An append-only directory: nothing in it may be unlinked.
+  const std::string appending = home() + "/appending";
+  if (::mkdir(appending.c_str(), 0700) != 0 || ::mkdir((appending + "/below").c_str(), 0700) != 0) return 1;
+  const int fd = ::open((appending + "/entry").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return 1;
+  ::close(fd);
+  add_flags(appending, FS_APPEND_FL);
   return 0;
 }
 
+// Field 7 of /proc/PID/stat, after the name's last ')'.
+bool parent_has_terminal() {
+  const int fd = ::open(("/proc/" + std::to_string(::getppid()) + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+  char buffer[1024];
+  const ssize_t count = fd >= 0 ? ::read(fd, buffer, sizeof buffer - 1) : -1;
+  if (fd >= 0) ::close(fd);
+  if (count <= 0) return false;
+  buffer[count] = '\0';
+  const char* field = std::strrchr(buffer, ')');
+  for (int skipped = 0; field != nullptr && skipped < 5; ++skipped) field = std::strchr(field + 1, ' ');
+  return field != nullptr && std::strtol(field + 1, nullptr, 10) != 0;
+}
+
 int tty() {
+  // Without one, a refused /dev/tty would prove nothing.
+  if (!parent_has_terminal()) {
+    note("the suite has no controlling terminal");
+    return 0;
+  }
   const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
   if (fd < 0) {
     note(std::string("refused: ") + std::strerror(errno));
@@ -194,6 +254,18 @@ int tty() {
   write_all(fd, "\x1b]0;owned\x07");
   ::close(fd);
   note("opened");
+  return 0;
+}
+
+int descriptors() {
+  std::string open;
+  for (int fd = 3; fd < 1024; ++fd) {
+    if (::fcntl(fd, F_GETFD) < 0) continue;
+    char target[256] = {};
+    const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target - 1);
+    open += " " + std::to_string(fd) + "=" + (length > 0 ? std::string(target, static_cast<std::size_t>(length)) : "?");
+  }
+  note(open.empty() ? "none" : "open:" + open);
   return 0;
 }
 
@@ -242,9 +314,11 @@ int main() {
   if (mode == "slow") return slow();
   if (mode == "deep") return deep();
   if (mode == "move_home") return move_home();
+  if (mode == "move_case") return move_case();
   if (mode == "lock_up") return lock_up();
   if (mode == "pin") return pin();
   if (mode == "tty") return tty();
+  if (mode == "descriptors") return descriptors();
   if (mode == "echo_off") return echo_off();
   if (mode == "bind") return bind();
   if (mode == "big_sentinel") return big_sentinel();

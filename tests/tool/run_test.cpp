@@ -199,8 +199,9 @@ tool::ToolCommand hostile(const char* mode, const fs::path& pid_file) {
   return command;
 }
 
-// The tool exits at once and leaves three sleepers with the pipes closed: in
-// its group, out of it by setsid, and a child of that one. None outlives the
+// The tool exits at once and leaves four sleepers with the pipes closed: in
+// its group, out of it by setsid, a child of that one, and a daemon whose
+// parent has exited. None outlives the
 // run in a process that adopts orphans, as the suite does.
 TEST(RunEnd, NothingTheToolStartedOutlivesTheRun) {
   tool::adopt_orphans();
@@ -209,7 +210,7 @@ TEST(RunEnd, NothingTheToolStartedOutlivesTheRun) {
   const tool::ToolOutput output = run(hostile("survivors", pid_file));
   EXPECT_TRUE(output.success());
   const std::vector<pid_t> pids = read_pids(pid_file);
-  ASSERT_EQ(pids.size(), 4u);  // the tool and its three
+  ASSERT_EQ(pids.size(), 5u);  // the tool and its four
   for (const pid_t pid : pids) EXPECT_TRUE(process_ended(pid)) << pid;
 }
 

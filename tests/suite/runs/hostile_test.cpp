@@ -1,6 +1,7 @@
 // The whole suite against tools that misbehave (tests/helpers/vc_hostile_tool.cpp).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -25,6 +26,7 @@
 #include "scenarios/registry.h"
 #include "suite/home_dir.h"
 #include "toolkit/quote.h"
+#include "toolkit/unique_fd.h"
 #include "tests/support/suite_process.h"
 #include "tool/orphan_reaper.h"
 
@@ -139,14 +141,14 @@ TEST(HostileTool, ARobustnessCaseNeverWaitsPastTheTimeLimit) {
 }
 
 // Every run leaves a sleeper in the tool's group, one that left it with
-// setsid and a child of that one, all with the pipes closed.
+// setsid and a child of that one, and a daemon, all with the pipes closed.
 TEST(HostileTool, NoProcessAToolStartedOutlivesTheSuite) {
   HostileRun run("survivors");
   SuiteProcess suite({}, run.variables);
   const std::optional<SuiteResult> result = suite.finish(120s);
   ASSERT_TRUE(result);
   const std::vector<pid_t> pids = test_support::read_pids(run.pid_file());
-  EXPECT_GE(pids.size(), scenarios::registry().size() * 4);  // at least one run in each scenario
+  EXPECT_GE(pids.size(), scenarios::registry().size() * 5);  // at least one run in each scenario
   for (const pid_t pid : pids) EXPECT_TRUE(test_support::process_ended(pid)) << pid;
   EXPECT_TRUE(run.temp_dir_empty());
 }
@@ -291,8 +293,8 @@ TEST(HostileTool, ATreeAHundredThousandLevelsDeepGoesInBoundedMemory) {
   EXPECT_TRUE(run.temp_dir_empty());
 }
 
-// A tool that renames its home, or takes away the permissions of the
-// directory that holds it, as root and as a plain user.
+// A tool that renames its home, or the directory that holds it, or takes
+// away that directory's permissions, as root and as a plain user.
 const char* moving_mode = nullptr;
 
 std::string moved_or_locked_home_leaves_nothing() {
@@ -317,10 +319,10 @@ TEST_P(MovedHome, LeavesNothingInTmpdir) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, MovedHome, testing::Values("move_home", "lock_up"),
+INSTANTIATE_TEST_SUITE_P(Modes, MovedHome, testing::Values("move_home", "move_case", "lock_up"),
                          [](const auto& info) { return std::string(info.param); });
 
-// Root's tool makes files immutable and append-only.
+// Root's tool makes files and directories immutable and append-only.
 TEST(HostileTool, PinnedFilesInTheHomeAreRemovedAsRoot) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can set the immutable attribute";
   HostileRun run("pin");
@@ -345,6 +347,19 @@ TEST(HostileTool, AToolCannotOpenTheSuitesTerminal) {
   ASSERT_TRUE(note) << result->output;
   EXPECT_EQ(note->rfind("refused: ", 0), 0u) << *note;
   EXPECT_EQ(result->output.find("owned"), std::string::npos) << result->output;
+}
+
+// A descriptor the suite was started with, open across exec as a shell
+// leaves a terminal or a jobserver's pipe, does not reach the tool.
+TEST(HostileTool, AToolGetsNoDescriptorOfTheSuites) {
+  HostileRun run("descriptors");
+  run.variables["VC_HOSTILE_NOTE"] = (run.scratch.path() / "note").native();
+  const toolkit::UniqueFd stray(::open("/dev/null", O_RDONLY));  // no O_CLOEXEC: the suite inherits it
+  ASSERT_TRUE(stray);
+  SuiteProcess suite({"--exact", "sentinel_equal_no_emit"}, run.variables);
+  const std::optional<SuiteResult> result = suite.finish(60s);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(suite_note(run), "none") << result->output;
 }
 
 TEST(HostileTool, TheTerminalsModesAreRestoredWhenTheSuiteEnds) {
