@@ -26,10 +26,13 @@
 //   echo_off   turn echo off on the suite's standard output, reopened by
 //              its name in /proc, then exit 0
 //   big_sentinel  a 50 MB sentinel without the version in it, then exit 0
+//   big_body   an 8 MiB version-change body without the block's pieces in
+//              the spool of "$TAV_HOME/veskery/test-vesk", then exit 0
 //   bind       (root) bind-mount the directory VC_HOSTILE_OUTSIDE onto
 //              "$TAV_HOME/mounted", then exit 0
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -289,6 +292,19 @@ int big_sentinel() {
   return fd >= 0 && ::close(fd) == 0 ? 0 : 1;
 }
 
+int big_body() {
+  const std::string spool = home() + "/veskery/test-vesk/spool.db";
+  sqlite3* db = nullptr;
+  const bool done =
+      sqlite3_open(spool.c_str(), &db) == SQLITE_OK &&
+      sqlite3_exec(db,
+                   "CREATE TABLE messages (id INTEGER PRIMARY KEY, from_id TEXT, body TEXT);"
+                   "INSERT INTO messages (from_id, body) VALUES ('version-change', replace(hex(zeroblob(4194304)), '0', 'b'));",
+                   nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return done ? 0 : 1;
+}
+
 int bind() {
   const char* outside = std::getenv("VC_HOSTILE_OUTSIDE");
   const std::string target = home() + "/mounted";
@@ -322,6 +338,7 @@ int main() {
   if (mode == "echo_off") return echo_off();
   if (mode == "bind") return bind();
   if (mode == "big_sentinel") return big_sentinel();
+  if (mode == "big_body") return big_body();
   write_all(STDERR_FILENO, "vc_hostile_tool: unknown VC_HOSTILE_MODE\n");
   return 2;
 }

@@ -111,6 +111,20 @@ TEST(HostileTool, AHugeSentinelIsCutInTheMessage) {
       << result->output.substr(0, 2000);
 }
 
+// An 8 MiB block body where the block was due: the message shows its start.
+TEST(HostileTool, AHugeBlockBodyIsCutInTheMessage) {
+  HostileRun run("big_body");
+  SuiteProcess suite({"--exact", "single_step_mismatch_emits_block"}, run.variables);
+  const std::optional<SuiteResult> result = suite.finish(60s);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(WEXITSTATUS(result->wait_status), 101);
+  EXPECT_LT(result->output.size(), 100'000u);
+  EXPECT_NE(result->output.find("got: " + std::string(4096, 'b') + "\xE2\x80\xA6 (" + std::to_string((8 << 20) - 4096) +
+                                " more bytes)"),
+            std::string::npos)
+      << result->output.substr(0, 2000);
+}
+
 // 32 such runs side by side in the robustness suite's concurrency cases.
 TEST(HostileTool, AFloodOfOutputFromRunsSideBySideCostsLittleMemory) {
   HostileRun run("flood");
