@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -311,7 +312,14 @@ TEST(HostileTool, ATreeAHundredThousandLevelsDeepGoesInBoundedMemory) {
 // away that directory's permissions, as root and as a plain user.
 const char* moving_mode = nullptr;
 
+// A build the plain user cannot enter (root's clone under /root, mode 0700)
+// holds programs that user cannot start.
+constexpr std::string_view kBuildOutOfReach = "cannot start the built suite: ";
+
 std::string moved_or_locked_home_leaves_nothing() {
+  if (::access((fs::path(VC_TEST_BIN_DIR) / "version_changelog").c_str(), X_OK) != 0) {
+    return std::string(kBuildOutOfReach) + std::strerror(errno);
+  }
   HostileRun run(moving_mode);
   SuiteProcess suite({}, run.variables);
   const std::optional<SuiteResult> result = suite.finish(120s);
@@ -329,7 +337,9 @@ TEST_P(MovedHome, LeavesNothingInTmpdir) {
   moving_mode = GetParam();
   EXPECT_EQ(moved_or_locked_home_leaves_nothing(), "");
   if (::geteuid() == 0) {
-    EXPECT_EQ(test_support::as_plain_user(moved_or_locked_home_leaves_nothing), "");
+    const std::string as_plain_user = test_support::as_plain_user(moved_or_locked_home_leaves_nothing);
+    if (as_plain_user.starts_with(kBuildOutOfReach)) GTEST_SKIP() << "as a plain user: " << as_plain_user;
+    EXPECT_EQ(as_plain_user, "");
   }
 }
 
