@@ -191,7 +191,13 @@ int main(int argc, char** argv) {
                "print the robustness suite's coverage table as markdown and exit")
       ->excludes(markdown);
   app.add_option("ROW", options.filters, "run only the rows whose name contains one of these");
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // --help and --version end well; any other parse error is a bad command
+    // line, which is 2 here as in the suites, not CLI11's own numbers.
+    return app.exit(e) == 0 ? 0 : 2;
+  }
 
   if (options.markdown || options.robustness_markdown) {
     std::cout << matrix::coverage_markdown(options.markdown ? matrix::broken_tools() : matrix::robustness_tools());
