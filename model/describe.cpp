@@ -106,7 +106,7 @@ std::string describe_turn(const Turn& turn) {
   }
   if (turn.own_version != "1.10.10") out += " as " + shown(turn.own_version);
   if (turn.echo_commune) out += " with VESK_ECHO_COMMUNE=1";
-  if (turn.no_home) out += " without TAV_HOME, HOME=/dev/null";
+  if (turn.no_home) out += turn.fresh_home ? " without TAV_HOME, HOME a fresh directory" : " without TAV_HOME, HOME=/dev/null";
   return out;
 }
 

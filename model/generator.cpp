@@ -292,6 +292,8 @@ Example generate(std::uint64_t seed, const Owners& owners) {
   Draw apart(seed ^ 0x2545f4914f6cdd1dULL);
   for (Turn& t : example.turns) t.no_home = apart.chance(3);
   for (Perch& p : home.perches) p.linked = p.descriptor && apart.chance(6);
+  Draw fresh(seed ^ 0x9e3779b97f4a7c15ULL);
+  for (Turn& t : example.turns) t.fresh_home = t.no_home && fresh.chance(50);
   return example;
 }
 

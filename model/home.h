@@ -56,6 +56,7 @@ struct Turn {
   std::string own_version = "1.10.10";  // TAV_OVERRIDE_PKG_VERSION
   bool echo_commune = false;            // VESK_ECHO_COMMUNE=1
   bool no_home = false;                 // TAV_HOME unset, HOME a home that cannot be: no home at all
+  bool fresh_home = false;              // with no_home: HOME a fresh directory, the tool's default home not made yet
   std::string argument;                 // version-remind's version
   bool with_next = false;               // starts at the same moment as the next turn
 };

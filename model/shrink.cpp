@@ -114,7 +114,8 @@ void turn_simplifications(const Example& e, std::vector<Example>& out) {
     };
     if (t.with_next) changed([](Turn& x) { x.with_next = false; });
     if (t.echo_commune) changed([](Turn& x) { x.echo_commune = false; });
-    if (t.no_home) changed([](Turn& x) { x.no_home = false; });
+    if (t.no_home) changed([](Turn& x) { x.no_home = x.fresh_home = false; });
+    if (t.fresh_home) changed([](Turn& x) { x.fresh_home = false; });
     if (t.own_version != "1.10.10") changed([](Turn& x) { x.own_version = "1.10.10"; });
     for (JsonText& simpler : simpler_texts(t.payload)) {
       changed([&](Turn& x) { x.payload = simpler; });

@@ -157,14 +157,25 @@ tool::ToolCommand command_at_home(const Stage& stage, const model::Turn& turn) {
   return command;
 }
 
+// Where HOME points in a turn without TAV_HOME that has a fresh directory
+// there: beside the home in the watched root, and the tool's own.
+fs::path user_home(const Stage& stage) { return stage.root() / "user"; }
+
 // The turn's command; without a home, its home variables removed.
 tool::ToolCommand command_for(const Stage& stage, const model::Turn& turn) {
   tool::ToolCommand command = command_at_home(stage, turn);
   // HOME unset would let a tool fall back to the user's real home from the
   // password database; a home below /dev/null can be neither read nor made,
   // by root neither.
-  if (turn.no_home) command.env_remove("TAV_HOME").env("HOME", "/dev/null").env("USERPROFILE", "/dev/null");
+  const fs::path home = turn.fresh_home ? user_home(stage) : fs::path("/dev/null");
+  if (turn.no_home) command.env_remove("TAV_HOME").env("HOME", home).env("USERPROFILE", home);
   return command;
+}
+
+// Makes the fresh HOME when a turn of the example runs with one.
+void make_user_home(const Stage& stage, const model::Example& example) {
+  if (std::ranges::none_of(example.turns, [](const model::Turn& t) { return t.no_home && t.fresh_home; })) return;
+  fixtures::create_directories(user_home(stage), "the turns' fresh HOME");
 }
 
 const char* failure_words(const model::Turn& turn) {
@@ -186,6 +197,8 @@ FrameRules group_rules(const Stage& stage, const model::State& state, const std:
   FrameRules rules;
   rules.tools_own = stage.tools_own();
   rules.home_may_be_made = !state.home.made;
+  // Once a turn had it as HOME, what the tool keeps there is its own.
+  if (fs::exists(fs::symlink_status(user_home(stage)))) rules.tools_trees.push_back(user_home(stage));
   // A killed run's leftovers are a tool's own files, to reuse or remove.
   for (const std::string& leftover : state.home.leftovers) rules.tools_own.insert(stage.home() / leftover);
   std::vector<std::string> perches = model::delivery_perches(state, group, alive);
@@ -221,6 +234,7 @@ std::optional<ExampleFailure> run_example(const model::Example& example,
   model::State state{example.home, {}};
   std::vector<std::unique_ptr<ReadOnly>> read_only;  // released before the stage
   write_home(stage, state.home, read_only);
+  make_user_home(stage, example);
   const auto failed = [&](ExampleFailure failure) -> std::optional<ExampleFailure> {
     if (while_staged) while_staged(failure);
     return failure;

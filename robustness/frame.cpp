@@ -5,6 +5,7 @@
 
 #include "fixtures/file_io.h"
 #include "fixtures/sentinel.h"
+#include "robustness/watch.h"
 
 namespace robustness {
 
@@ -251,6 +252,7 @@ std::vector<std::string> frame_violations(const FrameScope& scope, const FrameSn
                                           const FrameSnapshot& after, const FrameRules& rules) {
   std::vector<std::string> lines;
   for (const Change& change : changes_between(before.outside, after.outside)) {
+    if (std::ranges::any_of(rules.tools_trees, [&](const fs::path& dir) { return is_within(change.path, dir); })) continue;
     lines.push_back("nothing outside the home may change; " + change_text(change, change.path.native()));
   }
   const HomeRules home(scope, before, after, rules);

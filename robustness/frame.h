@@ -19,7 +19,8 @@
 //     earlier runs made (`tools_own`); with `new_own_files` false (a
 //     further turn with the same input) no new path at all;
 //   - nothing else in the home, the home itself included (type, mode,
-//     owner, content, link target), and nothing outside it.
+//     owner, content, link target), and nothing outside it but below the
+//     rules' `tools_trees`.
 // Spools are read through SQLite, never raw, so that no lock this process
 // holds on one is lost.
 
@@ -66,6 +67,9 @@ struct FrameRules {
   // A home that was not there may be made, as a directory (the tool's
   // home is where its sentinel goes).
   bool home_may_be_made = false;
+  // Directories outside the home that are the tool's to change: the HOME
+  // of a run without TAV_HOME, where its default home goes.
+  std::vector<std::filesystem::path> tools_trees;
 };
 
 // What changed from `before` to `after` beyond `rules`; empty when the

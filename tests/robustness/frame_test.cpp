@@ -118,6 +118,23 @@ const std::vector<FrameCase> kCases = {
     {"a file outside the home",
      [](const Stage& s) { fixtures::write_whole_file(s.outside / "hook.log", "x"); }, {},
      "nothing outside the home may change; created: {outside}/hook.log"},
+    {"a default home made in a HOME that is the tool's",
+     [](const Stage& s) {
+       fixtures::create_directories(s.outside / "user" / ".tav");
+       fixtures::write_whole_file(s.outside / "user" / ".tav" / "last-seen-version.json", "{}");
+     },
+     [](const Stage& s, FrameRules& rules) {
+       fixtures::create_directories(s.outside / "user");
+       rules.tools_trees.push_back(s.outside / "user");
+     },
+     ""},
+    {"a file beside a HOME that is the tool's",
+     [](const Stage& s) { fixtures::write_whole_file(s.outside / "user.log", "x"); },
+     [](const Stage& s, FrameRules& rules) {
+       fixtures::create_directories(s.outside / "user");
+       rules.tools_trees.push_back(s.outside / "user");
+     },
+     "nothing outside the home may change; created: {outside}/user.log"},
     {"the sentinel where it must stay",
      [](const Stage& s) { fixtures::write_whole_file(s.home / "last-seen-version.json", R"({"version":"1.10.10"})"); },
      [](const Stage&, FrameRules& rules) {
