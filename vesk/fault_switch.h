@@ -31,6 +31,12 @@
 //   change_other_senders_row  other senders' rows marked as seen (spool.cpp)
 //   extra_spool_column  benign: `messages` has a NOT NULL column without
 //                      a default, filled on every insert (spool.cpp)
+//   other_spool_choices  benign: a spool of another shape (columns in
+//                      another order, a generated one among them, the id
+//                      a plain column beside the rowid), in WAL journal
+//                      mode when this tool makes it, -wal and -shm left
+//                      beside it, a lock file of its own in the perch and
+//                      one directly in `veskery` (spool.cpp, hook_idle.cpp)
 
 // vesk_faulty compiles again only the files listed in kFaultSwitchSources
 // (vesk/CMakeLists.txt); any other file that used the switch would keep it

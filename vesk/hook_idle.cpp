@@ -1,6 +1,7 @@
 #include "vesk/hook_idle.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -99,6 +100,23 @@ void rewrite_descriptor(const std::filesystem::path& home, const std::string& pe
   if (fd) write_all(fd.get(), read.bytes);
 }
 
+// The benign variant other_spool_choices: a lock of the tool's own over the
+// perches, a file directly in `veskery` (opened through no link, never
+// making `veskery`), held for the whole run.
+class PerchesLock {
+ public:
+  explicit PerchesLock(const std::filesystem::path& home) {
+    if (!fault_chosen("other_spool_choices")) return;
+    const UniqueFd dir(open_retry((home / kPerchesDirName).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!dir) return;
+    fd_.reset(openat_retry(dir.get(), ".vesk-perches.lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd_) ::flock(fd_.get(), LOCK_EX);
+  }
+
+ private:
+  UniqueFd fd_;
+};
+
 // One hook run's view of the home directory; the perch listing is made at
 // most once, and only when the search for the session's perch needs it.
 class HookRun {
@@ -107,7 +125,11 @@ class HookRun {
       : env_(env), home_(std::move(home)), own_(std::move(own)), payload_(std::move(payload)) {}
 
   HookOutcome run() {
-    if constexpr (kFaultSwitch) leave_fault_files(home_);
+    std::optional<PerchesLock> perches_lock;
+    if constexpr (kFaultSwitch) {
+      leave_fault_files(home_);
+      perches_lock.emplace(home_);
+    }
     const SentinelReading seen = read_sentinel(home_);
     if (seen.kind == SentinelReading::Kind::version) {
       if (is_own(seen.version)) return after_quiet(HookOutcome::equal);

@@ -1,6 +1,8 @@
 #include "vesk/spool.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,10 +44,60 @@ constexpr const char* kSchemaWithOrigin =
     "created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')))";
 constexpr const char* kInsertWithOrigin = "INSERT INTO messages (from_id, body, origin) VALUES (?1, ?2, 'vesk')";
 
+// The benign variant other_spool_choices: a spool of another shape (its
+// columns in another order, a generated one among them, the id a plain
+// column beside the rowid), in WAL journal mode when this tool makes it,
+// with its -wal and -shm files left beside it, and a lock file of its own in
+// the perch around the enqueue.
+constexpr const char* kOtherShapeSchema =
+    "CREATE TABLE IF NOT EXISTS messages ("
+    "body TEXT NOT NULL, "
+    "size INTEGER GENERATED ALWAYS AS (length(body)) VIRTUAL, "
+    "from_id TEXT NOT NULL, "
+    "id INTEGER NOT NULL)";
+constexpr const char* kOtherShapeInsert =
+    "INSERT INTO messages (from_id, body, id) VALUES (?1, ?2, (SELECT coalesce(max(id), 0) + 1 FROM messages))";
+
+bool other_choices() noexcept {
+  if constexpr (kFaultSwitch) return fault_chosen("other_spool_choices");
+  return false;
+}
+
 bool with_origin() noexcept {
   if constexpr (kFaultSwitch) return fault_chosen("extra_spool_column") || fault_chosen("independent_choices");
   return false;
 }
+
+const char* schema_sql() noexcept {
+  if (other_choices()) return kOtherShapeSchema;
+  return with_origin() ? kSchemaWithOrigin : kSchema;
+}
+
+const char* insert_sql() noexcept {
+  if (other_choices()) return kOtherShapeInsert;
+  return with_origin() ? kInsertWithOrigin : kInsert;
+}
+
+// other_spool_choices: a lock file of the tool's own in the perch, opened
+// through no link, held while the connection lives.
+class PerchLock {
+ public:
+  explicit PerchLock(const std::filesystem::path& perch) {
+    const int dir = ::open(perch.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) return;
+    fd_ = ::openat(dir, ".vesk-spool.lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    ::close(dir);
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  PerchLock(const PerchLock&) = delete;
+  PerchLock& operator=(const PerchLock&) = delete;
+  ~PerchLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+ private:
+  int fd_ = -1;
+};
 
 // ?1 the sender, ?2... the marks; only the count of marks shapes the text.
 std::string queued_query(std::size_t marks) {
@@ -92,6 +144,7 @@ class CreatedSpoolGuard {
     }
   }
   void keep() noexcept { kept_ = true; }
+  bool is_new() const noexcept { return created_; }
 
  private:
   // The size of a regular file; absent for anything else or nothing.
@@ -136,7 +189,10 @@ bool already_queued(sqlite3* db, std::string_view from_id, std::span<const std::
 
 bool enqueue_message_once(const std::filesystem::path& spool_path, std::string_view from_id, std::string_view body,
                           std::span<const std::string> marks) {
+  std::optional<PerchLock> perch_lock;
+  if (other_choices()) perch_lock.emplace(spool_path.parent_path());
   CreatedSpoolGuard created(spool_path);
+  const bool fresh = created.is_new();
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_EXRESCODE;
   const int rc = sqlite3_open_v2(spool_path.c_str(), &raw, flags, nullptr);
@@ -148,12 +204,17 @@ bool enqueue_message_once(const std::filesystem::path& spool_path, std::string_v
   // version change. Durability first.
   sqlite3_busy_timeout(db.get(), kSpoolBusyTimeoutMs);
 
+  if (other_choices() && fresh) {
+    exec(db.get(), "PRAGMA journal_mode=WAL", spool_path, "journal mode");
+    int persist = 1;
+    sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+  }
   exec(db.get(), "BEGIN IMMEDIATE", spool_path, "begin");
   Transaction transaction(db.get());
-  exec(db.get(), with_origin() ? kSchemaWithOrigin : kSchema, spool_path, "schema");
+  exec(db.get(), schema_sql(), spool_path, "schema");
   if (already_queued(db.get(), from_id, marks, spool_path)) return false;  // rolled back: nothing written
   {
-    const Statement insert = prepare(db.get(), with_origin() ? kInsertWithOrigin : kInsert, spool_path);
+    const Statement insert = prepare(db.get(), insert_sql(), spool_path);
     bind_text(db.get(), insert.get(), 1, from_id, spool_path);
     bind_text(db.get(), insert.get(), 2, body, spool_path);
     if (sqlite3_step(insert.get()) != SQLITE_DONE) fail(db.get(), spool_path, "insert");

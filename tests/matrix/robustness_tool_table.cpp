@@ -112,6 +112,12 @@ std::vector<BrokenTool> make_table() {
                "one more column of its own in `messages`, NOT NULL without a default, filled on every insert "
                "(test build)",
                {}),
+      // Benign: other choices a tool may make of its spool and its own
+      // files, each of which the suite once failed.
+      switched("other_spool_choices",
+               "a spool of another shape (columns in another order, a generated one, the id not the rowid) in WAL "
+               "mode with its -wal and -shm left, lock files of its own in the perch and in `veskery` (test build)",
+               {}),
       // Benign: the test build with no fault chosen is our vesk.
       {"no_fault", "fault_switch", "the test build with no fault chosen", {}, {}, TargetSuite::robustness},
       // Benign: what another tool may choose where the contract leaves it
