@@ -25,6 +25,10 @@ constexpr int kUsageError = 106;
 // CLI11's status for an argument no option or positional takes.
 constexpr int kExtraArgument = 109;
 
+std::string unknown(const std::string& shown) {
+  return "unknown command \"" + shown + "\"; expected hook-idle or version-remind\n";
+}
+
 std::string main_help(const std::string& program) {
   return "vesk: tells the user about a new plug-in version once, after the next turn.\n"
          "Usage: " + program + " [OPTIONS] SUBCOMMAND\n\n"
@@ -64,12 +68,14 @@ TEST(VeskCommandLine, TextsAndExitStatuses) {
       {{"-h"}, 0, main_help(program), ""},
       {{"--version"}, 0, std::string(vesk::kBuiltinVersion) + "\n", ""},
       {{}, kUsageError, "", "A subcommand is required\n" + usage_hint},
-      {{"bogus"}, kUsageError, "", "A subcommand is required\n" + usage_hint},
-      // A mistyped command word is no command: nothing runs, nothing is written.
-      {{"hook_idle"}, kUsageError, "", "A subcommand is required\n" + usage_hint},
-      {{"Hook-Idle"}, kUsageError, "", "A subcommand is required\n" + usage_hint},
-      {{"hook-idel"}, kUsageError, "", "A subcommand is required\n" + usage_hint},
-      {{"version_remind", "1.2.3"}, kUsageError, "", "A subcommand is required\n" + usage_hint},
+      {{"--bogus"}, kUsageError, "", "A subcommand is required\n" + usage_hint},
+      // A mistyped command word is no command: it is named, nothing runs, nothing is written.
+      {{"bogus"}, kUsageError, "", unknown("bogus") + usage_hint},
+      {{"hook_idle"}, kUsageError, "", unknown("hook_idle") + usage_hint},
+      {{"Hook-Idle"}, kUsageError, "", unknown("Hook-Idle") + usage_hint},
+      {{"hook-idel"}, kUsageError, "", unknown("hook-idel") + usage_hint},
+      {{"version_remind", "1.2.3"}, kUsageError, "", unknown("version_remind") + usage_hint},
+      {{"hook\nidle"}, kUsageError, "", unknown("hook\\nidle") + usage_hint},
       {{"version-remind"}, kUsageError, "", "VERSION is required\n" + usage_hint},
       // One argument too many is CLI11's other status, and records nothing.
       {{"version-remind", "1.2.3", "1.2.4"}, kExtraArgument, "", "The following argument was not expected: 1.2.4\n" + usage_hint},
