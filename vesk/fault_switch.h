@@ -18,9 +18,18 @@
 //   independent_choices  benign: what another tool may choose where the
 //                      contract leaves it open: a lock file of another
 //                      name, a line of its own on stderr after every
-//                      hook-idle, perches whose owner is gone passed over,
-//                      the spool column of extra_spool_column
-//                      (sentinel_lock.cpp, hook_idle.cpp, perch.cpp, spool.cpp)
+//                      hook-idle, perches passed over whose owner is gone,
+//                      whose mode is neither listen nor live or whose
+//                      vesk_id is not their directory's, a descriptor
+//                      that is a link read through it, a block declined
+//                      where the home or the perch takes no writes, a
+//                      recorded version over 255 bytes read as none and
+//                      not recorded by version-remind (exit 2), error texts
+//                      of its own, a release listed twice counted as two
+//                      steps, the spool column of extra_spool_column
+//                      (sentinel_lock.cpp, hook_idle.cpp, perch.cpp,
+//                      spool.cpp, sentinel.cpp, version_remind.cpp,
+//                      changelog.cpp)
 //   temp_file_every_turn  a new file in the home at every turn (hook_idle.cpp)
 //   file_in_working_directory  a log file in the working directory, where
 //                      that lies beside TMPDIR, so never in the source tree
@@ -45,6 +54,7 @@
 #error "a file that uses the fault switch must be listed in kFaultSwitchSources"
 #endif
 
+#include <cstddef>
 #include <cstdlib>
 #include <string_view>
 
@@ -55,6 +65,9 @@ inline constexpr bool kFaultSwitch = true;
 #else
 inline constexpr bool kFaultSwitch = false;
 #endif
+
+// independent_choices: the longest version that tool reads or records.
+inline constexpr std::size_t kIndependentLongestVersion = 255;
 
 // Use as `if constexpr (kFaultSwitch) { if (fault_chosen("name")) ... }`, so
 // that without the switch not even the fault's name is compiled in.

@@ -153,8 +153,21 @@ class HookRun {
     if (is_own(seen.version)) return HookOutcome::equal;
     const std::optional<std::string>& perch = self_perch();
     if (!perch) return HookOutcome::no_perch;
+    if constexpr (kFaultSwitch) {
+      if (fault_chosen("independent_choices") && !could_record(*perch)) return HookOutcome::no_perch;
+    }
     deliver(seen.version, *perch);
     return HookOutcome::emitted;
+  }
+
+  // For the benign fault independent_choices: a tool that delivers only
+  // what it can record, asking first whether the home (for the sentinel)
+  // and the perch (for the spool) take writes.
+  bool could_record(const std::string& perch) const {
+    const std::filesystem::path perch_dir = home_ / "veskery" / perch;
+    if (::access(home_.c_str(), W_OK) == 0 && ::access(perch_dir.c_str(), W_OK) == 0) return true;
+    report_problem("hook-idle", "an independent tool's own words: cannot record here, notice not delivered");
+    return false;
   }
 
   bool is_own(const std::string& recorded) const {

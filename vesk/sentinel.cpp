@@ -29,6 +29,7 @@ SentinelReading parse_sentinel(std::string_view bytes) {
     if (fault_chosen("build_metadata_as_first_install") && (*members)[0].text.find('+') != std::string::npos) {
       return reading;
     }
+    if (fault_chosen("independent_choices") && (*members)[0].text.size() > kIndependentLongestVersion) return reading;
   }
   reading.kind = SentinelReading::Kind::version;
   reading.version = (*members)[0].text;

@@ -121,10 +121,14 @@ std::vector<BrokenTool> make_table() {
       // Benign: the test build with no fault chosen is our vesk.
       {"no_fault", "fault_switch", "the test build with no fault chosen", {}, {}, TargetSuite::robustness},
       // Benign: what another tool may choose where the contract leaves it
-      // open (its lock file, its stderr, stale perches of a dead owner, a
-      // spool column of its own).
+      // open (its lock file, its stderr and error texts, which perches it
+      // trusts, declining what it cannot record, a spool column of its own).
       {"independent_choices", "fault_switch",
-       "choices of its own: another lock file, its own stderr line, perches of a dead owner passed over, a spool "
+       "choices of its own: another lock file, its own stderr line and error texts, perches passed over whose owner "
+       "is dead, whose mode is neither listen nor live or whose vesk_id is not the directory's, a descriptor that is a "
+       "link read through it, a block declined "
+       "where the home or the perch takes no writes, versions over 255 bytes neither read nor recorded, a release "
+       "listed twice counted twice, a spool "
        "column NOT NULL without default (test build)",
        {{"VESK_FAULT", "independent_choices"}}, {}, TargetSuite::robustness},
   };
