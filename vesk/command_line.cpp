@@ -1,6 +1,5 @@
 #include "vesk/command_line.h"
 
-#include <iostream>
 #include <string>
 #include <string_view>
 
