@@ -66,6 +66,22 @@ void note_pid() {
   for (;;) ::pause();
 }
 
+// The sleeper's side of the ready pipe: its pid noted, one byte, then sleep.
+[[noreturn]] void ready_then_sleep(int ready) {
+  note_pid();
+  write_all(ready, "r");
+  ::close(ready);
+  sleep_forever();
+}
+
+// The parent's side: back once the byte came (or the pipe closed).
+void await_ready(int ready) {
+  char byte;
+  while (::read(ready, &byte, 1) < 0 && errno == EINTR) {
+  }
+  ::close(ready);
+}
+
 void close_stdio() {
   for (int fd = 0; fd <= 2; ++fd) ::close(fd);
 }
@@ -82,16 +98,10 @@ void fork_sleeper(Setup setup) {
   if (pid == 0) {
     ::close(ready[0]);
     setup();
-    note_pid();
-    write_all(ready[1], "r");
-    ::close(ready[1]);
-    sleep_forever();
+    ready_then_sleep(ready[1]);
   }
   ::close(ready[1]);
-  char byte;
-  while (::read(ready[0], &byte, 1) < 0 && errno == EINTR) {
-  }
-  ::close(ready[0]);
+  await_ready(ready[0]);
 }
 
 int flood() {
@@ -114,16 +124,10 @@ void daemonize() {
     close_stdio();
     ::setsid();
     if (::fork() != 0) std::_Exit(0);
-    note_pid();
-    write_all(ready[1], "r");
-    ::close(ready[1]);
-    sleep_forever();
+    ready_then_sleep(ready[1]);
   }
   ::close(ready[1]);
-  char byte;
-  while (::read(ready[0], &byte, 1) < 0 && errno == EINTR) {
-  }
-  ::close(ready[0]);
+  await_ready(ready[0]);
 }
 
 int survivors() {

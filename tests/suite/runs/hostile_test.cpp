@@ -98,33 +98,35 @@ TEST(HostileTool, AFloodOfOutputCostsTheSuiteLittleMemoryAndLittleOutput) {
   EXPECT_TRUE(run.temp_dir_empty());
 }
 
-// A 50 MB sentinel where the version was due: the message shows its start.
-TEST(HostileTool, AHugeSentinelIsCutInTheMessage) {
-  HostileRun run("big_sentinel");
-  SuiteProcess suite({"--exact", "first_install_silent_writes_sentinel"}, run.variables);
+// A huge text where a version or a block was due: the message shows its
+// first 4 KiB and counts the rest.
+struct HugeText {
+  const char* mode;      // the hostile tool's
+  const char* scenario;
+  char fill;             // the byte the text is made of
+  std::size_t bytes;
+};
+
+class HugeTextInTheMessage : public testing::TestWithParam<HugeText> {};
+
+TEST_P(HugeTextInTheMessage, IsCutToItsStart) {
+  const HugeText& c = GetParam();
+  HostileRun run(c.mode);
+  SuiteProcess suite({"--exact", c.scenario}, run.variables);
   const std::optional<SuiteResult> result = suite.finish(60s);
   ASSERT_TRUE(result);
   EXPECT_EQ(WEXITSTATUS(result->wait_status), 101);
   EXPECT_LT(result->output.size(), 100'000u);
-  EXPECT_NE(result->output.find("got: " + std::string(4096, 's') + "\xE2\x80\xA6 (" +
-                                std::to_string(50 * (1 << 20) - 4096) + " more bytes)"),
+  EXPECT_NE(result->output.find("got: " + std::string(4096, c.fill) + "\xE2\x80\xA6 (" +
+                                std::to_string(c.bytes - 4096) + " more bytes)"),
             std::string::npos)
       << result->output.substr(0, 2000);
 }
 
-// An 8 MiB block body where the block was due: the message shows its start.
-TEST(HostileTool, AHugeBlockBodyIsCutInTheMessage) {
-  HostileRun run("big_body");
-  SuiteProcess suite({"--exact", "single_step_mismatch_emits_block"}, run.variables);
-  const std::optional<SuiteResult> result = suite.finish(60s);
-  ASSERT_TRUE(result);
-  EXPECT_EQ(WEXITSTATUS(result->wait_status), 101);
-  EXPECT_LT(result->output.size(), 100'000u);
-  EXPECT_NE(result->output.find("got: " + std::string(4096, 'b') + "\xE2\x80\xA6 (" + std::to_string((8 << 20) - 4096) +
-                                " more bytes)"),
-            std::string::npos)
-      << result->output.substr(0, 2000);
-}
+INSTANTIATE_TEST_SUITE_P(HostileTool, HugeTextInTheMessage,
+                         testing::Values(HugeText{"big_sentinel", "first_install_silent_writes_sentinel", 's', 50u << 20},
+                                         HugeText{"big_body", "single_step_mismatch_emits_block", 'b', 8u << 20}),
+                         [](const auto& info) { return std::string(info.param.mode); });
 
 // 32 such runs side by side in the robustness suite's concurrency cases.
 TEST(HostileTool, AFloodOfOutputFromRunsSideBySideCostsLittleMemory) {
