@@ -122,15 +122,26 @@ std::optional<std::vector<std::vector<std::string>>> rows_of(sqlite3* db, const 
   return rows;
 }
 
+// The names of a table's columns in their order, of the kinds `hidden`
+// (a condition on pragma_table_xinfo's column of that name) selects.
+std::optional<std::vector<std::string>> column_names(sqlite3* db, std::string_view table, std::string_view hidden) {
+  const std::optional<std::vector<std::vector<std::string>>> names = rows_of(
+      db, "SELECT name FROM pragma_table_xinfo(" + quoted_name(table) + ") WHERE hidden " + std::string(hidden) +
+              " ORDER BY cid");
+  if (!names) return std::nullopt;
+  std::vector<std::string> columns;
+  // A cell is its type digit, its size, ':' and its bytes.
+  for (const std::vector<std::string>& cell : *names) columns.push_back(cell[0].substr(cell[0].find(':') + 1));
+  return columns;
+}
+
 std::optional<TableRows> table_rows(sqlite3* db, const std::string& name) {
   TableRows table;
   // The columns `SELECT *` gives, in its order: generated ones (hidden 2
   // and 3) too, which pragma_table_info leaves out.
-  const std::optional<std::vector<std::vector<std::string>>> columns =
-      rows_of(db, "SELECT name FROM pragma_table_xinfo(" + quoted_name(name) + ") WHERE hidden IN (0, 2, 3) ORDER BY cid");
+  std::optional<std::vector<std::string>> columns = column_names(db, name, "IN (0, 2, 3)");
   if (!columns) return std::nullopt;
-  // A cell is its type digit, its size, ':' and its bytes.
-  for (const std::vector<std::string>& column : *columns) table.columns.push_back(column[0].substr(column[0].find(':') + 1));
+  table.columns = std::move(*columns);
   auto rows = rows_of(db, "SELECT rowid, * FROM " + quoted_name(name) + " ORDER BY rowid");
   table.rowid = rows.has_value();
   if (!rows) rows = rows_of(db, "SELECT * FROM " + quoted_name(name));  // WITHOUT ROWID
@@ -146,12 +157,7 @@ std::vector<std::string> insertable_columns(const fs::path& spool, std::string_v
   int opened = SQLITE_OK;
   const Db db = open_db(spool, SQLITE_OPEN_READONLY, &opened);
   if (opened != SQLITE_OK) return {};
-  const auto names =
-      rows_of(db.get(), "SELECT name FROM pragma_table_xinfo(" + quoted_name(table) + ") WHERE hidden = 0 ORDER BY cid");
-  std::vector<std::string> columns;
-  if (!names) return columns;
-  for (const std::vector<std::string>& cell : *names) columns.push_back(cell[0].substr(cell[0].find(':') + 1));
-  return columns;
+  return column_names(db.get(), table, "= 0").value_or(std::vector<std::string>{});
 }
 
 std::string sql_identifier(std::string_view name) { return quoted_name(name); }

@@ -86,22 +86,32 @@ void close_stdio() {
   for (int fd = 0; fd <= 2; ++fd) ::close(fd);
 }
 
-// Forks a sleeper; `setup` runs in it first (and may fork sleepers of its
-// own). Returns in the parent once the sleeper and all it started have noted
-// their pids: the sleeper says so with one byte on a pipe.
-template <class Setup>
-void fork_sleeper(Setup setup) {
+// Forks a child that runs `child` with the write end of a ready pipe, and
+// returns once a byte (or the pipe's end) came back on it.
+template <class Child>
+void fork_and_await(Child child) {
   int ready[2];
   if (::pipe(ready) != 0) std::_Exit(3);
   const pid_t pid = ::fork();
   if (pid < 0) std::_Exit(3);
   if (pid == 0) {
     ::close(ready[0]);
-    setup();
-    ready_then_sleep(ready[1]);
+    child(ready[1]);
+    std::_Exit(0);
   }
   ::close(ready[1]);
   await_ready(ready[0]);
+}
+
+// Forks a sleeper; `setup` runs in it first (and may fork sleepers of its
+// own). Returns in the parent once the sleeper and all it started have noted
+// their pids: the sleeper says so with one byte on a pipe.
+template <class Setup>
+void fork_sleeper(Setup setup) {
+  fork_and_await([&](int ready) {
+    setup();
+    ready_then_sleep(ready);
+  });
 }
 
 int flood() {
@@ -115,19 +125,12 @@ int flood() {
 // The daemon's way out: the middle process leaves a session of its own
 // and exits, so the sleeper is nobody's child but the reaper's.
 void daemonize() {
-  int ready[2];
-  if (::pipe(ready) != 0) std::_Exit(3);
-  const pid_t middle = ::fork();
-  if (middle < 0) std::_Exit(3);
-  if (middle == 0) {
-    ::close(ready[0]);
+  fork_and_await([](int ready) {
     close_stdio();
     ::setsid();
     if (::fork() != 0) std::_Exit(0);
-    ready_then_sleep(ready[1]);
-  }
-  ::close(ready[1]);
-  await_ready(ready[0]);
+    ready_then_sleep(ready);
+  });
 }
 
 int survivors() {

@@ -448,11 +448,17 @@ std::string a_bind_mount_keeps_its_files() {
   return problems;
 }
 
-TEST(HostileTool, ABindMountInTheHomeKeepsEveryFileOfTheMountedDirectory) {
-  if (::geteuid() != 0) GTEST_SKIP() << "only root can bind-mount";
-  const std::string problems = test_support::in_own_mount_namespace(a_bind_mount_keeps_its_files);
+// Runs `check` as root in a mount namespace of its own and expects no
+// problem; skips where either cannot be had.
+void check_with_mounts(std::string (*check)(), const char* why_root) {
+  if (::geteuid() != 0) GTEST_SKIP() << why_root;
+  const std::string problems = test_support::in_own_mount_namespace(check);
   if (problems.rfind(test_support::kCannotUnshare, 0) == 0) GTEST_SKIP() << problems;
   EXPECT_EQ(problems, "");
+}
+
+TEST(HostileTool, ABindMountInTheHomeKeepsEveryFileOfTheMountedDirectory) {
+  check_with_mounts(a_bind_mount_keeps_its_files, "only root can bind-mount");
 }
 
 // TMPDIR on a file system that is full: every message that carries the
@@ -487,10 +493,7 @@ std::string a_full_tmpdir_is_named() {
 }
 
 TEST(HostileTool, AFullTmpdirGivesMessagesThatNameThePath) {
-  if (::geteuid() != 0) GTEST_SKIP() << "only root can mount a small file system";
-  const std::string problems = test_support::in_own_mount_namespace(a_full_tmpdir_is_named);
-  if (problems.rfind(test_support::kCannotUnshare, 0) == 0) GTEST_SKIP() << problems;
-  EXPECT_EQ(problems, "");
+  check_with_mounts(a_full_tmpdir_is_named, "only root can mount a small file system");
 }
 
 }  // namespace
