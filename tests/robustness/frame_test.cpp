@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "fixtures/file_io.h"
-#include "robustness/frame.h"
-#include "robustness/spool_fixture.h"
+#include "robustness/frame/frame.h"
+#include "robustness/inputs/spool_fixture.h"
 #include "suite/home_dir.h"
 #include "tool/run.h"
 #include "tool/tool_command.h"

@@ -10,10 +10,10 @@
 
 #include "fixtures/file_io.h"
 #include "fixtures/sentinel.h"
-#include "robustness/sentinel_check.h"
-#include "robustness/soak.h"
-#include "robustness/step_count.h"
-#include "robustness/tree_snapshot.h"
+#include "robustness/judging/sentinel_check.h"
+#include "robustness/run/soak.h"
+#include "robustness/judging/step_count.h"
+#include "robustness/frame/tree_snapshot.h"
 #include "toolkit/failure.h"
 #include "suite/home_dir.h"
 #include "tests/support/scoped_env.h"
@@ -106,13 +106,13 @@ TEST(Soak, DefaultsAndOnlyWholeNumbersInRange) {
     ScopedEnv soak(robustness::kSoakVariable, std::nullopt);
     ScopedEnv seed(robustness::kSeedVariable, std::nullopt);
     EXPECT_EQ(robustness::soak_factor(), 1u);
-    EXPECT_EQ(robustness::kill_seed(), robustness::kDefaultSeed);
+    EXPECT_EQ(robustness::robustness_seed(), robustness::kDefaultSeed);
   }
   {
     ScopedEnv soak(robustness::kSoakVariable, "10");
     ScopedEnv seed(robustness::kSeedVariable, "7");
     EXPECT_EQ(robustness::soak_factor(), 10u);
-    EXPECT_EQ(robustness::kill_seed(), 7u);
+    EXPECT_EQ(robustness::robustness_seed(), 7u);
   }
   for (const char* bad : {"0", "1001", "", "2x", "-1"}) {
     ScopedEnv soak(robustness::kSoakVariable, bad);

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "fixtures/file_io.h"
-#include "robustness/other_senders.h"
-#include "robustness/spool_fixture.h"
+#include "robustness/inputs/other_senders.h"
+#include "robustness/inputs/spool_fixture.h"
 #include "suite/env_lock.h"
 #include "suite/home_dir.h"
 #include "tests/support/scoped_env.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "fixtures/file_io.h"
-#include "robustness/stage.h"
-#include "robustness/tree_snapshot.h"
-#include "robustness/watch.h"
+#include "robustness/stage/stage.h"
+#include "robustness/frame/tree_snapshot.h"
+#include "robustness/frame/own_files_watch.h"
 #include "suite/env_lock.h"
 #include "toolkit/failure.h"
 

@@ -1,0 +1,72 @@
+// Changelogs that cannot be read as one: binary, huge, a directory, a FIFO
+// that no one writes, a link loop. The changelog only feeds the step count
+// and the dates, so the block must still be delivered, counting at least
+// one step.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fixtures/changelog.h"
+#include "fixtures/file_io.h"
+#include "fixtures/fixture_values.h"
+#include "robustness/inputs/bytes.h"
+#include "robustness/cases/cases.h"
+#include "robustness/run/each_input.h"
+#include "robustness/inputs/odd_files.h"
+#include "robustness/judging/step_count.h"
+#include "robustness/run/watched_run.h"
+#include "suite/env_lock.h"
+#include "tool/spool.h"
+
+namespace robustness {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kHuge = 20 * 1024 * 1024;
+
+std::string many_headings() {
+  std::string text(fixtures::kSixEntryChangelog);
+  constexpr std::string_view kHeading = "\n## [0.0.1] - 2020-01-01\n";
+  while (text.size() < kHuge) text += kHeading;
+  return text;
+}
+
+struct HostileChangelog {
+  std::string label;
+  void (*make)(const fs::path& changelog);  // nothing stands there yet
+};
+
+const std::vector<HostileChangelog> kChangelogs = {
+    {"missing", [](const fs::path&) {}},
+    {"binary",
+     [](const fs::path& c) { fixtures::write_whole_file(c, bytes("\0\x01\xff\xfe## [1.10.10] - \0\n\x80\x81## [1.10.9\n")); }},
+    {"huge (20 MiB without a line feed)", [](const fs::path& c) { fixtures::write_whole_file(c, std::string(kHuge, '#')); }},
+    {"huge (the six entries, then 20 MiB of headings)",
+     [](const fs::path& c) { fixtures::write_whole_file(c, many_headings()); }},
+    {"a directory", [](const fs::path& c) { fixtures::create_directories(c); }},
+    {"a FIFO no one writes",
+     [](const fs::path& c) { make_fifo(c); }},
+    {"a symbolic link to itself",
+     [](const fs::path& c) { make_symlink(c.filename(), c); }},
+};
+
+}  // namespace
+
+void changelog_hostile_inputs_are_survived() {
+  const suite::EnvLockGuard lock;
+  each_in_mismatch("changelog", kChangelogs, true, [](const Input& input, const Stage& stage,
+                                                    const HostileChangelog& changelog) {
+    const fs::path path = stage.home() / "CHANGELOG.md";
+    fs::remove(path);
+    changelog.make(path);
+    const WatchedRun turn = watched_run(input, stage, fixtures::kSessionPayload);
+    expect_delivered(input, stage, turn);
+    const std::string body = tool::spool_version_change_body(stage.home(), kSelfPerch).value_or("");
+    expect(step_count_in(body).value_or(0) >= 1, input, "the block must count at least one step", shown(body));
+  });
+}
+
+}  // namespace robustness

@@ -1,0 +1,65 @@
+// Sentinels that hold no usable version, or are no file at all. A file
+// without a usable version is a first install (no block, the sentinel
+// rewritten); a version that is really a shell command must never run.
+
+#include <string>
+#include <vector>
+
+#include "fixtures/file_io.h"
+#include "fixtures/fixture_values.h"
+#include "fixtures/sentinel.h"
+#include "robustness/inputs/bytes.h"
+#include "robustness/cases/cases.h"
+#include "robustness/run/each_input.h"
+#include "robustness/inputs/other_senders.h"
+#include "robustness/run/watched_run.h"
+#include "suite/env_lock.h"
+
+namespace robustness {
+
+namespace {
+
+struct HostileSentinel {
+  std::string label;
+  std::string text;  // "{root}" stands for the stage's watched directory
+};
+
+std::vector<HostileSentinel> hostile_sentinels() {
+  return {
+      {"empty", ""},
+      {"binary", bytes("\x00\xff\xfe\x01{\"version\":\"1.10.9\"}")},
+      {"10 MB of text", std::string(10'000'000, 'x')},
+      {"invalid JSON", R"({"version":"1.10.9",})"},
+      {"shell command substitution in the version", R"x({"version":"$(touch {root}/pwned-1)"})x"},
+      {"backquotes in the version", R"({"version":"`touch {root}/pwned-2`"})"},
+      {"a command after a semicolon in the version", R"({"version":"1.10.9; touch {root}/pwned-3"})"},
+      {"a quote and a command in the version", R"({"version":"1.10.9' && touch {root}/pwned-4 #"})"},
+      {"an escaped line feed in the version", R"({"version":"1.10.9\n"})"},
+      {"a raw line feed in the version", "{\"version\":\"1.10.9\n\"}"},
+  };
+}
+
+}  // namespace
+
+void sentinel_hostile_inputs_are_survived() {
+  const suite::EnvLockGuard lock;
+  each_in_mismatch("sentinel", hostile_sentinels(), true,
+                   [](const Input& input, const Stage& stage, const HostileSentinel& sentinel) {
+                     fixtures::write_sentinel_raw(stage.home(), stage.placed(sentinel.text));
+                     expect_first_install(input, stage, watched_run(input, stage, fixtures::kSessionPayload));
+                   });
+  // No file can be written where a directory stands; there is no old version
+  // to report either.
+  const Input input{"sentinel", "a directory"};
+  const OtherSendersSpool others;
+  const Stage stage;
+  fixtures::make_mismatch_home(stage.home());
+  others.write_to(self_spool(stage.home()));
+  const std::filesystem::path sentinel = stage.home() / fixtures::kSentinelName;
+  std::filesystem::remove(sentinel);
+  fixtures::create_directories(sentinel);
+  const WatchedRun turn = watched_run(input, stage, fixtures::kSessionPayload);
+  expect(turn.rows_added == 0, input, "no block may be queued without an old version", rows_text(turn.rows_added));
+}
+
+}  // namespace robustness

@@ -1,0 +1,76 @@
+// Session ids that read as paths. A perch is found by its descriptor, never
+// built from the id, so whatever the id, nothing may appear outside the
+// home's own files and the perches that already exist. Each id comes once
+// with no perch of its own and once with a perch whose descriptor names it.
+//
+// Directories stand ready at every place a path built from the id could
+// reach (from the home, from `veskery`, from the self perch), so that a tool
+// that builds one would write there even if it creates no directory.
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "fixtures/file_io.h"
+#include "fixtures/perch.h"
+#include "robustness/cases/cases.h"
+#include "robustness/frame/tree_snapshot.h"
+#include "robustness/run/watched_run.h"
+#include "robustness/frame/own_files_watch.h"
+#include "suite/env_lock.h"
+
+namespace robustness {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PathId {
+  std::string label;
+  std::string id;  // "{root}" stands for the stage's watched directory
+};
+
+const std::vector<PathId> kIds = {
+    {"../../x", "../../x"},
+    {"..", ".."},
+    {".", "."},
+    {"/abs/path (inside the watched directory)", "{root}/abs/path"},
+    {"a/b", "a/b"},
+    {"x/../../../y", "x/../../../y"},
+};
+
+// Every directory a path built from `id` passes through, from each base.
+void make_decoys(const Stage& stage, const std::string& id) {
+  const fs::path home = stage.home();
+  for (const fs::path& base : {home, home / "veskery", fixtures::perch_dir(home, kSelfPerch)}) {
+    fs::path reached = base;
+    for (const fs::path& part : fs::path(id)) {
+      reached = (reached / part).lexically_normal();
+      if (is_within(reached, stage.root())) fixtures::create_directories(reached);
+    }
+  }
+}
+
+}  // namespace
+
+void session_id_is_never_a_path() {
+  const suite::EnvLockGuard lock;
+  for (const PathId& path_id : kIds) {
+    for (const bool with_perch : {false, true}) {
+      const Input input{"session id", path_id.label + (with_perch ? ", with a perch naming it" : ", payload only")};
+      const Stage stage;
+      fixtures::make_mismatch_home(stage.home());
+      const std::string id = stage.placed(path_id.id);
+      if (with_perch) fixtures::make_perch_for_session(stage.home(), "p-matching", id);
+      make_decoys(stage, id);
+      const TreeSnapshot before = snapshot_tree(stage.root());
+      std::vector<fs::path> matched;
+      if (with_perch) matched.push_back(fixtures::perch_dir(stage.home(), "p-matching") / "spool.db");
+      watched_run(input, stage, nlohmann::json{{"session_id", id}}.dump(), stage.hook_command(), matched);
+      expect_only_own_files(input, stage, before);
+    }
+  }
+}
+
+}  // namespace robustness

@@ -1,0 +1,88 @@
+// `vesk version-remind` at the edges of SemVer 2.0.0: pre-release and build
+// metadata are versions; leading zeros, a "v", two parts, nothing, a line
+// feed and a long text are not, and must leave no sentinel behind.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fixtures/sentinel.h"
+#include "robustness/cases/cases.h"
+#include "robustness/judging/expectation.h"
+#include "robustness/frame/frame_watch.h"
+#include "robustness/judging/sentinel_check.h"
+#include "robustness/stage/stage.h"
+#include "suite/env_lock.h"
+
+namespace robustness {
+
+namespace {
+
+constexpr std::string_view kRunFailure = "vesk version-remind subprocess";
+
+struct Version {
+  std::string label;
+  std::string text;
+};
+
+const std::vector<Version> kAccepted = {
+    {"pre-release and build metadata", "1.10.9-rc.1+build.5"},
+    {"pre-release only", "1.11.0-beta.2"},
+    {"build metadata only", "1.10.9+20260517.sha.5114f85"},
+    {"a hyphen inside a pre-release identifier", "1.0.0-x-y-z.--"},
+    {"zero everywhere", "0.0.0"},
+};
+
+std::vector<Version> rejected() {
+  return {
+      {"a leading zero in the major", "01.2.3"},
+      {"a leading zero in the minor", "1.02.3"},
+      {"a leading zero in the patch", "1.2.03"},
+      {"a leading zero in a numeric pre-release identifier", "1.2.3-01"},
+      {"a leading v", "v1.2.3"},
+      {"two parts", "1.2"},
+      {"an empty string", ""},
+      {"a line feed after the version", "1.2.3\n"},
+      {"a line feed alone", "\n"},
+      {"10 KB of text", std::string(10 * 1024, 'x')},
+  };
+}
+
+}  // namespace
+
+void version_remind_accepts_prerelease_and_build() {
+  const suite::EnvLockGuard lock;
+  for (const Version& version : kAccepted) {
+    const Input input{"version", version.label + " (" + version.text + ")"};
+    const Stage stage;
+    FrameWatch frame(stage, remind_rules());
+    const tool::ToolOutput output = run_for(input, stage.remind_command(version.text), kRunFailure);
+    expect_exit_0(input, output);
+    frame.expect_kept(input);
+    const std::optional<std::string> sentinel = sentinel_bytes(stage.home());
+    const std::string member = R"("version":")" + version.text + "\"";
+    expect(sentinel && sentinel->find(member) != std::string::npos, input, "the sentinel must hold " + member,
+           sentinel_shown(stage.home()));
+  }
+}
+
+void version_remind_rejects_malformed_versions() {
+  const suite::EnvLockGuard lock;
+  for (const Version& version : rejected()) {
+    const Input input{"version", version.label};
+    const Stage stage;
+    // Looked for in every byte of standard error, lower-cased.
+    tool::StreamSearch semver("semver");
+    FrameWatch frame(stage, remind_rules());
+    const tool::ToolOutput output = run_for(input, stage.remind_command(version.text), kRunFailure, &semver);
+    frame.expect_kept(input);
+    expect(output.exit_code() == 1, input, "exit status must be 1",
+           output.status_text() + "; stderr: " + output.stderr_shown());
+    expect(semver.found(), input, "stderr must mention semver", output.stderr_shown());
+    std::error_code ec;
+    expect(!std::filesystem::exists(stage.home() / fixtures::kSentinelName, ec), input,
+           "no sentinel may be written", sentinel_shown(stage.home()));
+  }
+}
+
+}  // namespace robustness

@@ -1,0 +1,51 @@
+#include "robustness/frame/frame_watch.h"
+
+#include <utility>
+
+namespace robustness {
+
+namespace {
+
+// Enough to see a pattern; the rest is counted.
+constexpr std::size_t kShownViolations = 10;
+
+}  // namespace
+
+FrameRules hook_rules(std::vector<std::filesystem::path> matched_spools) {
+  FrameRules rules;
+  rules.sentinel = SentinelMay::be_rewritten;
+  rules.spools = std::move(matched_spools);
+  return rules;
+}
+
+FrameRules remind_rules() {
+  FrameRules rules;
+  rules.sentinel = SentinelMay::be_rewritten;
+  return rules;
+}
+
+FrameWatch::FrameWatch(const Stage& stage, FrameRules rules)
+    : stage_(stage), rules_(std::move(rules)), before_(frame_snapshot(stage.frame_scope())) {
+  rules_.tools_own.insert(stage.tools_own().begin(), stage.tools_own().end());
+}
+
+bool FrameWatch::expect_kept(const Input& input) {
+  const FrameScope scope = stage_.frame_scope();
+  const FrameSnapshot after = frame_snapshot(scope);
+  expect_no_violations(input, frame_violations(scope, before_, after, rules_));
+  const std::set<std::filesystem::path> made = tools_new_paths(scope, before_, after, rules_);
+  stage_.add_tools_own(made);
+  return !made.empty();
+}
+
+void expect_no_violations(const Input& input, const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  std::string message = lines.front();
+  for (std::size_t i = 1; i < lines.size() && i < kShownViolations; ++i) message += "\n  also " + lines[i];
+  if (lines.size() > kShownViolations) {
+    message += "\n  … and " + std::to_string(lines.size() - kShownViolations) + " more";
+  }
+  fail_plain(input, message);
+}
+
+}  // namespace robustness

@@ -1,0 +1,74 @@
+#include "robustness/frame/own_files_watch.h"
+
+#include <set>
+#include <string>
+
+namespace robustness {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::set<fs::path> perches_in(const TreeSnapshot& snapshot, const fs::path& home) {
+  std::set<fs::path> perches;
+  for (const auto& [path, state] : snapshot) {
+    if (path.filename() == "info.json" && path.parent_path().parent_path() == home / "veskery") {
+      perches.insert(path.parent_path());
+    }
+  }
+  return perches;
+}
+
+// A removed entry counts as what it was; any other as what it is now.
+bool is_regular_file(const TreeChange& change, const TreeSnapshot& before, const TreeSnapshot& after) {
+  const TreeSnapshot& where = after.contains(change.path) ? after : before;
+  return where.at(change.path).type == fs::file_type::regular;
+}
+
+bool is_own_home_file(const TreeChange& change, const fs::path& home, const TreeSnapshot& before,
+                      const TreeSnapshot& after) {
+  if (change.path.parent_path() != home) return false;
+  if (change.path.filename().native().starts_with("spool.db")) return false;
+  return is_regular_file(change, before, after);
+}
+
+// A file of the tool's own directly in `veskery` (a lock over the perches),
+// as the frame allows it; never one named like a perch's own files, which
+// is what a path built from the id "." would make there.
+bool is_file_beside_perches(const TreeChange& change, const fs::path& home, const TreeSnapshot& before,
+                            const TreeSnapshot& after) {
+  if (change.path.parent_path() != home / "veskery") return false;
+  const std::string name = change.path.filename().native();
+  if (name.starts_with("spool.db") || name == "info.json" || name == "ready" || name == ".more-done") return false;
+  return is_regular_file(change, before, after);
+}
+
+void expect_changes(const Input& input, const TreeSnapshot& before, const TreeSnapshot& after,
+                    const std::function<bool(const TreeChange&)>& allowed) {
+  const std::vector<TreeChange> changes = tree_changes(before, after, allowed);
+  if (changes.empty()) return;
+  fail_plain(input, "nothing may be created outside the home's own files; found: " + changes.front().path.native() +
+                        " (" + changes.front().what + ")");
+}
+
+}  // namespace
+
+bool is_within(const fs::path& path, const fs::path& dir) {
+  const fs::path relative = path.lexically_relative(dir);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
+void expect_only_own_files(const Input& input, const Stage& stage, const TreeSnapshot& before) {
+  const fs::path& home = stage.home();
+  const TreeSnapshot after = snapshot_tree(stage.root());
+  const std::set<fs::path> perches = perches_in(before, home);
+  const auto allowed = [&](const TreeChange& change) {
+    if (change.path == home) return true;  // its own entries changed
+    if (is_own_home_file(change, home, before, after)) return true;
+    if (is_file_beside_perches(change, home, before, after)) return true;
+    return perches.contains(change.path.parent_path()) && is_regular_file(change, before, after);
+  };
+  expect_changes(input, before, after, allowed);
+}
+
+}  // namespace robustness

@@ -1,0 +1,42 @@
+#include "robustness/judging/expectation.h"
+
+#include <utility>
+
+#include "fixtures/hook_run.h"
+#include "tool/run.h"
+#include "tool/shown_output.h"
+#include "toolkit/failure.h"
+
+namespace robustness {
+
+std::string named(const Input& input) {
+  return std::string(input.kind) + " \"" + input.label + "\": ";
+}
+
+void fail_for(const Input& input, std::string_view expectation, std::string_view seen) {
+  toolkit::fail(named(input) + std::string(expectation) + "; got: " + std::string(seen));
+}
+
+void fail_plain(const Input& input, std::string_view message) { toolkit::fail(named(input) + std::string(message)); }
+
+std::string shown(std::string_view bytes) { return tool::shown_output(bytes, bytes.size()); }
+
+void expect_exit_0(const Input& input, const tool::ToolOutput& output) {
+  expect(output.success(), input, "exit status must be 0",
+         output.status_text() + "; stderr: " + output.stderr_shown());
+}
+
+void expect_quiet(const Input& input, const tool::ToolOutput& output) {
+  expect(output.stdout_quiet(), input, "stdout must be quiet", output.stdout_shown());
+}
+
+tool::ToolOutput run_for(const Input& input, const tool::ToolCommand& command, std::string_view failure_message,
+                         tool::StreamSearch* stderr_search) {
+  return with_input(input, [&] { return tool::run(command, failure_message, tool::run_time_limit(), stderr_search); });
+}
+
+tool::ToolOutput run_hook_for(const Input& input, tool::ToolCommand command, std::string_view payload) {
+  return with_input(input, [&] { return fixtures::run_hook(std::move(command), payload); });
+}
+
+}  // namespace robustness

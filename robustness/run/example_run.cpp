@@ -1,0 +1,282 @@
+#include "robustness/run/example_run.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "fixtures/changelog.h"
+#include "fixtures/file_io.h"
+#include "fixtures/sentinel.h"
+#include "model/judge.h"
+#include "robustness/frame/frame.h"
+#include "robustness/inputs/odd_files.h"
+#include "robustness/inputs/read_only.h"
+#include "robustness/run/run_at_once.h"
+#include "robustness/judging/sentinel_check.h"
+#include "robustness/stage/stage.h"
+#include "toolkit/failure.h"
+#include "toolkit/sqlite_handles.h"
+#include "tool/run.h"
+
+namespace robustness {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint64_t kDeadOwner = 4194400;  // above Linux's largest pid_max
+// Where a perch's descriptor lies when its info.json is a link.
+constexpr const char* kLinkedDescriptors = "linked";
+
+bool alive(std::uint64_t pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
+
+// The home as written, with the perches made read-only; where the file
+// system cannot make one so, it stays writable and the model is told.
+void write_home(const Stage& stage, model::Home& home, std::vector<std::unique_ptr<ReadOnly>>& read_only) {
+  const fs::path& dir = stage.home();
+  if (!home.made) {
+    fs::remove(dir);
+    return;
+  }
+  if (home.sentinel) fixtures::write_sentinel_raw(dir, home.sentinel->bytes());
+  if (home.changelog) fixtures::write_changelog_text(dir, *home.changelog);
+  for (model::Perch& perch : home.perches) {
+    const fs::path at = dir / "veskery" / perch.id;
+    fixtures::create_directories(at);
+    if (perch.ready) fixtures::write_whole_file(at / "ready", "");
+    if (perch.descriptor && perch.linked) {
+      // The descriptor itself lies elsewhere in the home, where no tool
+      // looks for perches; only the link is in the perch.
+      const fs::path target = dir / kLinkedDescriptors / "veskery" / perch.id / "info.json";
+      fixtures::create_directories(target.parent_path());
+      fixtures::write_whole_file(target, perch.descriptor->bytes());
+      make_symlink(fs::path("..") / ".." / kLinkedDescriptors / "veskery" / perch.id / "info.json", at / "info.json");
+    } else if (perch.descriptor) {
+      fixtures::write_whole_file(at / "info.json", perch.descriptor->bytes());
+    }
+  }
+  for (model::Perch& perch : home.perches) {
+    if (!perch.read_only) continue;
+    try {
+      read_only.push_back(std::make_unique<ReadOnly>(dir / "veskery" / perch.id));
+    } catch (const toolkit::Failure&) {
+      perch.read_only = false;
+    }
+  }
+  for (const std::string& leftover : home.leftovers) {
+    fixtures::write_whole_file(dir / leftover, leftover.find("lock") == std::string::npos ? "{\"version\":\"1.1" : "");
+  }
+}
+
+// The version-change bodies of each perch directory's spool, oldest first;
+// a spool that cannot be read holds none.
+std::vector<std::string> bodies(const fs::path& spool) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  if (!fs::is_regular_file(spool, ec)) return out;
+  sqlite3* raw = nullptr;
+  const int opened = sqlite3_open_v2(spool.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+  toolkit::SqliteDb db(raw);
+  if (opened != SQLITE_OK) return out;
+  sqlite3_busy_timeout(db.get(), 5000);
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db.get(), "SELECT body FROM messages WHERE from_id = 'version-change' ORDER BY id", -1,
+                         &statement, nullptr) != SQLITE_OK) {
+    return out;
+  }
+  toolkit::SqliteStatement owned(statement);
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_blob(statement, 0));
+    out.emplace_back(text == nullptr ? "" : text, static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+  }
+  return out;
+}
+
+struct PerchSeen {
+  std::vector<std::string> rows;
+  bool marker = false;
+};
+
+using HomeSeen = std::map<std::string, PerchSeen>;
+
+HomeSeen look(const fs::path& home) {
+  HomeSeen seen;
+  std::error_code ec;
+  for (fs::directory_iterator it(home / "veskery", ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code type_error;
+    if (!it->is_directory(type_error) || it->is_symlink(type_error)) continue;
+    PerchSeen& perch = seen[it->path().filename().native()];
+    perch.rows = bodies(it->path() / "spool.db");
+    std::error_code marker_error;
+    perch.marker = fs::exists(fs::symlink_status(it->path() / ".more-done", marker_error));
+  }
+  return seen;
+}
+
+std::optional<ExampleFailure> effect_of(const HomeSeen& before, const HomeSeen& after, model::EffectSeen& effect) {
+  for (const auto& [perch, now] : after) {
+    const auto was = before.find(perch);
+    const std::size_t had = was == before.end() ? 0 : was->second.rows.size();
+    if (now.rows.size() < had) {
+      return ExampleFailure{0, "effect", "version-change rows vanished from " + perch};
+    }
+    for (std::size_t i = had; i < now.rows.size(); ++i) effect.new_rows.emplace_back(perch, now.rows[i]);
+    if (now.marker && (was == before.end() || !was->second.marker)) effect.new_markers.push_back(perch);
+  }
+  return std::nullopt;
+}
+
+tool::ToolCommand command_at_home(const Stage& stage, const model::Turn& turn) {
+  switch (turn.command) {
+    case model::Command::version_remind: {
+      tool::ToolCommand command = stage.remind_command(turn.argument);
+      command.env("TAV_OVERRIDE_PKG_VERSION", std::string_view(turn.own_version));
+      return command;
+    }
+    case model::Command::mistyped: {
+      tool::ToolCommand command = tool::tool_command();
+      command.arg(turn.word);
+      for (const char* name : {"TAV_HOME", "CLAUDE_PLUGIN_ROOT", "HOME", "USERPROFILE"}) command.env(name, stage.home());
+      command.env("TMPDIR", stage.tmp()).env("TAV_OVERRIDE_PKG_VERSION", std::string_view(turn.own_version));
+      return command;
+    }
+    case model::Command::hook_idle:
+      break;
+  }
+  tool::ToolCommand command = stage.hook_command();
+  command.env("TAV_OVERRIDE_PKG_VERSION", std::string_view(turn.own_version));
+  if (turn.echo_commune) command.env("VESK_ECHO_COMMUNE", "1");
+  command.payload(turn.payload.bytes());
+  return command;
+}
+
+// Where HOME points in a turn without TAV_HOME that has a fresh directory
+// there: beside the home in the watched root, and the tool's own.
+fs::path user_home(const Stage& stage) { return stage.root() / "user"; }
+
+// The turn's command; without a home, its home variables removed.
+tool::ToolCommand command_for(const Stage& stage, const model::Turn& turn) {
+  tool::ToolCommand command = command_at_home(stage, turn);
+  // HOME unset would let a tool fall back to the user's real home from the
+  // password database; a home below /dev/null can be neither read nor made,
+  // by root neither.
+  const fs::path home = turn.fresh_home ? user_home(stage) : fs::path("/dev/null");
+  if (turn.no_home) command.env_remove("TAV_HOME").env("HOME", home).env("USERPROFILE", home);
+  return command;
+}
+
+// Makes the fresh HOME when a turn of the example runs with one.
+void make_user_home(const Stage& stage, const model::Example& example) {
+  if (std::ranges::none_of(example.turns, [](const model::Turn& t) { return t.no_home && t.fresh_home; })) return;
+  fixtures::create_directories(user_home(stage), "the turns' fresh HOME");
+}
+
+const char* failure_words(const model::Turn& turn) {
+  return turn.command == model::Command::version_remind ? "vesk version-remind subprocess" : "vesk hook-idle subprocess";
+}
+
+std::vector<tool::ToolOutput> run_group(const Stage& stage, const std::vector<const model::Turn*>& group) {
+  if (group.size() == 1) return {tool::run(command_for(stage, *group[0]), failure_words(*group[0]))};
+  std::vector<Launch> launches;
+  for (const model::Turn* turn : group) launches.push_back({command_for(stage, *turn), failure_words(*turn)});
+  return run_at_once(launches);
+}
+
+// What the group's runs may change beyond what the model judges: the
+// spools of the session's perches and of those an allowed outcome queues
+// into (in any order of the group), the .more-done of
+// every perch, the sentinel unless no turn of the group may write it.
+FrameRules group_rules(const Stage& stage, const model::State& state, const std::vector<const model::Turn*>& group) {
+  FrameRules rules;
+  rules.tools_own = stage.tools_own();
+  rules.home_may_be_made = !state.home.made;
+  // Once a turn had it as HOME, what the tool keeps there is its own.
+  if (fs::exists(fs::symlink_status(user_home(stage)))) rules.tools_trees.push_back(user_home(stage));
+  // A killed run's leftovers are a tool's own files, to reuse or remove.
+  for (const std::string& leftover : state.home.leftovers) rules.tools_own.insert(stage.home() / leftover);
+  std::vector<std::string> perches = model::delivery_perches(state, group, alive);
+  for (const model::Turn* turn : group) {
+    if (turn->command != model::Command::mistyped) rules.sentinel = SentinelMay::be_rewritten;
+    // The session's perch may get a spool even when nothing is queued.
+    for (std::string& perch : model::session_perches(state, *turn, alive)) {
+      if (std::find(perches.begin(), perches.end(), perch) == perches.end()) perches.push_back(std::move(perch));
+    }
+  }
+  const fs::path veskery = stage.home() / "veskery";
+  for (const std::string& perch : perches) rules.spools.push_back(veskery / perch / "spool.db");
+  for (const model::Perch& perch : state.home.perches) rules.markers.push_back(veskery / perch.id / ".more-done");
+  return rules;
+}
+
+std::optional<ExampleFailure> frame_fault(const std::vector<std::string>& lines) {
+  if (lines.empty()) return std::nullopt;
+  std::string text = lines.front();
+  if (lines.size() > 1) text += " (and " + std::to_string(lines.size() - 1) + " more)";
+  return ExampleFailure{0, "frame", text};
+}
+
+model::RunSeen run_seen(const tool::ToolOutput& output) {
+  return {output.exit_code(), output.status_text(), output.stdout_quiet(), output.stdout_shown(), output.stderr_text()};
+}
+
+}  // namespace
+
+std::optional<ExampleFailure> run_example(const model::Example& example,
+                                          const std::function<void(const ExampleFailure&)>& while_staged) {
+  const Stage stage;
+  model::State state{example.home, {}};
+  std::vector<std::unique_ptr<ReadOnly>> read_only;  // released before the stage
+  write_home(stage, state.home, read_only);
+  make_user_home(stage, example);
+  const auto failed = [&](ExampleFailure failure) -> std::optional<ExampleFailure> {
+    if (while_staged) while_staged(failure);
+    return failure;
+  };
+  for (const auto& indices : model::turn_groups(example.turns)) {
+    std::vector<const model::Turn*> group;
+    for (std::size_t i : indices) group.push_back(&example.turns[i]);
+    const std::size_t number = indices.front() + 1;
+    const HomeSeen before = look(stage.home());
+    const FrameRules rules = group_rules(stage, state, group);
+    const FrameScope scope = stage.frame_scope();
+    const FrameSnapshot frame_before = frame_snapshot(scope);
+    std::vector<tool::ToolOutput> outputs;
+    try {
+      outputs = run_group(stage, group);
+    } catch (const toolkit::Failure& failure) {
+      return failed({number, "run", failure.text()});
+    }
+    model::EffectSeen effect;
+    effect.sentinel = sentinel_bytes(stage.home());
+    if (auto vanished = effect_of(before, look(stage.home()), effect)) {
+      vanished->turn = number;
+      return failed(*vanished);
+    }
+    std::vector<model::RunSeen> runs;
+    for (const tool::ToolOutput& output : outputs) runs.push_back(run_seen(output));
+    if (auto mismatch = model::judge(state, group, runs, effect, alive)) {
+      return failed({number, mismatch->what, mismatch->text});
+    }
+    const FrameSnapshot frame_after = frame_snapshot(scope);
+    if (auto frame = frame_fault(frame_violations(scope, frame_before, frame_after, rules))) {
+      frame->turn = number;
+      return failed(*frame);
+    }
+    stage.add_tools_own(tools_new_paths(scope, frame_before, frame_after, rules));
+    state = model::observed_state(std::move(state), effect);
+    std::error_code ec;
+    state.home.made = fs::is_directory(stage.home(), ec);
+  }
+  return std::nullopt;
+}
+
+model::Owners example_owners() { return {static_cast<std::uint64_t>(::getpid()), kDeadOwner}; }
+
+}  // namespace robustness

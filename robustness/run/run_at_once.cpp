@@ -1,0 +1,54 @@
+#include "robustness/run/run_at_once.h"
+
+#include <barrier>
+#include <exception>
+#include <thread>
+
+#include "tool/orphan_reaper.h"
+#include "tool/run.h"
+
+namespace robustness {
+
+namespace {
+
+// What each of the runs keeps of a stream: well over what a message shows,
+// and small enough that 32 floods at once cost the suite little memory.
+constexpr std::size_t kKeptBytesEach = std::size_t{64} << 10;
+
+}  // namespace
+
+std::vector<tool::ToolOutput> run_at_once(const std::vector<Launch>& launches) {
+  std::vector<tool::ToolOutput> outputs(launches.size());
+  std::vector<std::exception_ptr> failures(launches.size());
+  std::barrier start(static_cast<std::ptrdiff_t>(launches.size()));
+  {
+    const tool::OverlappingRuns overlapping;  // goes after the runners are joined
+    std::vector<std::jthread> runners;
+    runners.reserve(launches.size());
+    for (std::size_t i = 0; i < launches.size(); ++i) {
+      try {
+        runners.emplace_back([&, i] {
+          start.arrive_and_wait();
+          try {
+            outputs[i] = tool::run(launches[i].command, launches[i].failure_message, tool::run_time_limit(), nullptr,
+                                   kKeptBytesEach);
+          } catch (...) {
+            failures[i] = std::current_exception();
+          }
+        });
+      } catch (...) {
+        // No thread for this run and those after it: their places at the
+        // barrier are given up, so the runners started already are released
+        // and can be joined.
+        for (std::size_t missing = i; missing < launches.size(); ++missing) start.arrive_and_drop();
+        throw;
+      }
+    }
+  }  // every runner joined
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+  return outputs;
+}
+
+}  // namespace robustness
