@@ -15,11 +15,13 @@
 #include "fixtures/file_io.h"
 #include "fixtures/perch.h"
 #include "fixtures/sentinel.h"
+#include "runner/run.h"
 #include "tool/run.h"
 #include "tool/spool.h"
 #include "toolkit/sqlite_handles.h"
 #include "toolkit/unique_fd.h"
 #include "toolkit/write_all.h"
+#include "tool/commands.h"
 
 namespace bench {
 
@@ -81,14 +83,14 @@ BenchHome::BenchHome(std::size_t perches) : perches_(perches) {
   existing_spool_ = existing_spool_image(path() / "existing-spool.db");
 }
 
-tool::ToolCommand BenchHome::hook_idle() const {
-  tool::ToolCommand command = tool::hook_idle_command(path(), kOwnVersion);
+runner::ToolCommand BenchHome::hook_idle() const {
+  runner::ToolCommand command = tool::hook_idle_command(path(), kOwnVersion);
   command.payload(kPayload);
   return command;
 }
 
-tool::ToolCommand BenchHome::hook_idle_as(const fs::path& program) const {
-  const tool::ToolCommand like = hook_idle();
+runner::ToolCommand BenchHome::hook_idle_as(const fs::path& program) const {
+  const runner::ToolCommand like = hook_idle();
   return like.with_program(program, like.args());
 }
 
@@ -113,12 +115,12 @@ void BenchHome::restore_existing_spool() const {
 
 void BenchHome::sync() const { sync_file_system(path()); }
 
-std::string BenchHome::validate(const HookPath& hook_path, const tool::ToolCommand& command) const {
+std::string BenchHome::validate(const HookPath& hook_path, const runner::ToolCommand& command) const {
   hook_path.set_up(*this);
   PathOutcome outcome;
   outcome.sentinel_before = fixtures::read_sentinel(path());
   const std::int64_t rows_before = self_perch_.empty() ? 0 : tool::count_version_change_rows(path(), self_perch_);
-  tool::ToolOutput output = tool::run(command, command.program().filename().string() + " hook-idle subprocess");
+  runner::ToolOutput output = tool::run(command, command.program().filename().string() + " hook-idle subprocess");
   if (!output.success()) return "hook-idle ended with " + output.status_text() + ": " + output.stderr_text();
   if (!output.stdout_quiet()) return "hook-idle printed: " + output.stdout_text();
   outcome.sentinel_after = fixtures::read_sentinel(path());

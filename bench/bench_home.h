@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "suite/home_dir.h"
-#include "tool/tool_command.h"
+#include "runner/tool_command.h"
 
 namespace bench {
 
@@ -33,10 +33,10 @@ class BenchHome {
   bool self_last_in_directory_order() const noexcept { return self_last_; }
 
   // The suite's hook-idle command for this home, payload included.
-  tool::ToolCommand hook_idle() const;
+  runner::ToolCommand hook_idle() const;
   // The same arguments, environment and payload for another program (a
   // path's limit).
-  tool::ToolCommand hook_idle_as(const std::filesystem::path& program) const;
+  runner::ToolCommand hook_idle_as(const std::filesystem::path& program) const;
 
   // The steps of a path's untimed set-up (hook_paths.cpp).
   void write_sentinel(std::string_view version) const;
@@ -58,7 +58,7 @@ class BenchHome {
   // the rows it left. Gives what went wrong, or an empty text. Without a
   // command, the tool's hook-idle.
   std::string validate(const HookPath& path) const { return validate(path, hook_idle()); }
-  std::string validate(const HookPath& path, const tool::ToolCommand& command) const;
+  std::string validate(const HookPath& path, const runner::ToolCommand& command) const;
 
  private:
   std::filesystem::path self_spool(std::string_view suffix) const;

@@ -32,7 +32,9 @@
 #include "bench/suite_overhead.h"
 #include "fixtures/sentinel.h"
 #include "toolkit/failure.h"
+#include "runner/run.h"
 #include "tool/run.h"
+#include "tool/commands.h"
 
 namespace {
 
@@ -47,8 +49,8 @@ struct Options {
 
 fs::path own_directory() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
-tool::ToolCommand version_remind(const fs::path& program, const fs::path& home) {
-  tool::ToolCommand command(program);
+runner::ToolCommand version_remind(const fs::path& program, const fs::path& home) {
+  runner::ToolCommand command(program);
   command.arg("version-remind").arg(bench::kOldVersion);
   command.env("TAV_HOME", home).env("HOME", home).env("USERPROFILE", home).env("TAV_TRAMPOLINE_GUARD", "1");
   // What the suite's environment guard gives the rollback scenario.
@@ -58,7 +60,7 @@ tool::ToolCommand version_remind(const fs::path& program, const fs::path& home) 
 
 std::string validate_version_remind(const fs::path& program, const fs::path& home) {
   fixtures::write_sentinel(home, bench::kOwnVersion);
-  tool::ToolOutput output = tool::run(version_remind(program, home), "vesk version-remind subprocess");
+  runner::ToolOutput output = tool::run(version_remind(program, home), "vesk version-remind subprocess");
   if (!output.success()) return "version-remind ended with " + output.status_text() + ": " + output.stderr_text();
   std::optional<std::string> sentinel = fixtures::read_sentinel(home);
   if (!sentinel || sentinel->find("\"version\":\"1.10.9\"") == std::string::npos) {
@@ -71,7 +73,7 @@ std::string validate_version_remind(const fs::path& program, const fs::path& hom
 // before each run, checked once with the suite's runner.
 bench::Figure path_figure(std::string name, bench::Role role, const fs::path& program, const bench::BenchHome& home,
                           const bench::HookPath& path) {
-  const tool::ToolCommand command = home.hook_idle_as(program);
+  const runner::ToolCommand command = home.hook_idle_as(program);
   bench::Figure figure{std::move(name), role, std::string(path.name), home.perches(),
                        [&home, &path] { path.set_up(home); }, bench::PreparedSpawn(command), "", {}};
   figure.problem = home.validate(path, command);

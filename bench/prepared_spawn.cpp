@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "bench/child_process.h"
-#include "tool/child_environment.h"
+#include "runner/child_environment.h"
 #include "toolkit/pipe.h"
 #include "toolkit/spawn.h"
 #include "toolkit/write_all.h"
@@ -23,11 +23,11 @@ constexpr std::size_t kMaxPayload = 4096;
 
 }  // namespace
 
-PreparedSpawn::PreparedSpawn(const tool::ToolCommand& command)
+PreparedSpawn::PreparedSpawn(const runner::ToolCommand& command)
     : PreparedSpawn(command.program(), command) {}
 
-PreparedSpawn::PreparedSpawn(const std::filesystem::path& program, const tool::ToolCommand& like)
-    : program_(program.native()), env_(tool::child_environment(like).value()), payload_(like.payload_bytes()) {
+PreparedSpawn::PreparedSpawn(const std::filesystem::path& program, const runner::ToolCommand& like)
+    : program_(program.native()), env_(runner::child_environment(like).value()), payload_(like.payload_bytes()) {
   if (payload_ && payload_->size() > kMaxPayload) throw std::invalid_argument("payload too large to pre-fill");
   argv_.push_back(program_);
   argv_.insert(argv_.end(), like.args().begin(), like.args().end());

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tool/tool_command.h"
+#include "runner/tool_command.h"
 
 namespace bench {
 
@@ -18,9 +18,9 @@ class PreparedSpawn {
  public:
   // Everything of `command`: its program, arguments, payload, and the
   // current environment with the command's changes applied.
-  explicit PreparedSpawn(const tool::ToolCommand& command);
+  explicit PreparedSpawn(const runner::ToolCommand& command);
   // The same arguments, environment and payload for another program.
-  PreparedSpawn(const std::filesystem::path& program, const tool::ToolCommand& like);
+  PreparedSpawn(const std::filesystem::path& program, const runner::ToolCommand& like);
 
   // Starts the child, feeds its payload, waits for it. Gives the wall time
   // from the start to the end of the wait, in seconds. Throws

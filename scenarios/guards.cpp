@@ -14,9 +14,10 @@
 #include "fixtures/sentinel.h"
 #include "scenarios/scenarios.h"
 #include "suite/check.h"
-#include "tool/decode.h"
+#include "runner/decode.h"
 #include "tool/spool.h"
-#include "tool/tool_command.h"
+#include "runner/tool_command.h"
+#include "tool/commands.h"
 
 namespace scenarios {
 
@@ -27,7 +28,7 @@ void no_perch_skips_emission() {
   fixtures::write_sentinel(home, "1.10.9");
   const std::string before = suite::require(fixtures::read_sentinel(home));
 
-  const tool::ToolOutput output = fixtures::run_hook_idle(home, "{}");
+  const runner::ToolOutput output = fixtures::run_hook_idle(home, "{}");
 
   suite::bare_check(output.success(), "output.status.success()");
   suite::check(output.stdout_quiet(), "no-perch must produce no stdout; got: " + output.stdout_shown());
@@ -36,7 +37,7 @@ void no_perch_skips_emission() {
   fixtures::for_each_perch_directory(home, [](const std::filesystem::path& perch) {
     suite::check_eq(tool::count_version_change_rows_at(perch), std::int64_t{0},
                     "no-perch case must not create any version-change spool row (found one at " +
-                        tool::display_form(perch) + ")");
+                        runner::display_form(perch) + ")");
   });
   const std::string after = suite::require(fixtures::read_sentinel(home));
   suite::check_eq(before, after, "sentinel must be unchanged when perch absent");
@@ -48,7 +49,7 @@ void stop_hook_active_skips_emission() {
   fixtures::make_mismatch_home(home);
   const std::string before = suite::require(fixtures::read_sentinel(home));
 
-  const tool::ToolOutput output = fixtures::run_hook_idle(home, R"({"session_id":"test-session","stop_hook_active":true})");
+  const runner::ToolOutput output = fixtures::run_hook_idle(home, R"({"session_id":"test-session","stop_hook_active":true})");
 
   suite::bare_check(output.success(), "output.status.success()");
   suite::check(output.stdout_quiet(), "stop_hook_active must produce no stdout; got: " + output.stdout_shown());
@@ -66,9 +67,9 @@ void vesk_echo_commune_guard_skips_emission() {
 
   // Set after hook_idle_command removed it: the later change wins, so the
   // tool sees "1". The command is handed over and dies with the run.
-  tool::ToolCommand command = tool::hook_idle_command(home, fixtures::kToolVersion);
+  runner::ToolCommand command = tool::hook_idle_command(home, fixtures::kToolVersion);
   command.env("VESK_ECHO_COMMUNE", "1");
-  const tool::ToolOutput output = fixtures::run_hook(std::move(command), fixtures::kSessionPayload);
+  const runner::ToolOutput output = fixtures::run_hook(std::move(command), fixtures::kSessionPayload);
 
   suite::bare_check(output.success(), "output.status.success()");
   suite::check(output.stdout_quiet(), "guard must produce no stdout; got: " + output.stdout_shown());

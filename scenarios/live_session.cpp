@@ -17,7 +17,7 @@
 #include "scenarios/text.h"
 #include "suite/check.h"
 #include "toolkit/shown_text.h"
-#include "tool/decode.h"
+#include "runner/decode.h"
 #include "tool/spool.h"
 
 namespace scenarios {
@@ -27,18 +27,18 @@ void vesk_message_lands_on_self_perch_spool() {
   const auto& home = box.home();
   fixtures::make_mismatch_home(home);
 
-  const tool::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
+  const runner::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
 
   suite::bare_check(output.success(), "output.status.success()");
   const std::filesystem::path spool = home / "veskery" / "test-vesk" / "spool.db";
   suite::check(fixtures::exists_at(spool),
-               "spool DB must exist at " + tool::display_form(spool) + " (transport regression — hotfix-260517-6om)");
+               "spool DB must exist at " + runner::display_form(spool) + " (transport regression — hotfix-260517-6om)");
   const std::string body = suite::require(tool::spool_version_change_body(home, "test-vesk"),
                                           "version-change message must be in spool");
   suite::check(contains(body, "<tav-version-changelog>"), "got: " + toolkit::shown_text(body));
   suite::check(contains(body, "<old>1.10.9</old>"), "got: " + toolkit::shown_text(body));
   suite::check(contains(body, "<new>1.10.10</new>"), "got: " + toolkit::shown_text(body));
-  suite::check(!contains(tool::to_lower_ascii(body), R"(<event type="init_signoff")"),
+  suite::check(!contains(runner::to_lower_ascii(body), R"(<event type="init_signoff")"),
                "version-change body must not match INIT_SIGNOFF envelope shape: " + toolkit::shown_text(body));
 }
 
@@ -49,7 +49,7 @@ void echo_commune_does_not_spawn_when_version_block_fires() {
   fixtures::write_changelog(home);
   fixtures::write_sentinel(home, "1.10.9");
 
-  const tool::ToolOutput output = fixtures::run_hook_idle(home, R"({"session_id":"test-session-live"})");
+  const runner::ToolOutput output = fixtures::run_hook_idle(home, R"({"session_id":"test-session-live"})");
 
   suite::check(output.success(), "exit non-zero: " + output.status_text());
   suite::check(output.stdout_quiet(),
@@ -61,13 +61,13 @@ void echo_commune_does_not_spawn_when_version_block_fires() {
   const std::filesystem::path psyche_marker = home / "veskery" / "test-live-psyche" / ".more-done";
   // A marker counts whatever it is, a link that leads nowhere included.
   suite::check(!fixtures::anything_at(psyche_marker),
-               ".more-done was created at " + tool::display_form(psyche_marker) +
+               ".more-done was created at " + runner::display_form(psyche_marker) +
                    " — version-block emission should have early-returned BEFORE spawn_echo_commune_if_live "
                    "(REVIEW-FIX #2 broken)");
   fixtures::for_each_perch_directory(home, [](const std::filesystem::path& perch) {
     const std::filesystem::path marker = perch / ".more-done";
     suite::check(!fixtures::anything_at(marker),
-                 ".more-done found at " + tool::display_form(marker) + " — early-return on Emitted is broken");
+                 ".more-done found at " + runner::display_form(marker) + " — early-return on Emitted is broken");
   });
   const std::string sentinel = suite::require(fixtures::read_sentinel(home), "sentinel must exist");
   suite::check(contains(sentinel, "1.10.10"),

@@ -6,11 +6,11 @@
 #include "scenarios/registry.h"
 #include "suite/harness.h"
 #include "toolkit/interrupt.h"
-#include "tool/orphan_reaper.h"
+#include "runner/orphan_reaper.h"
 
 int main(int argc, char** argv) {
-  tool::adopt_orphans_or_warn(std::cerr);
-  toolkit::on_last_resort(tool::end_every_child);
+  runner::adopt_orphans_or_warn(std::cerr);
+  toolkit::on_last_resort(runner::end_every_child);
   const suite::SuiteIdentity identity =
       fixtures::suite_identity("version_changelog", "Runs the version_changelog scenarios against vesk.");
   return suite::run_harness(argc, argv, identity, scenarios::registry());

@@ -24,7 +24,7 @@ void single_step_mismatch_emits_block() {
   const auto& home = box.home();
   fixtures::make_mismatch_home(home);
 
-  const tool::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
+  const runner::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
 
   suite::check(output.success(), "exit non-zero: " + output.status_text());
   suite::check(output.stdout_quiet(),
@@ -47,7 +47,7 @@ void multi_step_mismatch_emits_block_with_step_count() {
   fixtures::write_changelog(home);
   fixtures::write_sentinel(home, "1.10.5");
 
-  const tool::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
+  const runner::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
 
   suite::check(output.success(), "exit non-zero: " + output.status_text());
   suite::check(output.stdout_quiet(),
@@ -64,7 +64,7 @@ void step_count_floors_to_one_when_changelog_missing_new_entry() {
   fixtures::write_changelog_text(home, fixtures::kOneEntryChangelog);
   fixtures::write_sentinel(home, "1.10.9");
 
-  const tool::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
+  const runner::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
 
   suite::check(output.success(), "exit non-zero: " + output.status_text());
   const std::string body = suite::require(tool::spool_version_change_body(home, "test-vesk"),
@@ -81,7 +81,7 @@ void stop_hook_produces_no_stdout_on_mismatch() {
   const auto& home = box.home();
   fixtures::make_mismatch_home(home);
 
-  const tool::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
+  const runner::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
 
   suite::bare_check(output.success(), "output.status.success()");
   suite::check(output.stdout_quiet(),

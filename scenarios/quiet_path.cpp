@@ -36,7 +36,7 @@ void sentinel_equal_no_emit() {
   fixtures::write_sentinel(home, "1.10.10");
   const std::string before = suite::require(fixtures::read_sentinel(home));
 
-  const tool::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
+  const runner::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
 
   suite::bare_check(output.success(), "output.status.success()");
   suite::check(output.stdout_quiet(),
@@ -52,7 +52,7 @@ void first_install_silent_writes_sentinel() {
   const auto& home = box.home();
   write_perch_and_changelog(home);
 
-  const tool::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
+  const runner::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
   const std::string stdout_shown = output.stdout_shown();
   const std::string stderr_shown = output.stderr_shown();
 
@@ -76,7 +76,7 @@ void malformed_sentinel_treated_as_first_install() {
     write_perch_and_changelog(home);
     fixtures::write_sentinel_raw(home, R"j({"version":"$(echo pwned)"})j");
 
-    const tool::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
+    const runner::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
 
     suite::bare_check(output.success(), "output.status.success()");
     suite::check(output.stdout_quiet(),
@@ -94,7 +94,7 @@ void malformed_sentinel_treated_as_first_install() {
     write_perch_and_changelog(home);
     fixtures::write_sentinel_raw(home, "not-json-at-all-just-garbage");
 
-    const tool::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
+    const runner::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
 
     suite::bare_check(output.success(), "output.status.success()");
     suite::check(output.stdout_quiet(),

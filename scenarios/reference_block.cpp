@@ -6,7 +6,7 @@
 
 #include "fixtures/file_io.h"
 #include "suite/case_context.h"
-#include "tool/decode.h"
+#include "runner/decode.h"
 
 namespace scenarios {
 
@@ -26,12 +26,12 @@ void note(std::string_view finding) {
 
 void compare_with_reference(std::string_view body) {
   const std::optional<std::string> reference = fixtures::read_whole_file(std::filesystem::path(kReferencePath));
-  if (!reference || !tool::is_valid_utf8(*reference)) {
+  if (!reference || !runner::is_valid_utf8(*reference)) {
     note(" missing.");
     return;
   }
   // A body that is not UTF-8 cannot equal a reference that is.
-  if (!tool::is_valid_utf8(body) || tool::trim_white_space(*reference) != tool::trim_white_space(body)) {
+  if (!runner::is_valid_utf8(body) || runner::trim_white_space(*reference) != runner::trim_white_space(body)) {
     note(" differs from live output.");
   }
 }

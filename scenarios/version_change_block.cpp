@@ -50,7 +50,7 @@ void block_reason_matches_reference_invariants() {
   fixtures::write_changelog(home);
   fixtures::write_sentinel(home, "1.10.9");
 
-  const tool::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
+  const runner::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
 
   suite::check(output.success(), "vesk exited non-zero: " + output.status_text() + " stderr=" + output.stderr_shown());
   suite::check(output.stdout_quiet(),

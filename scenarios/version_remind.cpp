@@ -15,8 +15,10 @@
 #include "scenarios/text.h"
 #include "suite/check.h"
 #include "toolkit/shown_text.h"
+#include "runner/run.h"
 #include "tool/run.h"
-#include "tool/tool_command.h"
+#include "runner/tool_command.h"
+#include "tool/commands.h"
 
 namespace scenarios {
 
@@ -29,8 +31,8 @@ constexpr std::string_view kRunFailure = "vesk version-remind subprocess";
 void version_remind_missing_arg_exits_nonzero() {
   fixtures::Sandbox box(std::nullopt);
   const auto& home = box.home();
-  const tool::ToolCommand command = tool::version_remind_command(home, std::nullopt);
-  const tool::ToolOutput output = tool::run(command, kRunFailure);
+  const runner::ToolCommand command = tool::version_remind_command(home, std::nullopt);
+  const runner::ToolOutput output = tool::run(command, kRunFailure);
 
   suite::check(!output.success(),
                "missing positional arg must make the command-line argument parser end the run with a non-zero "
@@ -44,10 +46,10 @@ void version_remind_missing_arg_exits_nonzero() {
 void version_remind_non_semver_exits_1() {
   fixtures::Sandbox box(std::nullopt);
   const auto& home = box.home();
-  const tool::ToolCommand command = tool::version_remind_command(home, "not-a-version");
+  const runner::ToolCommand command = tool::version_remind_command(home, "not-a-version");
   // Looked for in every byte of standard error, not only the kept part.
-  tool::StreamSearch semver("semver");
-  const tool::ToolOutput output = tool::run(command, kRunFailure, semver);
+  runner::StreamSearch semver("semver");
+  const runner::ToolOutput output = tool::run(command, kRunFailure, semver);
   const std::string stderr_shown = output.stderr_shown();
 
   suite::check_eq(output.exit_code().value_or(-1), 1, "non-semver arg must exit 1; stderr=" + stderr_shown);
@@ -60,8 +62,8 @@ void version_remind_rollback_round_trip() {
   fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
   fixtures::write_sentinel(home, "1.10.10");
-  const tool::ToolCommand command = tool::version_remind_command(home, "1.10.9");
-  const tool::ToolOutput output = tool::run(command, kRunFailure);
+  const runner::ToolCommand command = tool::version_remind_command(home, "1.10.9");
+  const runner::ToolOutput output = tool::run(command, kRunFailure);
 
   suite::check(output.success(), "exit non-zero: " + output.status_text());
   const std::string sentinel = suite::require(fixtures::read_sentinel(home), "sentinel must exist");

@@ -11,7 +11,7 @@
 
 #include "suite/replay.h"
 #include "suite/run_log.h"
-#include "tool/run_observer.h"
+#include "runner/run_observer.h"
 
 namespace suite {
 
@@ -54,7 +54,7 @@ class CaseScope {
  private:
   CaseCapture* previous_;
   CaseRunLog run_log_;
-  tool::RunObserverScope observer_scope_;
+  runner::RunObserverScope observer_scope_;
 };
 
 }  // namespace suite

@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "suite/suite_identity.h"
-#include "tool/run_observer.h"
+#include "runner/run_observer.h"
 
 namespace suite {
 
-using tool::ReplayRun;
+using runner::ReplayRun;
 
 class ReplayLog {
  public:

@@ -1,6 +1,6 @@
 #pragma once
 // What the tool runner tells the harness about the running case's tool runs,
-// and what it asks of it (tool/run_observer.h). Each run ends as a record
+// and what it asks of it (runner/run_observer.h). Each run ends as a record
 // (its rendered text), which the harness shows after a failed case's
 // captured output, after a passing one's only with --show-output, and at
 // once under --nocapture. Under --keep-failed each run also leaves its
@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "suite/replay.h"
-#include "tool/run_observer.h"
+#include "runner/run_observer.h"
 
 namespace suite {
 
 struct CaseCapture;
 
-class CaseRunLog final : public tool::RunObserver {
+class CaseRunLog final : public runner::RunObserver {
  public:
   explicit CaseRunLog(CaseCapture& capture) noexcept : capture_(capture) {}
 

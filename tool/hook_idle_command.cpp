@@ -1,4 +1,5 @@
-#include "tool/tool_command.h"
+#include "runner/tool_command.h"
+#include "tool/commands.h"
 
 namespace tool {
 

@@ -4,76 +4,15 @@
 #include <optional>
 #include <string>
 
-#include "toolkit/failure.h"
-#include "toolkit/interrupt.h"
 #include "toolkit/environment.h"
+#include "toolkit/failure.h"
 #include "toolkit/quote.h"
-#include "tool/cancel_signal.h"
-#include "tool/child_process.h"
-#include "tool/payload_writer.h"
-#include "tool/run_observer.h"
-#include "tool/run_record.h"
-#include "tool/run_recorder.h"
-#include "tool/stream_reader.h"
 
 namespace tool {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr std::chrono::seconds kDefaultTimeLimit{60};
-// Far beyond any run, yet small enough that a deadline cannot overflow.
-constexpr std::chrono::seconds kLongestTimeLimit{1'000'000'000};
-// How long the readers may still take once the group is dead: a process that
-// left the group can hold a pipe open for ever.
-constexpr std::chrono::milliseconds kReaderGrace{500};
-
-double seconds_since(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-void note_run_time(double seconds) {
-  if (RunObserver* observer = run_observer()) observer->run_time(seconds);
-}
-
-// Ends the tool and what it left, lets the readers see end of stream for a
-// moment, then cuts them off; the run has failed either way. The message
-// tells a tool that ran too long from a tool that exited in time but left a
-// process that held its output open.
-[[noreturn]] void time_out(ChildProcess& child, bool tool_exited, StreamReader& out, StreamReader& err,
-                           CancelSignal& cancel, RunRecorder& recorder, std::string_view failure_message,
-                           std::chrono::milliseconds limit,
-                           Clock::time_point start) {
-  ToolOutput ended;
-  ended.wait_status = child.end(failure_message);
-  const Clock::time_point grace_end = Clock::now() + kReaderGrace;
-  out.wait_until(grace_end);
-  err.wait_until(grace_end);
-  cancel.fire();
-  const CapturedStream out_stream = out.take();
-  const CapturedStream err_stream = err.take();
-  tool_exited ? recorder.held_open(ended.wait_status, out_stream, err_stream)
-              : recorder.timed_out(out_stream, err_stream);
-  note_run_time(seconds_since(start));
-  if (tool_exited) {
-    toolkit::fail(std::string(failure_message) + ": the tool exited (" + ended.status_text() + "), " +
-                held_open_words(limit));
-  }
-  toolkit::fail(std::string(failure_message) + ": " + timed_out_words(limit));
-}
-
-// The suite was interrupted: the tool and what it left go at once, and the
-// run fails, so the scenario unwinds and removes its home.
-[[noreturn]] void interrupted(ChildProcess& child, CancelSignal& cancel, RunRecorder& recorder,
-                              std::string_view failure_message, Clock::time_point start) {
-  child.end(failure_message);
-  cancel.fire();
-  const std::string reason = toolkit::interrupt_text(toolkit::interrupt_signal());
-  recorder.interrupted(reason);
-  note_run_time(seconds_since(start));
-  toolkit::fail(std::string(failure_message) + ": " + reason);
-}
 
 }  // namespace
 
@@ -83,66 +22,21 @@ std::chrono::seconds run_time_limit() {
   long long seconds = 0;
   const char* end = value->data() + value->size();
   const auto [stop, error] = std::from_chars(value->data(), end, seconds);
-  if (value->empty() || error != std::errc() || stop != end || seconds <= 0 || seconds > kLongestTimeLimit.count()) {
+  if (value->empty() || error != std::errc() || stop != end || seconds <= 0 ||
+      seconds > runner::kLongestTimeLimit.count()) {
     toolkit::fail(std::string(kTimeoutVariable) + " must be a whole number of seconds from 1 to " +
-                std::to_string(kLongestTimeLimit.count()) + ", got " + toolkit::quoted(*value));
+                  std::to_string(runner::kLongestTimeLimit.count()) + ", got " + toolkit::quoted(*value));
   }
   return std::chrono::seconds(seconds);
 }
 
-ToolOutput run(const ToolCommand& command, std::string_view failure_message) {
-  return run(command, failure_message, run_time_limit());
+runner::ToolOutput run(const runner::ToolCommand& command, std::string_view failure_message) {
+  return runner::run(command, failure_message, run_time_limit());
 }
 
-ToolOutput run(const ToolCommand& command, std::string_view failure_message, std::chrono::milliseconds time_limit) {
-  return run(command, failure_message, time_limit, nullptr);
-}
-
-ToolOutput run(const ToolCommand& command, std::string_view failure_message, StreamSearch& stderr_search) {
-  return run(command, failure_message, run_time_limit(), &stderr_search);
-}
-
-ToolOutput run(const ToolCommand& command, std::string_view failure_message, std::chrono::milliseconds time_limit,
-               StreamSearch* stderr_search, std::size_t kept_bytes) {
-  toolkit::fail_if_interrupted(std::string(failure_message) + ": ");
-  const Clock::time_point start = Clock::now();
-  const Clock::time_point deadline = start + std::min<std::chrono::milliseconds>(time_limit, kLongestTimeLimit);
-
-  // Declared so that, on any way out, the threads are cancelled and joined
-  // and the tool and what it left are ended before the pipes go, and the
-  // run's record is handed on last.
-  RunRecorder recorder(command, time_limit);
-  CancelSignal cancel(failure_message);
-  ChildProcess child(command, failure_message);
-  std::optional<PayloadWriter> writer;
-  if (const std::optional<std::string>& payload = command.payload_bytes(); payload && !payload->empty()) {
-    writer.emplace(child.take_stdin(), *payload, cancel);
-  } else {
-    child.take_stdin().reset();  // end of input at once
-  }
-  StreamReader out(child.take_stdout(), cancel, nullptr, kept_bytes);
-  StreamReader err(child.take_stderr(), cancel, stderr_search, kept_bytes);
-
-  const bool exited = child.exited_by(deadline, failure_message);
-  const bool output_ended = exited && out.wait_until(deadline) && err.wait_until(deadline);
-  if (toolkit::interrupt_signal() != 0) interrupted(child, cancel, recorder, failure_message, start);
-  if (!output_ended) {
-    time_out(child, exited, out, err, cancel, recorder, failure_message, time_limit, start);
-  }
-  ToolOutput output;
-  // Output has ended; whatever the tool left running goes now.
-  output.wait_status = child.end(failure_message);
-  CapturedStream out_stream = out.take();
-  CapturedStream err_stream = err.take();
-  output.stdout_bytes = std::move(out_stream.kept);
-  output.stdout_total_bytes = out_stream.total;
-  output.stdout_rest_white_space = out_stream.rest_white_space;
-  output.stderr_bytes = std::move(err_stream.kept);
-  output.stderr_total_bytes = err_stream.total;
-  output.seconds = seconds_since(start);
-  note_run_time(output.seconds);
-  recorder.exited(output);
-  return output;
+runner::ToolOutput run(const runner::ToolCommand& command, std::string_view failure_message,
+                       runner::StreamSearch& stderr_search) {
+  return runner::run(command, failure_message, run_time_limit(), &stderr_search);
 }
 
 }  // namespace tool

@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-#include "tool/decode.h"
+#include "runner/decode.h"
 #include "toolkit/sqlite_handles.h"
 
 namespace tool {
@@ -66,7 +66,7 @@ std::optional<std::string> spool_version_change_body(const std::filesystem::path
   if (text == nullptr) return std::nullopt;  // only when out of memory, for a TEXT value
   const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, 0));
   std::string body(reinterpret_cast<const char*>(text), size);
-  if (!is_valid_utf8(body)) return std::nullopt;
+  if (!runner::is_valid_utf8(body)) return std::nullopt;
   return body;
 }
 

@@ -7,7 +7,8 @@
 #include "toolkit/environment.h"
 #include "toolkit/failure.h"
 #include "toolkit/system_error.h"
-#include "tool/tool_command.h"
+#include "runner/tool_command.h"
+#include "tool/commands.h"
 
 namespace tool {
 

@@ -1,7 +1,7 @@
 #pragma once
 // How much of a long text a failure message shows: the first kShownBytes,
 // then "… (N more bytes)". The tool's output streams are cut so
-// (tool/shown_output.h), and so are the sentinels and block bodies that a
+// (runner/shown_output.h), and so are the sentinels and block bodies that a
 // check appends to its message, so a 50 MB sentinel never makes a 50 MB
 // message.
 

@@ -69,11 +69,11 @@ void concurrent_stop_hooks_queue_one_block() {
     FrameWatch frame(stage, hook_rules(spools));
     std::vector<Launch> launches;
     for (std::size_t i = 0; i < kRuns; ++i) {
-      tool::ToolCommand command = stage.hook_command();
+      runner::ToolCommand command = stage.hook_command();
       command.payload(payload_for(session(i % kSessions)));
       launches.push_back({std::move(command), kHookFailure});
     }
-    const std::vector<tool::ToolOutput> outputs = with_input(input, [&] { return run_at_once(launches); });
+    const std::vector<runner::ToolOutput> outputs = with_input(input, [&] { return run_at_once(launches); });
     for (std::size_t i = 0; i < outputs.size(); ++i) {
       const Input run{"round", input.label + ", run " + std::to_string(i + 1) + " (" + session(i % kSessions) + ")"};
       expect_exit_0(run, outputs[i]);
@@ -100,14 +100,14 @@ void concurrent_remind_and_hook_leave_a_written_version() {
     std::vector<Launch> launches;
     for (std::size_t i = 0; i < kRuns; ++i) {
       if (i % 2 == 0) {
-        tool::ToolCommand command = stage.hook_command();
+        runner::ToolCommand command = stage.hook_command();
         command.payload(fixtures::kSessionPayload);
         launches.push_back({std::move(command), kHookFailure});
       } else {
         launches.push_back({stage.remind_command(kRemindVersions[(i / 2) % kRemindVersions.size()]), kRemindFailure});
       }
     }
-    const std::vector<tool::ToolOutput> outputs = with_input(input, [&] { return run_at_once(launches); });
+    const std::vector<runner::ToolOutput> outputs = with_input(input, [&] { return run_at_once(launches); });
     for (std::size_t i = 0; i < outputs.size(); ++i) {
       const Input run{"round", input.label + ", run " + std::to_string(i + 1) +
                                    (i % 2 == 0 ? " (hook-idle)" : " (version-remind)")};

@@ -21,6 +21,7 @@
 #include "robustness/run/watched_run.h"
 #include "suite/case_context.h"
 #include "suite/env_lock.h"
+#include "runner/run.h"
 #include "tool/run.h"
 
 namespace robustness {

@@ -29,8 +29,9 @@
 #include "robustness/run/watched_run.h"
 #include "suite/case_context.h"
 #include "suite/env_lock.h"
+#include "runner/run.h"
 #include "tool/run.h"
-#include "tool/run_record.h"
+#include "runner/run_record.h"
 #include "tool/spool.h"
 #include "toolkit/failure.h"
 
@@ -50,7 +51,7 @@ struct Victim {
   std::string_view new_version;
   unsigned kills;  // in the default run
   std::string_view failure_message;
-  tool::ToolCommand (*command)(const Stage& stage);
+  runner::ToolCommand (*command)(const Stage& stage);
   bool queues;  // may append to the self perch's spool
 };
 
@@ -65,7 +66,7 @@ FrameRules rules_for(const Victim& victim, const Stage& stage, SentinelMay senti
 const Victim kVictims[] = {
     {"hook-idle", fixtures::kToolVersion, 40, "vesk hook-idle subprocess",
      [](const Stage& stage) {
-       tool::ToolCommand command = stage.hook_command();
+       runner::ToolCommand command = stage.hook_command();
        command.payload(fixtures::kSessionPayload);
        return command;
      },
@@ -84,7 +85,7 @@ microseconds median_run_time(const Victim& victim) {
     fixtures::make_mismatch_home(stage.home());
     const CutRun run = run_killed_after(victim.command(stage), limit, victim.failure_message);
     if (run.killed) {
-      toolkit::fail(std::string(victim.failure_message) + ": " + tool::timed_out_words(limit));
+      toolkit::fail(std::string(victim.failure_message) + ": " + runner::timed_out_words(limit));
     }
     times.push_back(run.elapsed);
   }

@@ -56,7 +56,7 @@ void version_remind_accepts_prerelease_and_build() {
     const Input input{"version", version.label + " (" + version.text + ")"};
     const Stage stage;
     FrameWatch frame(stage, remind_rules());
-    const tool::ToolOutput output = run_for(input, stage.remind_command(version.text), kRunFailure);
+    const runner::ToolOutput output = run_for(input, stage.remind_command(version.text), kRunFailure);
     expect_exit_0(input, output);
     frame.expect_kept(input);
     const std::optional<std::string> sentinel = sentinel_bytes(stage.home());
@@ -72,9 +72,9 @@ void version_remind_rejects_malformed_versions() {
     const Input input{"version", version.label};
     const Stage stage;
     // Looked for in every byte of standard error, lower-cased.
-    tool::StreamSearch semver("semver");
+    runner::StreamSearch semver("semver");
     FrameWatch frame(stage, remind_rules());
-    const tool::ToolOutput output = run_for(input, stage.remind_command(version.text), kRunFailure, &semver);
+    const runner::ToolOutput output = run_for(input, stage.remind_command(version.text), kRunFailure, &semver);
     frame.expect_kept(input);
     expect(output.exit_code() == 1, input, "exit status must be 1",
            output.status_text() + "; stderr: " + output.stderr_shown());

@@ -1,17 +1,17 @@
 // The robustness suite's entry: adopts what its tools leave behind, so that
 // each run can end it (runs started side by side are swept once all of them
-// have ended, tool/orphan_reaper.h), and hands its registry to the harness.
+// have ended, runner/orphan_reaper.h), and hands its registry to the harness.
 #include <iostream>
 
 #include "fixtures/sandbox.h"
 #include "robustness/entry/registry.h"
 #include "suite/harness.h"
 #include "toolkit/interrupt.h"
-#include "tool/orphan_reaper.h"
+#include "runner/orphan_reaper.h"
 
 int main(int argc, char** argv) {
-  tool::adopt_orphans_or_warn(std::cerr);
-  toolkit::on_last_resort(tool::end_every_child);
+  runner::adopt_orphans_or_warn(std::cerr);
+  toolkit::on_last_resort(runner::end_every_child);
   const suite::SuiteIdentity identity = fixtures::suite_identity(
       "version_changelog_robustness", "Runs the version_changelog robustness cases against vesk.");
   return suite::run_harness(argc, argv, identity, robustness::registry());

@@ -3,8 +3,9 @@
 #include <utility>
 
 #include "fixtures/hook_run.h"
+#include "runner/run.h"
 #include "tool/run.h"
-#include "tool/shown_output.h"
+#include "runner/shown_output.h"
 #include "toolkit/failure.h"
 
 namespace robustness {
@@ -19,23 +20,23 @@ void fail_for(const Input& input, std::string_view expectation, std::string_view
 
 void fail_plain(const Input& input, std::string_view message) { toolkit::fail(named(input) + std::string(message)); }
 
-std::string shown(std::string_view bytes) { return tool::shown_output(bytes, bytes.size()); }
+std::string shown(std::string_view bytes) { return runner::shown_output(bytes, bytes.size()); }
 
-void expect_exit_0(const Input& input, const tool::ToolOutput& output) {
+void expect_exit_0(const Input& input, const runner::ToolOutput& output) {
   expect(output.success(), input, "exit status must be 0",
          output.status_text() + "; stderr: " + output.stderr_shown());
 }
 
-void expect_quiet(const Input& input, const tool::ToolOutput& output) {
+void expect_quiet(const Input& input, const runner::ToolOutput& output) {
   expect(output.stdout_quiet(), input, "stdout must be quiet", output.stdout_shown());
 }
 
-tool::ToolOutput run_for(const Input& input, const tool::ToolCommand& command, std::string_view failure_message,
-                         tool::StreamSearch* stderr_search) {
+runner::ToolOutput run_for(const Input& input, const runner::ToolCommand& command, std::string_view failure_message,
+                         runner::StreamSearch* stderr_search) {
   return with_input(input, [&] { return tool::run(command, failure_message, tool::run_time_limit(), stderr_search); });
 }
 
-tool::ToolOutput run_hook_for(const Input& input, tool::ToolCommand command, std::string_view payload) {
+runner::ToolOutput run_hook_for(const Input& input, runner::ToolCommand command, std::string_view payload) {
   return with_input(input, [&] { return fixtures::run_hook(std::move(command), payload); });
 }
 

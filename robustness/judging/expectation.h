@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "tool/stream_search.h"
-#include "tool/tool_command.h"
-#include "tool/tool_output.h"
+#include "runner/stream_search.h"
+#include "runner/tool_command.h"
+#include "runner/tool_output.h"
 #include "toolkit/failure.h"
 
 namespace robustness {
@@ -38,9 +38,9 @@ inline void expect(bool condition, const Input& input, std::string_view expectat
 std::string shown(std::string_view bytes);
 
 // "exit status must be 0; got: <status>" (with the tool's stderr, shown).
-void expect_exit_0(const Input& input, const tool::ToolOutput& output);
+void expect_exit_0(const Input& input, const runner::ToolOutput& output);
 // "stdout must be quiet; got: <stdout>".
-void expect_quiet(const Input& input, const tool::ToolOutput& output);
+void expect_quiet(const Input& input, const runner::ToolOutput& output);
 
 // Runs `run`, prefixing a failure it ends the case with by the input's name.
 template <class Run>
@@ -54,9 +54,9 @@ auto with_input(const Input& input, Run&& run) -> decltype(run()) {
 
 // Runs `command` (payload set by the caller), prefixing a run failure, such
 // as the time limit, with the input's name.
-tool::ToolOutput run_for(const Input& input, const tool::ToolCommand& command, std::string_view failure_message,
-                         tool::StreamSearch* stderr_search = nullptr);
+runner::ToolOutput run_for(const Input& input, const runner::ToolCommand& command, std::string_view failure_message,
+                         runner::StreamSearch* stderr_search = nullptr);
 // The same for a Stop-hook run with `payload`, as fixtures::run_hook makes it.
-tool::ToolOutput run_hook_for(const Input& input, tool::ToolCommand command, std::string_view payload);
+runner::ToolOutput run_hook_for(const Input& input, runner::ToolCommand command, std::string_view payload);
 
 }  // namespace robustness

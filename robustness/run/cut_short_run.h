@@ -8,7 +8,7 @@
 #include <chrono>
 #include <string_view>
 
-#include "tool/tool_command.h"
+#include "runner/tool_command.h"
 
 namespace robustness {
 
@@ -19,7 +19,7 @@ struct CutRun {
 
 // Fails the case with `failure_message` and the system's error when the
 // tool cannot be started or waited for.
-CutRun run_killed_after(const tool::ToolCommand& command, std::chrono::microseconds delay,
+CutRun run_killed_after(const runner::ToolCommand& command, std::chrono::microseconds delay,
                         std::string_view failure_message);
 
 }  // namespace robustness

@@ -23,7 +23,9 @@
 #include "robustness/stage/stage.h"
 #include "toolkit/failure.h"
 #include "toolkit/sqlite_handles.h"
+#include "runner/run.h"
 #include "tool/run.h"
+#include "tool/commands.h"
 
 namespace robustness {
 
@@ -133,15 +135,15 @@ std::optional<ExampleFailure> effect_of(const HomeSeen& before, const HomeSeen& 
   return std::nullopt;
 }
 
-tool::ToolCommand command_at_home(const Stage& stage, const model::Turn& turn) {
+runner::ToolCommand command_at_home(const Stage& stage, const model::Turn& turn) {
   switch (turn.command) {
     case model::Command::version_remind: {
-      tool::ToolCommand command = stage.remind_command(turn.argument);
+      runner::ToolCommand command = stage.remind_command(turn.argument);
       command.env("TAV_OVERRIDE_PKG_VERSION", std::string_view(turn.own_version));
       return command;
     }
     case model::Command::mistyped: {
-      tool::ToolCommand command = tool::tool_command();
+      runner::ToolCommand command = tool::tool_command();
       command.arg(turn.word);
       for (const char* name : {"TAV_HOME", "CLAUDE_PLUGIN_ROOT", "HOME", "USERPROFILE"}) command.env(name, stage.home());
       command.env("TMPDIR", stage.tmp()).env("TAV_OVERRIDE_PKG_VERSION", std::string_view(turn.own_version));
@@ -150,7 +152,7 @@ tool::ToolCommand command_at_home(const Stage& stage, const model::Turn& turn) {
     case model::Command::hook_idle:
       break;
   }
-  tool::ToolCommand command = stage.hook_command();
+  runner::ToolCommand command = stage.hook_command();
   command.env("TAV_OVERRIDE_PKG_VERSION", std::string_view(turn.own_version));
   if (turn.echo_commune) command.env("VESK_ECHO_COMMUNE", "1");
   command.payload(turn.payload.bytes());
@@ -162,8 +164,8 @@ tool::ToolCommand command_at_home(const Stage& stage, const model::Turn& turn) {
 fs::path user_home(const Stage& stage) { return stage.root() / "user"; }
 
 // The turn's command; without a home, its home variables removed.
-tool::ToolCommand command_for(const Stage& stage, const model::Turn& turn) {
-  tool::ToolCommand command = command_at_home(stage, turn);
+runner::ToolCommand command_for(const Stage& stage, const model::Turn& turn) {
+  runner::ToolCommand command = command_at_home(stage, turn);
   // HOME unset would let a tool fall back to the user's real home from the
   // password database; a home below /dev/null can be neither read nor made,
   // by root neither.
@@ -182,7 +184,7 @@ const char* failure_words(const model::Turn& turn) {
   return turn.command == model::Command::version_remind ? "vesk version-remind subprocess" : "vesk hook-idle subprocess";
 }
 
-std::vector<tool::ToolOutput> run_group(const Stage& stage, const std::vector<const model::Turn*>& group) {
+std::vector<runner::ToolOutput> run_group(const Stage& stage, const std::vector<const model::Turn*>& group) {
   if (group.size() == 1) return {tool::run(command_for(stage, *group[0]), failure_words(*group[0]))};
   std::vector<Launch> launches;
   for (const model::Turn* turn : group) launches.push_back({command_for(stage, *turn), failure_words(*turn)});
@@ -222,7 +224,7 @@ std::optional<ExampleFailure> frame_fault(const std::vector<std::string>& lines)
   return ExampleFailure{0, "frame", text};
 }
 
-model::RunSeen run_seen(const tool::ToolOutput& output) {
+model::RunSeen run_seen(const runner::ToolOutput& output) {
   return {output.exit_code(), output.status_text(), output.stdout_quiet(), output.stdout_shown(), output.stderr_text()};
 }
 
@@ -247,7 +249,7 @@ std::optional<ExampleFailure> run_example(const model::Example& example,
     const FrameRules rules = group_rules(stage, state, group);
     const FrameScope scope = stage.frame_scope();
     const FrameSnapshot frame_before = frame_snapshot(scope);
-    std::vector<tool::ToolOutput> outputs;
+    std::vector<runner::ToolOutput> outputs;
     try {
       outputs = run_group(stage, group);
     } catch (const toolkit::Failure& failure) {
@@ -260,7 +262,7 @@ std::optional<ExampleFailure> run_example(const model::Example& example,
       return failed(*vanished);
     }
     std::vector<model::RunSeen> runs;
-    for (const tool::ToolOutput& output : outputs) runs.push_back(run_seen(output));
+    for (const runner::ToolOutput& output : outputs) runs.push_back(run_seen(output));
     if (auto mismatch = model::judge(state, group, runs, effect, alive)) {
       return failed({number, mismatch->what, mismatch->text});
     }

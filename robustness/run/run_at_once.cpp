@@ -4,7 +4,8 @@
 #include <exception>
 #include <thread>
 
-#include "tool/orphan_reaper.h"
+#include "runner/orphan_reaper.h"
+#include "runner/run.h"
 #include "tool/run.h"
 
 namespace robustness {
@@ -17,12 +18,12 @@ constexpr std::size_t kKeptBytesEach = std::size_t{64} << 10;
 
 }  // namespace
 
-std::vector<tool::ToolOutput> run_at_once(const std::vector<Launch>& launches) {
-  std::vector<tool::ToolOutput> outputs(launches.size());
+std::vector<runner::ToolOutput> run_at_once(const std::vector<Launch>& launches) {
+  std::vector<runner::ToolOutput> outputs(launches.size());
   std::vector<std::exception_ptr> failures(launches.size());
   std::barrier start(static_cast<std::ptrdiff_t>(launches.size()));
   {
-    const tool::OverlappingRuns overlapping;  // goes after the runners are joined
+    const runner::OverlappingRuns overlapping;  // goes after the runners are joined
     std::vector<std::jthread> runners;
     runners.reserve(launches.size());
     for (std::size_t i = 0; i < launches.size(); ++i) {

@@ -7,16 +7,16 @@
 #include <string_view>
 #include <vector>
 
-#include "tool/tool_command.h"
-#include "tool/tool_output.h"
+#include "runner/tool_command.h"
+#include "runner/tool_output.h"
 
 namespace robustness {
 
 struct Launch {
-  tool::ToolCommand command;
+  runner::ToolCommand command;
   std::string_view failure_message;  // "vesk hook-idle subprocess", ...
 };
 
-std::vector<tool::ToolOutput> run_at_once(const std::vector<Launch>& launches);
+std::vector<runner::ToolOutput> run_at_once(const std::vector<Launch>& launches);
 
 }  // namespace robustness

@@ -15,13 +15,13 @@ void expect_new_sentinel(const Input& input, const Stage& stage) {
 }
 
 // The same input once more: what the tool keeps for itself must not grow.
-void further_turn(const Input& input, const Stage& stage, std::string_view payload, tool::ToolCommand command,
+void further_turn(const Input& input, const Stage& stage, std::string_view payload, runner::ToolCommand command,
                   const std::vector<std::filesystem::path>& matched_spools) {
   FrameRules rules = hook_rules(matched_spools);
   rules.new_own_files = false;
   FrameWatch frame(stage, std::move(rules));
   const Input again{input.kind, input.label + ", a further turn"};
-  const tool::ToolOutput output = run_hook_for(again, std::move(command), payload);
+  const runner::ToolOutput output = run_hook_for(again, std::move(command), payload);
   expect_exit_0(again, output);
   expect_quiet(again, output);
   frame.expect_kept(input);
@@ -35,11 +35,11 @@ WatchedRun watched_run(const Input& input, const Stage& stage, std::string_view 
   return watched_run(input, stage, payload, stage.hook_command());
 }
 
-WatchedRun watched_run(const Input& input, const Stage& stage, std::string_view payload, tool::ToolCommand command) {
+WatchedRun watched_run(const Input& input, const Stage& stage, std::string_view payload, runner::ToolCommand command) {
   return watched_run(input, stage, payload, std::move(command), {self_spool(stage.home())});
 }
 
-WatchedRun watched_run(const Input& input, const Stage& stage, std::string_view payload, tool::ToolCommand command,
+WatchedRun watched_run(const Input& input, const Stage& stage, std::string_view payload, runner::ToolCommand command,
                   const std::vector<std::filesystem::path>& matched_spools) {
   const auto& home = stage.home();
   const std::int64_t rows_before = version_change_rows_in_all_perches(home);

@@ -19,23 +19,23 @@
 
 #include "robustness/judging/expectation.h"
 #include "robustness/stage/stage.h"
-#include "tool/tool_command.h"
-#include "tool/tool_output.h"
+#include "runner/tool_command.h"
+#include "runner/tool_output.h"
 
 namespace robustness {
 
 struct WatchedRun {
-  tool::ToolOutput output;
+  runner::ToolOutput output;
   std::int64_t rows_added = 0;  // version-change rows, all perches together
   std::optional<std::string> sentinel_before;
 };
 
 WatchedRun watched_run(const Input& input, const Stage& stage, std::string_view payload);
 // The same with a command of the caller's (built on the stage's hook command).
-WatchedRun watched_run(const Input& input, const Stage& stage, std::string_view payload, tool::ToolCommand command);
+WatchedRun watched_run(const Input& input, const Stage& stage, std::string_view payload, runner::ToolCommand command);
 // The same where the perches the payload matches are others than the self
 // perch: their spools (none: no perch may change).
-WatchedRun watched_run(const Input& input, const Stage& stage, std::string_view payload, tool::ToolCommand command,
+WatchedRun watched_run(const Input& input, const Stage& stage, std::string_view payload, runner::ToolCommand command,
                   const std::vector<std::filesystem::path>& matched_spools);
 
 // Either the block was delivered (one new row, the sentinel now holding the

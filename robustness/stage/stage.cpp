@@ -3,6 +3,7 @@
 #include "fixtures/file_io.h"
 #include "fixtures/fixture_values.h"
 #include "fixtures/sandbox.h"
+#include "tool/commands.h"
 
 namespace robustness {
 
@@ -30,14 +31,14 @@ std::string Stage::placed(std::string text) const {
   return text;
 }
 
-tool::ToolCommand Stage::hook_command(const std::filesystem::path& home_seen) const {
-  tool::ToolCommand command = tool::hook_idle_command(home_seen, fixtures::kToolVersion);
+runner::ToolCommand Stage::hook_command(const std::filesystem::path& home_seen) const {
+  runner::ToolCommand command = tool::hook_idle_command(home_seen, fixtures::kToolVersion);
   command.env("TMPDIR", tmp_).working_directory(cwd_);
   return command;
 }
 
-tool::ToolCommand Stage::remind_command(std::string_view version) const {
-  tool::ToolCommand command = tool::version_remind_command(home_, version);
+runner::ToolCommand Stage::remind_command(std::string_view version) const {
+  runner::ToolCommand command = tool::version_remind_command(home_, version);
   command.env("TMPDIR", tmp_).working_directory(cwd_);
   return command;
 }

@@ -25,7 +25,7 @@
 #include "robustness/frame/frame.h"
 #include "suite/env_guard.h"
 #include "suite/home_dir.h"
-#include "tool/tool_command.h"
+#include "runner/tool_command.h"
 
 namespace robustness {
 
@@ -56,9 +56,9 @@ class Stage {
 
   // The host's Stop hook for this home (or for `home_seen`, a path that
   // reaches it another way), with the tool's version and TMPDIR set.
-  tool::ToolCommand hook_command() const { return hook_command(home_); }
-  tool::ToolCommand hook_command(const std::filesystem::path& home_seen) const;
-  tool::ToolCommand remind_command(std::string_view version) const;
+  runner::ToolCommand hook_command() const { return hook_command(home_); }
+  runner::ToolCommand hook_command(const std::filesystem::path& home_seen) const;
+  runner::ToolCommand remind_command(std::string_view version) const;
 
  private:
   suite::HomeDir root_{fixtures::kHomePrefix};

@@ -15,7 +15,7 @@ using bench::Role;
 // As the driver makes them: a tool figure is named after its path.
 bench::Figure timed(Role role, std::string_view path, std::size_t perches, std::vector<double> samples) {
   bench::Figure figure{role == Role::tool ? std::string(path) : "reference", role, std::string(path), perches, {},
-                       bench::PreparedSpawn(tool::ToolCommand("/bin/true")), "", {}};
+                       bench::PreparedSpawn(runner::ToolCommand("/bin/true")), "", {}};
   figure.samples = std::move(samples);
   return figure;
 }

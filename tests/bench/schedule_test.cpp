@@ -10,7 +10,7 @@ namespace {
 
 bench::Figure figure(bench::Role role, std::string path = "", std::size_t perches = 0) {
   return bench::Figure{"figure", role, std::move(path), perches, {},
-                       bench::PreparedSpawn(tool::ToolCommand("/bin/true")), "", {}};
+                       bench::PreparedSpawn(runner::ToolCommand("/bin/true")), "", {}};
 }
 
 std::vector<bench::Figure> figures(std::size_t n) {

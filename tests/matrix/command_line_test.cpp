@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "runner/run.h"
 #include "tool/run.h"
-#include "tool/tool_command.h"
+#include "runner/tool_command.h"
 
 namespace {
 
@@ -31,9 +32,9 @@ TEST(MatrixCommandLine, ABadOneExitsTwoAndHelpExitsZero) {
       {{"--help"}, 0, "Usage:"},
   };
   for (const CommandLineCase& c : cases) {
-    tool::ToolCommand command(std::filesystem::path(VC_TEST_BIN_DIR) / "broken_tool_matrix");
+    runner::ToolCommand command(std::filesystem::path(VC_TEST_BIN_DIR) / "broken_tool_matrix");
     for (const std::string& argument : c.arguments) command.arg(argument);
-    const tool::ToolOutput output = tool::run(command, "broken_tool_matrix", 60s);
+    const runner::ToolOutput output = tool::run(command, "broken_tool_matrix", 60s);
     const std::string both = output.stdout_bytes + output.stderr_bytes;
     EXPECT_EQ(output.exit_code(), c.exit_code) << c.arguments[0] << ": " << both;
     EXPECT_NE(both.find(c.in_output), std::string::npos) << c.arguments[0] << ": " << both;

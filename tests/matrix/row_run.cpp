@@ -3,8 +3,10 @@
 #include <chrono>
 
 #include "toolkit/failure.h"
+#include "runner/run.h"
 #include "tool/run.h"
-#include "tool/tool_command.h"
+#include "runner/tool_command.h"
+#include "tool/commands.h"
 
 namespace matrix {
 
@@ -15,8 +17,8 @@ namespace {
 // hung suite from holding the matrix.
 constexpr std::chrono::minutes kSuiteTimeLimit{5};
 
-tool::ToolCommand suite_command(const std::filesystem::path& suite) {
-  tool::ToolCommand command(suite);
+runner::ToolCommand suite_command(const std::filesystem::path& suite) {
+  runner::ToolCommand command(suite);
   command.arg("--color").arg("never");
   return command;
 }
@@ -25,22 +27,22 @@ tool::ToolCommand suite_command(const std::filesystem::path& suite) {
 
 SuiteRun run_suite(const std::filesystem::path& suite, const MatrixPaths& paths, const BrokenTool& row,
                    const std::vector<std::string>& cases) {
-  tool::ToolCommand command = suite_command(suite);
+  runner::ToolCommand command = suite_command(suite);
   if (!cases.empty()) command.arg("--exact");
   for (const std::string& name : cases) command.arg(name);
   command.env(tool::kToolPathVariable, paths.tools / (std::string(row.script) + ".sh"));
   command.env("VESK_REAL", paths.vesk);
   if (!paths.faulty_vesk.empty()) command.env("VESK_FAULTY", paths.faulty_vesk);
   for (const auto& [name, value] : row.environment) command.env(name, value);
-  const tool::ToolOutput output =
+  const runner::ToolOutput output =
       tool::run(command, suite.filename().string() + " run for " + std::string(row.name), kSuiteTimeLimit);
   return {output.exit_code(), parse_suite_report(output.stdout_bytes)};
 }
 
 std::vector<std::string> list_scenarios(const std::filesystem::path& suite) {
-  tool::ToolCommand command = suite_command(suite);
+  runner::ToolCommand command = suite_command(suite);
   command.arg("--list");
-  const tool::ToolOutput output = tool::run(command, suite.filename().string() + " --list", kSuiteTimeLimit);
+  const runner::ToolOutput output = tool::run(command, suite.filename().string() + " --list", kSuiteTimeLimit);
   if (!output.success()) {
     toolkit::fail(suite.filename().string() + " --list ended with " + output.status_text() + ": " +
                 output.stderr_text());

@@ -20,8 +20,9 @@
 #include "robustness/frame/frame.h"
 #include "robustness/inputs/spool_fixture.h"
 #include "suite/home_dir.h"
+#include "runner/run.h"
 #include "tool/run.h"
-#include "tool/tool_command.h"
+#include "runner/tool_command.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ namespace {
 // shell. Within this process SQLite shares its own lock state among
 // connections, so only another process sees whether the POSIX lock stands.
 bool other_process_can_write(const fs::path& spool) {
-  tool::ToolCommand command("/bin/sh");
+  runner::ToolCommand command("/bin/sh");
   command.arg("-c").arg("sqlite3 \"$0\" 'BEGIN IMMEDIATE; ROLLBACK;' 2>/dev/null").arg(spool.native());
   return tool::run(command, "sqlite3", std::chrono::seconds(20)).success();
 }

@@ -13,8 +13,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "tool/child_environment.h"
-#include "tool/tool_command.h"
+#include "runner/child_environment.h"
+#include "runner/tool_command.h"
 #include "toolkit/exec_vectors.h"
 #include "toolkit/pipe.h"
 #include "toolkit/spawn.h"
@@ -25,9 +25,9 @@ namespace {
 
 // The suite's command: its path and arguments, the variables set on top of
 // this process's environment.
-tool::ToolCommand suite_command(std::string_view suite, const std::vector<std::string>& arguments,
+runner::ToolCommand suite_command(std::string_view suite, const std::vector<std::string>& arguments,
                                 const std::map<std::string, std::string>& variables) {
-  tool::ToolCommand command(std::filesystem::path(VC_TEST_BIN_DIR) / suite);
+  runner::ToolCommand command(std::filesystem::path(VC_TEST_BIN_DIR) / suite);
   for (const std::string& argument : arguments) command.arg(argument);
   for (const auto& [name, value] : variables) command.env(name, std::string_view(value));
   return command;
@@ -47,9 +47,9 @@ toolkit::UniqueFd terminal_near_end(std::string& name) {
 SuiteProcess::SuiteProcess(const std::vector<std::string>& arguments,
                            const std::map<std::string, std::string>& variables, bool on_terminal,
                            std::string_view suite) {
-  const tool::ToolCommand command = suite_command(suite, arguments, variables);
-  const toolkit::CStringVector argv(tool::child_arguments(command).value());
-  const toolkit::CStringVector envp(tool::child_environment(command).value());
+  const runner::ToolCommand command = suite_command(suite, arguments, variables);
+  const toolkit::CStringVector argv(runner::child_arguments(command).value());
+  const toolkit::CStringVector envp(runner::child_environment(command).value());
 
   toolkit::SpawnActions actions;
   actions.open(STDIN_FILENO, "/dev/null", O_RDONLY);

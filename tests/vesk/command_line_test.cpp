@@ -10,8 +10,9 @@
 
 #include "vesk/version.h"
 #include "fixtures/file_io.h"
-#include "tool/tool_command.h"
-#include "tool/tool_output.h"
+#include "runner/tool_command.h"
+#include "tool/commands.h"
+#include "runner/tool_output.h"
 #include "tests/vesk/home_state.h"
 #include "tests/vesk/runs.h"
 
@@ -85,7 +86,7 @@ TEST(VeskCommandLine, TextsAndExitStatuses) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     vesk_test::Home scratch;
-    const tool::ToolOutput outcome = run(with_arguments(version_remind(scratch.path(), std::nullopt), c.args));
+    const runner::ToolOutput outcome = run(with_arguments(version_remind(scratch.path(), std::nullopt), c.args));
     EXPECT_TRUE(exited_with(outcome, c.status)) << describe(outcome);
     EXPECT_EQ(outcome.stdout_bytes, c.out);
     EXPECT_EQ(outcome.stderr_bytes, c.err);
@@ -100,7 +101,7 @@ TEST(VeskCommandLine, HookIdleRunsWithOrWithoutExtraArguments) {
        {std::vector<std::string>{"hook-idle"}, std::vector<std::string>{"hook-idle", "--from-a-newer-host", "x"}}) {
     SCOPED_TRACE(testing::PrintToString(args));
     vesk_test::Home scratch;
-    const tool::ToolOutput outcome = run(with_arguments(hook_idle(scratch.path()), args));
+    const runner::ToolOutput outcome = run(with_arguments(hook_idle(scratch.path()), args));
     EXPECT_TRUE(exited_with(outcome, 0)) << describe(outcome);
     EXPECT_EQ(outcome.stdout_bytes, "");
     EXPECT_EQ(outcome.stderr_bytes, "");
@@ -112,9 +113,9 @@ TEST(VeskCommandLine, HookIdleRunsWithOrWithoutExtraArguments) {
 // stderr, success, and nothing written anywhere (the plug-in root included).
 TEST(VeskCommandLine, HookIdleWithoutAnyHomeSaysSoAndChangesNothing) {
   vesk_test::Home scratch;
-  tool::ToolCommand call = hook_idle(scratch.path());
+  runner::ToolCommand call = hook_idle(scratch.path());
   call.env_remove("TAV_HOME").env_remove("HOME");
-  const tool::ToolOutput outcome = run(call);
+  const runner::ToolOutput outcome = run(call);
   EXPECT_TRUE(exited_with(outcome, 0)) << describe(outcome);
   EXPECT_EQ(outcome.stdout_bytes, "");
   EXPECT_EQ(outcome.stderr_bytes, "vesk hook-idle: neither TAV_HOME nor HOME is set; nothing changed\n");

@@ -14,8 +14,8 @@
 #include "fixtures/perch.h"
 #include "fixtures/sentinel.h"
 #include "tool/spool.h"
-#include "tool/tool_command.h"
-#include "tool/tool_output.h"
+#include "runner/tool_command.h"
+#include "runner/tool_output.h"
 #include "tests/vesk/mismatch_fixture.h"
 #include "tests/vesk/home_state.h"
 #include "tests/vesk/runs.h"
@@ -30,9 +30,9 @@ constexpr std::string_view kNewSentinel = R"({"version":"1.10.10"})";
 class HookIdle : public MismatchFixture {
  protected:
   // A run that must leave every file as it was, lock file and spool included.
-  void expect_untouched(const tool::ToolCommand& call, bool quiet_stderr = true) {
+  void expect_untouched(const runner::ToolCommand& call, bool quiet_stderr = true) {
     const auto before = tree_snapshot(home());
-    const tool::ToolOutput outcome = run_hook(call);
+    const runner::ToolOutput outcome = run_hook(call);
     EXPECT_EQ(tree_snapshot(home()), before) << describe(outcome);
     if (quiet_stderr) {
       EXPECT_EQ(outcome.stderr_bytes, "");
@@ -50,7 +50,7 @@ std::string canonical_block() {
 
 TEST_F(HookIdle, EchoCommuneGuardReadsNothingAndWritesNothing) {
   for (const char* value : {"1", ""}) {
-    tool::ToolCommand call = hook_idle(home());
+    runner::ToolCommand call = hook_idle(home());
     call.env("VESK_ECHO_COMMUNE", value);
     const auto before = tree_snapshot(home());
     const PayloadRun outcome = mismatch_.run_quiet_counting_payload(call);
@@ -61,7 +61,7 @@ TEST_F(HookIdle, EchoCommuneGuardReadsNothingAndWritesNothing) {
   // same run reports it.
   fs::remove(sentinel_path(home()));
   fs::create_directory(sentinel_path(home()));
-  tool::ToolCommand guarded = hook_idle(home());
+  runner::ToolCommand guarded = hook_idle(home());
   guarded.env("VESK_ECHO_COMMUNE", "1");
   EXPECT_EQ(run_hook(guarded).stderr_bytes, "");
   EXPECT_NE(run_hook(hook_idle(home())).stderr_bytes, "");
@@ -88,19 +88,19 @@ TEST_F(HookIdle, EqualSentinelReadsNoDescriptor) {
 
 TEST_F(HookIdle, OwnVersionIsTheOverrideElseTheBuiltInOne) {
   fixtures::write_sentinel(home(), vesk::kBuiltinVersion);
-  tool::ToolCommand builtin = hook_idle(home());
+  runner::ToolCommand builtin = hook_idle(home());
   builtin.env_remove("TAV_OVERRIDE_PKG_VERSION");
   expect_untouched(builtin);
-  tool::ToolCommand empty_override = hook_idle(home());
+  runner::ToolCommand empty_override = hook_idle(home());
   empty_override.env("TAV_OVERRIDE_PKG_VERSION", "");
   expect_untouched(empty_override);
 }
 
 TEST_F(HookIdle, InvalidOverrideIsReportedAndChangesNothing) {
-  tool::ToolCommand call = hook_idle(home());
+  runner::ToolCommand call = hook_idle(home());
   call.env("TAV_OVERRIDE_PKG_VERSION", "1.10.10\n$(echo pwned)");
   const auto before = tree_snapshot(home());
-  const tool::ToolOutput outcome = run_hook(call);
+  const runner::ToolOutput outcome = run_hook(call);
   EXPECT_EQ(tree_snapshot(home()), before);
   EXPECT_NE(outcome.stderr_bytes.find(R"j("1.10.10\n$(echo pwned)")j"), std::string::npos) << outcome.stderr_bytes;
   EXPECT_EQ(outcome.stderr_bytes.find('\n'), outcome.stderr_bytes.size() - 1) << "one line: " << outcome.stderr_bytes;
@@ -108,7 +108,7 @@ TEST_F(HookIdle, InvalidOverrideIsReportedAndChangesNothing) {
   // then read back as unusable on every turn.
   const std::string too_long_version = "1.0.0-" + std::string(vesk::kMaxRecordedVersionSize - 5, 'a');
   call.env("TAV_OVERRIDE_PKG_VERSION", std::string_view(too_long_version));
-  const tool::ToolOutput too_long = run_hook(call);
+  const runner::ToolOutput too_long = run_hook(call);
   EXPECT_EQ(tree_snapshot(home()), before);
   EXPECT_NE(too_long.stderr_bytes.find("at most"), std::string::npos) << too_long.stderr_bytes;
 }
@@ -131,7 +131,7 @@ TEST_F(HookIdle, FirstInstallCreatesTheDefaultHome) {
   for (const bool empty : {false, true}) {  // TAV_HOME unset, or set but empty
     SCOPED_TRACE(empty ? "TAV_HOME empty" : "TAV_HOME unset");
     fs::remove_all(home() / ".tav");
-    tool::ToolCommand call = hook_idle(home());
+    runner::ToolCommand call = hook_idle(home());
     if (empty) {
       call.env("TAV_HOME", "");
     } else {
@@ -170,14 +170,14 @@ TEST_F(HookIdle, StepCountAndDatesFollowTheChangelog) {
     vesk_test::Home scratch;
     fixtures::make_perch(scratch.path(), "test-vesk");
     fixtures::write_sentinel(scratch.path(), c.old_version);
-    tool::ToolCommand call = hook_idle(scratch.path());
+    runner::ToolCommand call = hook_idle(scratch.path());
     if (c.changelog) {
       fixtures::write_whole_file(scratch.path() / "CHANGELOG.md", *c.changelog);
     } else {
       fixtures::write_whole_file(scratch.path() / "CHANGELOG.md", kSixEntryChangelog);
       call.env_remove("CLAUDE_PLUGIN_ROOT");
     }
-    const tool::ToolOutput outcome = run(call);
+    const runner::ToolOutput outcome = run(call);
     ASSERT_TRUE(exited_with(outcome, 0)) << describe(outcome);
     ASSERT_EQ(tool::count_version_change_rows(scratch.path(), "test-vesk"), 1) << describe(outcome);
     const std::string body = tool::spool_version_change_body(scratch.path(), "test-vesk").value_or("");

@@ -11,8 +11,8 @@
 #include "fixtures/perch.h"
 #include "fixtures/sentinel.h"
 #include "tool/spool.h"
-#include "tool/tool_command.h"
-#include "tool/tool_output.h"
+#include "runner/tool_command.h"
+#include "runner/tool_output.h"
 #include "tests/vesk/mismatch_fixture.h"
 #include "tests/vesk/home_state.h"
 #include "tests/vesk/runs.h"
@@ -33,7 +33,7 @@ class Links : public MismatchFixture {
   // A run refused because of a link: one line naming it, nothing queued,
   // and the sentinel kept so that the turn after the link is gone delivers.
   void expect_refused(std::string_view link) {
-    const tool::ToolOutput outcome = run_hook(hook_idle(home()));
+    const runner::ToolOutput outcome = run_hook(hook_idle(home()));
     EXPECT_NE(outcome.stderr_bytes.find(std::string(link) + "\" is a symbolic link"), std::string::npos) << outcome.stderr_bytes;
     EXPECT_EQ(outcome.stderr_bytes.find('\n'), outcome.stderr_bytes.size() - 1) << "one line: " << outcome.stderr_bytes;
     EXPECT_EQ(fixtures::read_whole_file(sentinel_path(home())), kOldSentinel);
@@ -55,10 +55,10 @@ TEST(LinkedHome, GetsItsNoticeOnce) {
     fs::create_directory_symlink(scratch.path().parent_path(), links.path() / "parent");
     const fs::path linked =
         way == Way::tav_home_below_a_linked_parent ? links.path() / "parent" / scratch.path().filename() : links.path() / "link";
-    tool::ToolCommand call = hook_idle(linked);
+    runner::ToolCommand call = hook_idle(linked);
     if (way == Way::home_a_link) call.env_remove("TAV_HOME").env("CLAUDE_PLUGIN_ROOT", real);
     for (int turn = 0; turn < 2; ++turn) {
-      const tool::ToolOutput outcome = run(call);
+      const runner::ToolOutput outcome = run(call);
       EXPECT_TRUE(exited_with(outcome, 0)) << describe(outcome);
       EXPECT_EQ(outcome.stdout_bytes + outcome.stderr_bytes, "") << "turn " << turn << ": " << describe(outcome);
     }
@@ -103,7 +103,7 @@ TEST_F(Links, EchoCommuneMarkerIsNotMadeThroughALink) {
   fixtures::make_perch_with(outside(), "test-live-psyche", "psyche", "test-session-psyche", "psyche");
   const fs::path outside_marker = outside() / "veskery" / "test-live-psyche" / ".more-done";
   fs::create_directory_symlink(outside() / "veskery" / "test-live-psyche", home() / "veskery" / "test-live-psyche");
-  const tool::ToolOutput outcome = run_hook(hook_idle(home(), R"({"session_id":"test-session-live"})"));
+  const runner::ToolOutput outcome = run_hook(hook_idle(home(), R"({"session_id":"test-session-live"})"));
   EXPECT_FALSE(fs::exists(outside_marker));
   EXPECT_NE(outcome.stderr_bytes.find("test-live-psyche\" is a symbolic link"), std::string::npos) << outcome.stderr_bytes;
 
@@ -113,7 +113,7 @@ TEST_F(Links, EchoCommuneMarkerIsNotMadeThroughALink) {
   fixtures::make_perch_with(home(), "test-live-psyche", "psyche", "test-session-psyche", "psyche");
   fs::rename(home() / "veskery", outside() / "veskery");
   fs::create_directory_symlink(outside() / "veskery", home() / "veskery");
-  const tool::ToolOutput linked = run_hook(hook_idle(home(), R"({"session_id":"test-session-live"})"));
+  const runner::ToolOutput linked = run_hook(hook_idle(home(), R"({"session_id":"test-session-live"})"));
   EXPECT_FALSE(fs::exists(outside_marker));
   EXPECT_NE(linked.stderr_bytes.find("veskery\" is a symbolic link"), std::string::npos) << linked.stderr_bytes;
 
@@ -122,7 +122,7 @@ TEST_F(Links, EchoCommuneMarkerIsNotMadeThroughALink) {
   fs::rename(outside() / "veskery", home() / "veskery");
   const fs::path marker = home() / "veskery" / "test-live-psyche" / ".more-done";
   fs::create_symlink(outside() / "marker", marker);
-  const tool::ToolOutput marker_linked = run_hook(hook_idle(home(), R"({"session_id":"test-session-live"})"));
+  const runner::ToolOutput marker_linked = run_hook(hook_idle(home(), R"({"session_id":"test-session-live"})"));
   EXPECT_FALSE(fs::exists(outside() / "marker"));
   EXPECT_TRUE(fs::is_symlink(marker));
   EXPECT_NE(marker_linked.stderr_bytes.find(".more-done\" is a symbolic link"), std::string::npos)

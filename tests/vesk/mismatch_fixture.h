@@ -10,7 +10,7 @@
 #include "fixtures/mismatch_home.h"
 #include "tests/vesk/home_state.h"
 #include "tests/vesk/runs.h"
-#include "tool/tool_output.h"
+#include "runner/tool_output.h"
 
 namespace vesk_test {
 
@@ -18,13 +18,13 @@ namespace vesk_test {
 struct Mismatch {
   Mismatch() { fixtures::make_mismatch_home(home()); }
   const std::filesystem::path& home() const { return dir.path(); }
-  tool::ToolOutput run_quiet(const tool::ToolCommand& call) { return expect_quiet(run(call)); }
-  PayloadRun run_quiet_counting_payload(const tool::ToolCommand& call) {
+  runner::ToolOutput run_quiet(const runner::ToolCommand& call) { return expect_quiet(run(call)); }
+  PayloadRun run_quiet_counting_payload(const runner::ToolCommand& call) {
     PayloadRun run = run_counting_payload(call);
     expect_quiet(run.output);
     return run;
   }
-  static const tool::ToolOutput& expect_quiet(const tool::ToolOutput& outcome) {
+  static const runner::ToolOutput& expect_quiet(const runner::ToolOutput& outcome) {
     EXPECT_TRUE(exited_with(outcome, 0)) << describe(outcome);
     EXPECT_EQ(outcome.stdout_bytes, "") << describe(outcome);
     return outcome;
@@ -37,7 +37,7 @@ struct Mismatch {
 class MismatchFixture : public ::testing::Test {
  protected:
   const std::filesystem::path& home() const { return mismatch_.home(); }
-  tool::ToolOutput run_hook(const tool::ToolCommand& call) { return mismatch_.run_quiet(call); }
+  runner::ToolOutput run_hook(const runner::ToolCommand& call) { return mismatch_.run_quiet(call); }
 
   Mismatch mismatch_;
 };

@@ -33,8 +33,8 @@
 #include "fixtures/perch.h"
 #include "fixtures/sentinel.h"
 #include "tool/spool.h"
-#include "tool/tool_command.h"
-#include "tool/tool_output.h"
+#include "runner/tool_command.h"
+#include "runner/tool_output.h"
 #include "toolkit/sqlite_handles.h"
 #include "tests/vesk/mismatch_fixture.h"
 #include "tests/vesk/home_state.h"
@@ -82,7 +82,7 @@ TEST(VeskRobustness, GarbageDescriptorsAreSkipped) {
   fs::remove(fifo);
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   fixtures::write_whole_file(m.home() / "veskery" / "stray-file", "");
-  const tool::ToolOutput outcome = m.run_quiet(hook_idle(m.home()));
+  const runner::ToolOutput outcome = m.run_quiet(hook_idle(m.home()));
   EXPECT_EQ(tool::count_version_change_rows(m.home(), "test-vesk"), 1);
   for (const char* id : {"a-garbage", "b-huge", "c-fifo"}) EXPECT_FALSE(fs::exists(spool_path(m.home(), id)));
   // The one skipped for its size alone might be the session's: said in one line.
@@ -94,7 +94,7 @@ TEST(VeskRobustness, SpoolThatIsNotSqliteIsLeftAlone) {
   Mismatch m;
   const std::string garbage(8192, 'g');
   fixtures::write_whole_file(spool_path(m.home(), "test-vesk"), garbage);
-  const tool::ToolOutput outcome = m.run_quiet(hook_idle(m.home()));
+  const runner::ToolOutput outcome = m.run_quiet(hook_idle(m.home()));
   EXPECT_EQ(fixtures::read_whole_file(spool_path(m.home(), "test-vesk")), garbage);
   EXPECT_EQ(fixtures::read_whole_file(sentinel_path(m.home())), kOldSentinel) << "the next turn must still deliver";
   EXPECT_FALSE(fs::exists(spool_path(m.home(), "test-vesk").string() + "-journal"));
@@ -181,7 +181,7 @@ TEST(VeskRobustness, SentinelThatCannotBeRewrittenQueuesTheBlockOnce) {
         fs::create_directories(temp / "not-empty");
       }
       for (int turn = 0; turn < 3; ++turn) {
-        const tool::ToolOutput outcome = m.run_quiet(hook_idle(m.home()));
+        const runner::ToolOutput outcome = m.run_quiet(hook_idle(m.home()));
         EXPECT_NE(outcome.stderr_bytes, "") << "turn " << turn;
         EXPECT_EQ(outcome.stderr_bytes.find('\n'), outcome.stderr_bytes.size() - 1) << "one line: " << outcome.stderr_bytes;
         EXPECT_EQ(tool::count_version_change_rows(m.home(), "test-vesk"), 1) << "turn " << turn;
@@ -189,7 +189,7 @@ TEST(VeskRobustness, SentinelThatCannotBeRewrittenQueuesTheBlockOnce) {
       }
     }
     fs::remove_all(temp);
-    const tool::ToolOutput outcome = m.run_quiet(hook_idle(m.home()));
+    const runner::ToolOutput outcome = m.run_quiet(hook_idle(m.home()));
     EXPECT_EQ(outcome.stderr_bytes, "");
     EXPECT_EQ(fixtures::read_whole_file(sentinel_path(m.home())), R"({"version":"1.10.10"})");
     EXPECT_EQ(tool::count_version_change_rows(m.home(), "test-vesk"), 1) << "nothing new once the sentinel moved";
@@ -234,8 +234,8 @@ TEST(VeskRobustness, FileSizeLimitIsReportedAndLeavesNothingBehind) {
     }
     if (!c.sentinel_exists) fs::remove(sentinel_path(m.home()));
     const auto before = paths_under(m.home());
-    const tool::ToolCommand call = c.remind ? version_remind(m.home(), "1.10.8") : hook_idle(m.home());
-    const tool::ToolOutput outcome = run_with_file_size_limit(call, 0);
+    const runner::ToolCommand call = c.remind ? version_remind(m.home(), "1.10.8") : hook_idle(m.home());
+    const runner::ToolOutput outcome = run_with_file_size_limit(call, 0);
     EXPECT_TRUE(exited_with(outcome, c.remind ? 2 : 0)) << describe(outcome);
     EXPECT_NE(outcome.stderr_bytes, "");
     EXPECT_EQ(outcome.stderr_bytes.find('\n'), outcome.stderr_bytes.size() - 1) << "one line: " << outcome.stderr_bytes;
@@ -324,7 +324,7 @@ TEST(VeskRobustness, AHookThatCannotTakeTheLockChangesNothing) {
     vesk::UniqueFd holder(::open(lock_path.c_str(), O_RDWR | O_CLOEXEC));
     ASSERT_TRUE(holder);
     ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
-    const tool::ToolOutput outcome = m.run_quiet(hook_idle(m.home()));
+    const runner::ToolOutput outcome = m.run_quiet(hook_idle(m.home()));
     EXPECT_NE(outcome.stderr_bytes, "");
     EXPECT_EQ(outcome.stderr_bytes.find('\n'), outcome.stderr_bytes.size() - 1) << "one line: " << outcome.stderr_bytes;
     EXPECT_EQ(tree_snapshot(m.home()), before);
@@ -384,7 +384,7 @@ TEST(VeskRobustness, KilledRunsNeverLeaveATornSentinel) {
   int killed = 0;
   for (int i = 0; i < 200; ++i) {
     fixtures::write_sentinel(m.home(), "1.10.9");
-    const tool::ToolCommand call = (i % 4 == 3) ? version_remind(m.home(), "1.10.8") : hook_idle(m.home());
+    const runner::ToolCommand call = (i % 4 == 3) ? version_remind(m.home(), "1.10.8") : hook_idle(m.home());
     Started run(call);
     std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<long>(0, bound)(random)));
     const int status = run.kill();

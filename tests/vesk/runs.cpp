@@ -6,12 +6,14 @@
 
 #include <stdexcept>
 
-#include "tool/child_environment.h"
+#include "runner/child_environment.h"
+#include "runner/run.h"
 #include "tool/run.h"
 #include "toolkit/exec_vectors.h"
 #include "toolkit/spawn.h"
 #include "toolkit/system_error.h"
 #include "toolkit/write_all.h"
+#include "tool/commands.h"
 
 namespace vesk_test {
 
@@ -42,37 +44,37 @@ std::string whole_memory_file(const toolkit::UniqueFd& file) {
 
 }  // namespace
 
-tool::ToolCommand hook_idle(const fs::path& home, std::string_view payload) {
-  tool::ToolCommand command = tool::hook_idle_command(home, kToolVersion);
+runner::ToolCommand hook_idle(const fs::path& home, std::string_view payload) {
+  runner::ToolCommand command = tool::hook_idle_command(home, kToolVersion);
   command.payload(payload);
   return command;
 }
 
-tool::ToolCommand version_remind(const fs::path& home, std::optional<std::string_view> version) {
-  tool::ToolCommand command = tool::version_remind_command(home, version);
+runner::ToolCommand version_remind(const fs::path& home, std::optional<std::string_view> version) {
+  runner::ToolCommand command = tool::version_remind_command(home, version);
   command.env_remove("CLAUDE_PLUGIN_ROOT").env_remove("TAV_OVERRIDE_PKG_VERSION").env_remove("VESK_ECHO_COMMUNE");
   return command;
 }
 
-tool::ToolCommand with_arguments(const tool::ToolCommand& command, const std::vector<std::string>& arguments) {
+runner::ToolCommand with_arguments(const runner::ToolCommand& command, const std::vector<std::string>& arguments) {
   return command.with_program(command.program(), arguments);
 }
 
-tool::ToolOutput run(const tool::ToolCommand& command) { return tool::run(command, kFailure); }
+runner::ToolOutput run(const runner::ToolCommand& command) { return tool::run(command, kFailure); }
 
-bool exited_with(const tool::ToolOutput& output, int code) { return output.exit_code() == code; }
+bool exited_with(const runner::ToolOutput& output, int code) { return output.exit_code() == code; }
 
-std::string describe(const tool::ToolOutput& output) {
+std::string describe(const runner::ToolOutput& output) {
   return output.status_text() + "\nstdout: [" + output.stdout_shown() + "]\nstderr: [" + output.stderr_shown() + "]";
 }
 
-PayloadRun run_counting_payload(const tool::ToolCommand& command) {
+PayloadRun run_counting_payload(const runner::ToolCommand& command) {
   const toolkit::UniqueFd in = memory_file("payload"), out = memory_file("stdout"), err = memory_file("stderr");
   toolkit::write_all_or_throw(in.get(), command.payload_bytes().value_or(""), "write the payload");
   toolkit::checked_call(static_cast<int>(::lseek(in.get(), 0, SEEK_SET)), "lseek");
 
-  const toolkit::CStringVector argv(tool::child_arguments(command).value());
-  const toolkit::CStringVector envp(tool::child_environment(command).value());
+  const toolkit::CStringVector argv(runner::child_arguments(command).value());
+  const toolkit::CStringVector envp(runner::child_environment(command).value());
   toolkit::SpawnActions actions;
   actions.dup_to(in.get(), STDIN_FILENO);
   actions.dup_to(out.get(), STDOUT_FILENO);
@@ -89,13 +91,13 @@ PayloadRun run_counting_payload(const tool::ToolCommand& command) {
   return run;
 }
 
-tool::ToolOutput run_with_file_size_limit(const tool::ToolCommand& command, std::size_t max_file_size) {
+runner::ToolOutput run_with_file_size_limit(const runner::ToolCommand& command, std::size_t max_file_size) {
   std::vector<std::string> arguments{std::to_string(max_file_size), command.program().native()};
   arguments.insert(arguments.end(), command.args().begin(), command.args().end());
   return run(command.with_program(fs::path(VC_TEST_BIN_DIR) / "vc_file_size_limit", arguments));
 }
 
-Started::Started(const tool::ToolCommand& command) : child_(command, kFailure) {
+Started::Started(const runner::ToolCommand& command) : child_(command, kFailure) {
   const toolkit::UniqueFd in = child_.take_stdin();
   toolkit::write_all_or_throw(in.get(), command.payload_bytes().value_or(""), "write the payload");
   stdout_ = child_.take_stdout();

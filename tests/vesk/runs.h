@@ -1,6 +1,6 @@
 #pragma once
 // Runs of the built vesk for its black-box tests, on the suite's own runner
-// (tool/run.h) and toolkit: the host's two commands, a run to completion, a
+// (runner/run.h) and toolkit: the host's two commands, a run to completion, a
 // run that tells how much of its payload the tool read, a run under a file
 // size limit, and runs started side by side or killed mid-way.
 
@@ -17,9 +17,10 @@
 
 #include "fixtures/changelog.h"
 #include "fixtures/fixture_values.h"
-#include "tool/child_process.h"
-#include "tool/tool_command.h"
-#include "tool/tool_output.h"
+#include "runner/child_process.h"
+#include "runner/tool_command.h"
+#include "tool/commands.h"
+#include "runner/tool_output.h"
 #include "toolkit/unique_fd.h"
 
 namespace vesk_test {
@@ -33,37 +34,37 @@ using fixtures::kToolVersion;
 // hook-idle as the host runs it (tool::hook_idle_command): TAV_HOME,
 // CLAUDE_PLUGIN_ROOT and HOME set to home, own version kToolVersion, the
 // payload.
-tool::ToolCommand hook_idle(const std::filesystem::path& home, std::string_view payload = kSessionPayload);
+runner::ToolCommand hook_idle(const std::filesystem::path& home, std::string_view payload = kSessionPayload);
 // version-remind with TAV_HOME and HOME set to home, and neither the plug-in
 // root nor a version override from this process's environment.
-tool::ToolCommand version_remind(const std::filesystem::path& home, std::optional<std::string_view> version);
+runner::ToolCommand version_remind(const std::filesystem::path& home, std::optional<std::string_view> version);
 // The same command with other arguments.
-tool::ToolCommand with_arguments(const tool::ToolCommand& command, const std::vector<std::string>& arguments);
+runner::ToolCommand with_arguments(const runner::ToolCommand& command, const std::vector<std::string>& arguments);
 
 // Runs to completion; a run that cannot start or outlives the suite's time
 // limit fails the test.
-tool::ToolOutput run(const tool::ToolCommand& command);
+runner::ToolOutput run(const runner::ToolCommand& command);
 
-bool exited_with(const tool::ToolOutput& output, int code);
-std::string describe(const tool::ToolOutput& output);  // for failure messages
+bool exited_with(const runner::ToolOutput& output, int code);
+std::string describe(const runner::ToolOutput& output);  // for failure messages
 
 // A run whose payload comes from a file it shares with this process, so that
 // the file's offset afterwards tells how many bytes the tool read.
 struct PayloadRun {
-  tool::ToolOutput output;
+  runner::ToolOutput output;
   std::uint64_t payload_read = 0;
 };
-PayloadRun run_counting_payload(const tool::ToolCommand& command);
+PayloadRun run_counting_payload(const runner::ToolCommand& command);
 
 // Runs with files limited to `max_file_size` bytes (RLIMIT_FSIZE, SIGXFSZ
 // at its default), through the helper program vc_file_size_limit.
-tool::ToolOutput run_with_file_size_limit(const tool::ToolCommand& command, std::size_t max_file_size);
+runner::ToolOutput run_with_file_size_limit(const runner::ToolCommand& command, std::size_t max_file_size);
 
 // A run started without waiting: the payload is fed at once (it must fit in
 // a pipe's buffer), the output is left unread.
 class Started {
  public:
-  explicit Started(const tool::ToolCommand& command);
+  explicit Started(const runner::ToolCommand& command);
 
   // The wait status once the tool has exited by itself within `limit`;
   // absent, with the tool killed, when it had not.
@@ -73,7 +74,7 @@ class Started {
   int kill();
 
  private:
-  tool::ChildProcess child_;
+  runner::ChildProcess child_;
   toolkit::UniqueFd stdout_, stderr_;
 };
 

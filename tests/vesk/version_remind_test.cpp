@@ -11,8 +11,9 @@
 #include "fixtures/perch.h"
 #include "fixtures/sentinel.h"
 #include "tool/spool.h"
-#include "tool/tool_command.h"
-#include "tool/tool_output.h"
+#include "runner/tool_command.h"
+#include "tool/commands.h"
+#include "runner/tool_output.h"
 #include "tests/vesk/home_state.h"
 #include "tests/vesk/runs.h"
 
@@ -25,9 +26,9 @@ TEST(VeskVersionRemind, RecordsAnyValidVersionInCompactForm) {
   for (const std::string_view version : {"1.10.9", "0.0.1", "2.0.0-rc.1+build.7"}) {
     vesk_test::Home scratch;
     fixtures::write_sentinel(scratch.path(), "1.10.10");
-    tool::ToolCommand call = version_remind(scratch.path(), version);
+    runner::ToolCommand call = version_remind(scratch.path(), version);
     call.env("TAV_OVERRIDE_PKG_VERSION", "1.10.10");
-    const tool::ToolOutput outcome = run(call);
+    const runner::ToolOutput outcome = run(call);
     EXPECT_TRUE(exited_with(outcome, 0)) << describe(outcome);
     EXPECT_EQ(fixtures::read_whole_file(sentinel_path(scratch.path())), "{\"version\":\"" + std::string(version) + "\"}");
   }
@@ -53,7 +54,7 @@ TEST(VeskVersionRemind, InvalidVersionExitsOneAndWritesNothing) {
       vesk_test::Home scratch;
       if (with_sentinel) fixtures::write_sentinel(scratch.path(), "1.10.10");
       const auto before = tree_snapshot(scratch.path());
-      const tool::ToolOutput outcome = run(version_remind(scratch.path(), c.arg));
+      const runner::ToolOutput outcome = run(version_remind(scratch.path(), c.arg));
       EXPECT_TRUE(exited_with(outcome, 1)) << describe(outcome);
       EXPECT_NE(outcome.stderr_bytes.find("semver"), std::string::npos) << outcome.stderr_bytes;
       EXPECT_NE(outcome.stderr_bytes.find(c.shown), std::string::npos) << outcome.stderr_bytes;
@@ -67,7 +68,7 @@ TEST(VeskVersionRemind, InvalidVersionExitsOneAndWritesNothing) {
 TEST(VeskVersionRemind, LongestRecordedVersionIsReadBackByTheHook) {
   vesk_test::Home scratch;
   const std::string longest = long_version(vesk::kMaxRecordedVersionSize);
-  const tool::ToolOutput outcome = run(version_remind(scratch.path(), longest));
+  const runner::ToolOutput outcome = run(version_remind(scratch.path(), longest));
   ASSERT_TRUE(exited_with(outcome, 0)) << describe(outcome);
   fixtures::make_perch(scratch.path(), "test-vesk");
   ASSERT_TRUE(exited_with(run(hook_idle(scratch.path())), 0));
@@ -78,7 +79,7 @@ TEST(VeskVersionRemind, LongestRecordedVersionIsReadBackByTheHook) {
 
 TEST(VeskVersionRemind, MissingArgumentIsAUsageError) {
   vesk_test::Home scratch;
-  const tool::ToolOutput outcome = run(version_remind(scratch.path(), std::nullopt));
+  const runner::ToolOutput outcome = run(version_remind(scratch.path(), std::nullopt));
   EXPECT_FALSE(exited_with(outcome, 0)) << describe(outcome);
   EXPECT_NE(outcome.stderr_bytes, "");
   EXPECT_TRUE(fs::is_empty(scratch.path()));
@@ -87,13 +88,13 @@ TEST(VeskVersionRemind, MissingArgumentIsAUsageError) {
 TEST(VeskVersionRemind, UnwritableHomeIsReported) {
   vesk_test::Home scratch;
   fixtures::write_whole_file(scratch.path() / "file", "");
-  const tool::ToolOutput outcome = run(version_remind(scratch.path() / "file" / "tav", "1.10.9"));
+  const runner::ToolOutput outcome = run(version_remind(scratch.path() / "file" / "tav", "1.10.9"));
   EXPECT_TRUE(exited_with(outcome, 2)) << describe(outcome);
   EXPECT_NE(outcome.stderr_bytes, "");
 }
 
 TEST(VeskCommandLine, VersionFlagPrintsTheBuiltInVersion) {
-  const tool::ToolOutput outcome = run(tool::tool_command().arg("--version"));
+  const runner::ToolOutput outcome = run(tool::tool_command().arg("--version"));
   EXPECT_TRUE(exited_with(outcome, 0)) << describe(outcome);
   EXPECT_EQ(outcome.stdout_bytes, std::string(vesk::kBuiltinVersion) + "\n");
 }

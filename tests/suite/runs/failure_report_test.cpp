@@ -16,8 +16,10 @@
 #include "scenarios/registry.h"
 #include "suite/home_dir.h"
 #include "toolkit/quote_bytes.h"
+#include "runner/run.h"
 #include "tool/run.h"
-#include "tool/tool_command.h"
+#include "runner/tool_command.h"
+#include "tool/commands.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ class Scratch {
 };
 
 struct SuiteRun {
-  tool::ToolOutput output;
+  runner::ToolOutput output;
   std::string out() const { return output.stdout_bytes; }
 };
 
@@ -60,7 +62,7 @@ constexpr std::string_view kRobustness = "version_changelog_robustness";
 // removal of it shows.
 SuiteRun run_suite(const Scratch& scratch, const fs::path& tool, std::vector<std::string> arguments,
                    const std::map<std::string, std::string>& environment = {}, std::string_view suite = kSixteen) {
-  tool::ToolCommand command(kBin / suite);
+  runner::ToolCommand command(kBin / suite);
   for (const std::string& argument : arguments) command.arg(argument);
   command.arg("--color").arg("never");
   command.env(tool::kToolPathVariable, tool)
@@ -211,7 +213,7 @@ struct ReplayRun {
 };
 
 ReplayRun replay(const fs::path& script) {
-  const tool::ToolOutput output = tool::run(tool::ToolCommand(script), "replay", 60s);
+  const runner::ToolOutput output = tool::run(runner::ToolCommand(script), "replay", 60s);
   return {output.stdout_bytes, output.stderr_bytes, output.exit_code()};
 }
 

@@ -29,7 +29,7 @@
 #include "toolkit/quote.h"
 #include "toolkit/unique_fd.h"
 #include "tests/support/suite_process.h"
-#include "tool/orphan_reaper.h"
+#include "runner/orphan_reaper.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ using test_support::SuiteResult;
 // should a test give up on a suite and kill it, the tool and the processes it
 // left come here, not to init, and are ended when the run goes.
 struct OrphanSweep {
-  OrphanSweep() { tool::adopt_orphans(); }
-  ~OrphanSweep() { tool::end_adopted_orphans(); }
+  OrphanSweep() { runner::adopt_orphans(); }
+  ~OrphanSweep() { runner::end_adopted_orphans(); }
   OrphanSweep(const OrphanSweep&) = delete;
   OrphanSweep& operator=(const OrphanSweep&) = delete;
 };

@@ -1,0 +1,117 @@
+#include "runner/orphan_reaper.h"
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "toolkit/system_error.h"
+#include "runner/directory_listing.h"
+
+namespace runner {
+
+namespace {
+
+// A bound against a tool that forks faster than it is killed.
+constexpr int kMostRounds = 1000;
+
+// How many OverlappingRuns are alive; the sweep waits while any is.
+std::atomic<int> overlapping{0};
+
+bool adopts_orphans() {
+  int reaper = 0;
+  return ::prctl(PR_GET_CHILD_SUBREAPER, &reaper) == 0 && reaper != 0;
+}
+
+// Whether any child is left, running or not yet reaped, without reaping it.
+bool has_children() {
+  for (;;) {
+    siginfo_t info{};
+    if (::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0) return true;
+    if (errno != EINTR) return false;  // ECHILD
+  }
+}
+
+// The parent's pid, field 4 of /proc/PID/stat; the name in field 2 may hold
+// blanks and parentheses, so fields are counted after its last ')'.
+pid_t parent_of(const std::string& pid) {
+  std::ifstream stat("/proc/" + pid + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return -1;
+  const std::size_t name_end = line.rfind(')');
+  if (name_end == std::string::npos || name_end + 4 >= line.size()) return -1;
+  return static_cast<pid_t>(std::strtol(line.c_str() + name_end + 4, nullptr, 10));
+}
+
+// This process's children. A pid seen here stays ours until we reap it, so
+// killing it later cannot hit a stranger.
+std::vector<pid_t> children() {
+  std::vector<pid_t> found;
+  const pid_t self = ::getpid();
+  for_each_directory_entry("/proc", [&](const std::filesystem::path& entry) {
+    const std::string name = entry.filename().native();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) return;
+    if (parent_of(name) == self) found.push_back(static_cast<pid_t>(std::stol(name)));
+  });
+  return found;
+}
+
+void reap(pid_t pid) {
+  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+bool adopt_orphans() noexcept { return ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0; }
+
+void adopt_orphans_or_warn(std::ostream& err) {
+  if (adopt_orphans()) return;
+  err << "warning: cannot adopt the processes tools leave behind: " << toolkit::system_error_text(errno) << '\n';
+}
+
+namespace {
+
+void end_children(bool with_their_groups) noexcept {
+  try {
+    for (int round = 0; round < kMostRounds && has_children(); ++round) {
+      const std::vector<pid_t> left = children();
+      if (left.empty()) break;  // no /proc to list them by
+      for (const pid_t pid : left) {
+        // Unreaped, so the group that bears its id is still its own.
+        if (with_their_groups && ::getpgid(pid) == pid) ::kill(-pid, SIGKILL);
+        ::kill(pid, SIGKILL);
+      }
+      // Each one's own children are ours by the time it can be reaped.
+      for (const pid_t pid : left) reap(pid);
+    }
+  } catch (...) {
+    // Out of memory while listing: what is left stays for the next run's sweep.
+  }
+}
+
+}  // namespace
+
+void end_adopted_orphans() noexcept {
+  if (overlapping.load() > 0 || !adopts_orphans()) return;
+  end_children(false);
+}
+
+void end_every_child() noexcept { end_children(true); }
+
+OverlappingRuns::OverlappingRuns() noexcept { overlapping.fetch_add(1); }
+
+OverlappingRuns::~OverlappingRuns() {
+  if (overlapping.fetch_sub(1) == 1) end_adopted_orphans();
+}
+
+}  // namespace runner

@@ -1,0 +1,53 @@
+#pragma once
+// A command for the tool under test: program, arguments, environment changes
+// and an optional standard-input payload. Operations change the command and
+// give it back, so calls chain. Nothing goes through a shell.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "toolkit/exec_vectors.h"
+
+namespace runner {
+
+class ToolCommand {
+ public:
+  explicit ToolCommand(std::filesystem::path program) : program_(std::move(program)) {}
+
+  ToolCommand& arg(std::string_view argument);
+  // A later change of a name replaces an earlier one; unchanged names are
+  // inherited from the suite's environment at the moment of the run.
+  ToolCommand& env(std::string_view name, std::string_view value);
+  ToolCommand& env(std::string_view name, const std::filesystem::path& value);
+  // A string literal would otherwise match both overloads above.
+  ToolCommand& env(std::string_view name, const char* value) { return env(name, std::string_view(value)); }
+  ToolCommand& env_remove(std::string_view name);
+  ToolCommand& payload(std::string_view bytes);  // replaces an earlier payload
+  // Where the tool runs; without one, in the suite's own working directory.
+  ToolCommand& working_directory(std::filesystem::path dir);
+  // The same environment, payload and working directory for another
+  // program and arguments (a wrapper, a limit program).
+  ToolCommand with_program(std::filesystem::path program, std::vector<std::string> arguments) const;
+
+  const std::filesystem::path& program() const noexcept { return program_; }
+  const std::vector<std::string>& args() const noexcept { return args_; }
+  // In order of first change; nullopt marks a removal.
+  const toolkit::EnvChanges& env_changes() const noexcept {
+    return env_changes_;
+  }
+  const std::optional<std::string>& payload_bytes() const noexcept { return payload_; }
+  const std::optional<std::filesystem::path>& working_directory() const noexcept { return working_directory_; }
+
+ private:
+  std::filesystem::path program_;
+  std::vector<std::string> args_;
+  toolkit::EnvChanges env_changes_;
+  std::optional<std::string> payload_;
+  std::optional<std::filesystem::path> working_directory_;
+};
+
+}  // namespace runner
