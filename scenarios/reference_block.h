@@ -1,7 +1,9 @@
 #pragma once
 // The informational comparison of a live version-change block with the
 // product's reference rendering, kept at a path relative to the working
-// directory (CTest runs the suite from the project root). It never fails:
+// directory (CTest runs the suite from the project root); where nothing is
+// at that path, an installed suite takes the copy installed with it. It
+// never fails:
 // a reference that is missing, unreadable, not UTF-8 or different only gets
 // a NOTE line through the case's output capture.
 

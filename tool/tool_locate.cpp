@@ -6,6 +6,7 @@
 
 #include "toolkit/environment.h"
 #include "toolkit/failure.h"
+#include "toolkit/own_executable.h"
 #include "toolkit/system_error.h"
 #include "runner/tool_command.h"
 #include "tool/commands.h"
@@ -18,14 +19,13 @@ constexpr const char* kBuiltPrefix = "vesk binary must be built: ";
 constexpr const char* kToolFileName = "vesk";
 
 std::filesystem::path own_executable() {
-  std::error_code error;
-  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) {
+  try {
+    return toolkit::own_executable();
+  } catch (const std::system_error& error) {
     toolkit::fail(std::string(kBuiltPrefix) + kToolPathVariable +
-                " is not set and the suite's own executable cannot be found: /proc/self/exe: " +
-                toolkit::system_error_text(error.value()));
+                  " is not set and the suite's own executable cannot be found: /proc/self/exe: " +
+                  toolkit::system_error_text(error));
   }
-  return path;
 }
 
 }  // namespace
