@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "vesk/fault_switch.h"
 #include "vesk/posix_io.h"
+#include "vesk/seams.h"
 #include "vesk/semver.h"
 
 namespace vesk {
@@ -62,21 +62,15 @@ ChangelogSpan scan_changelog(std::string_view text, std::string_view old_version
     if (vs_new == 0 && !span.new_date) span.new_date = std::string(heading->date);
     if (vs_old > 0 && vs_new <= 0) steps.push_back(std::move(*v));
   }
-  if constexpr (kFaultSwitch) {
-    // For the benign fault independent_choices: every heading in the range
-    // is a step, a release listed twice too.
-    if (fault_chosen("independent_choices")) {
-      span.step_count = std::max<unsigned long long>(1, static_cast<unsigned long long>(steps.size()));
-      return span;
-    }
-  }
   // A release listed twice is one step. Sorting keeps this O(n log n) for
   // a changelog of any length.
   const auto less = [](const SemVer& a, const SemVer& b) { return compare_precedence(a, b) < 0; };
   const auto same = [](const SemVer& a, const SemVer& b) { return compare_precedence(a, b) == 0; };
+  const auto listed = static_cast<unsigned long long>(steps.size());
   std::sort(steps.begin(), steps.end(), less);
   const auto distinct = std::unique(steps.begin(), steps.end(), same) - steps.begin();
-  span.step_count = std::max<unsigned long long>(1, static_cast<unsigned long long>(distinct));
+  span.step_count =
+      std::max<unsigned long long>(1, seam::step_count(listed, static_cast<unsigned long long>(distinct)));
   return span;
 }
 

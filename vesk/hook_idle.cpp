@@ -1,11 +1,5 @@
 #include "vesk/hook_idle.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -14,9 +8,9 @@
 #include "vesk/block.h"
 #include "vesk/changelog.h"
 #include "vesk/diagnostics.h"
-#include "vesk/fault_switch.h"
 #include "vesk/perch.h"
 #include "vesk/posix_io.h"
+#include "vesk/seams.h"
 #include "vesk/sentinel.h"
 #include "vesk/sentinel_lock.h"
 #include "vesk/spool.h"
@@ -38,84 +32,12 @@ std::string own_version(const Environment& env, std::string_view builtin_version
   return *env.override_version;
 }
 
-// For the fault old_version_from_changelog: the release whose heading
-// follows the heading of `version` in the changelog.
-std::optional<std::string> release_below(const std::filesystem::path& changelog, const std::string& version) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(changelog, ec) || std::filesystem::file_size(changelog, ec) > 65536) {
-    return std::nullopt;
-  }
-  std::ifstream in(changelog);
-  std::string line;
-  bool next = false;
-  while (std::getline(in, line)) {
-    if (!line.starts_with("## [")) continue;
-    const std::string release = line.substr(4, line.find(']') - 4);
-    if (next) return release;
-    next = release == version;
-  }
-  return std::nullopt;
-}
-
 // A skipped descriptor that may hide the session's perch is worth a line;
 // the run goes on.
 void report_oversized(const std::filesystem::path& perch) {
   report_problem("hook-idle", "skipped perch " + display_escaped(perch.string(), kShownPathLimit) +
                                   ": its info.json is over " + std::to_string(kDescriptorLimit) + " bytes");
 }
-
-// Whether `dir` lies beside TMPDIR, as the robustness suite's working
-// directory does; the sixteen run the tool in the source tree, where the
-// matrix must leave nothing behind.
-bool beside_tmpdir(const std::filesystem::path& dir) {
-  const char* tmpdir = std::getenv("TMPDIR");
-  return tmpdir != nullptr && std::filesystem::path(tmpdir).parent_path() == dir.parent_path();
-}
-
-// Faults of the test build (fault_switch.h) that leave a file where the
-// tool may not: a new one in the home at every turn, or one in its working
-// directory (only where that lies beside TMPDIR).
-void leave_fault_files(const std::filesystem::path& home) {
-  if (fault_chosen("temp_file_every_turn")) {
-    std::string name = (home / ".vesk-turn-XXXXXX").string();
-    const int fd = ::mkstemp(name.data());
-    if (fd >= 0) ::close(fd);
-  }
-  if (fault_chosen("file_in_working_directory") && beside_tmpdir(std::filesystem::current_path())) {
-    UniqueFd fd(open_retry("vesk-hook.log", O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
-    if (fd) write_all(fd.get(), "turn\n");
-  }
-}
-
-// The fault rewrite_descriptor: the matched perch's descriptor gets a member
-// of the tool's own.
-void rewrite_descriptor(const std::filesystem::path& home, const std::string& perch, std::string_view own) {
-  if (!fault_chosen("rewrite_descriptor")) return;
-  const std::string path = (home / "veskery" / perch / "info.json").string();
-  ReadResult read = read_regular_file(path, kDescriptorLimit);
-  const std::size_t end = read.bytes.rfind('}');
-  if (read.status != ReadStatus::ok || end == std::string::npos) return;
-  read.bytes.insert(end, ",\"vesk_seen\":\"" + std::string(own) + "\"");
-  UniqueFd fd(open_retry(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-  if (fd) write_all(fd.get(), read.bytes);
-}
-
-// The benign variant other_spool_choices: a lock of the tool's own over the
-// perches, a file directly in `veskery` (opened through no link, never
-// making `veskery`), held for the whole run.
-class PerchesLock {
- public:
-  explicit PerchesLock(const std::filesystem::path& home) {
-    if (!fault_chosen("other_spool_choices")) return;
-    const UniqueFd dir(open_retry((home / kPerchesDirName).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!dir) return;
-    fd_.reset(openat_retry(dir.get(), ".vesk-perches.lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (fd_) ::flock(fd_.get(), LOCK_EX);
-  }
-
- private:
-  UniqueFd fd_;
-};
 
 // One hook run's view of the home directory; the perch listing is made at
 // most once, and only when the search for the session's perch needs it.
@@ -125,11 +47,7 @@ class HookRun {
       : env_(env), home_(std::move(home)), own_(std::move(own)), payload_(std::move(payload)) {}
 
   HookOutcome run() {
-    std::optional<PerchesLock> perches_lock;
-    if constexpr (kFaultSwitch) {
-      leave_fault_files(home_);
-      perches_lock.emplace(home_);
-    }
+    [[maybe_unused]] const seam::Hold held = seam::hook_turn_begins(home_);
     const SentinelReading seen = read_sentinel(home_);
     if (seen.kind == SentinelReading::Kind::version) {
       if (is_own(seen.version)) return after_quiet(HookOutcome::equal);
@@ -152,29 +70,13 @@ class HookRun {
     }
     if (is_own(seen.version)) return HookOutcome::equal;
     const std::optional<std::string>& perch = self_perch();
-    if (!perch) return HookOutcome::no_perch;
-    if constexpr (kFaultSwitch) {
-      if (fault_chosen("independent_choices") && !could_record(*perch)) return HookOutcome::no_perch;
-    }
+    if (!perch || !seam::may_deliver(home_, *perch)) return HookOutcome::no_perch;
     deliver(seen.version, *perch);
     return HookOutcome::emitted;
   }
 
-  // For the benign fault independent_choices: a tool that delivers only
-  // what it can record, asking first whether the home (for the sentinel)
-  // and the perch (for the spool) take writes.
-  bool could_record(const std::string& perch) const {
-    const std::filesystem::path perch_dir = home_ / "veskery" / perch;
-    if (::access(home_.c_str(), W_OK) == 0 && ::access(perch_dir.c_str(), W_OK) == 0) return true;
-    report_problem("hook-idle", "an independent tool's own words: cannot record here, notice not delivered");
-    return false;
-  }
-
   bool is_own(const std::string& recorded) const {
-    if constexpr (kFaultSwitch) {
-      if (fault_chosen("prerelease_of_own_as_equal") && recorded.starts_with(own_ + "-")) return true;
-    }
-    return recorded == own_;
+    return recorded == own_ || seam::recorded_counts_as_own(recorded, own_);
   }
 
   void deliver(const std::string& old_version, const std::string& perch) {
@@ -183,12 +85,7 @@ class HookRun {
     const ChangelogSpan span = read_changelog_span(plugin_root, old_version, own_);
     const std::string old_date = span.old_date.value_or(std::string(kUnknownDate));
     const std::string new_date = span.new_date.value_or(std::string(kUnknownDate));
-    std::string shown_old = old_version;
-    if constexpr (kFaultSwitch) {
-      if (fault_chosen("old_version_from_changelog") && plugin_root) {
-        if (auto below = release_below(*plugin_root / kChangelogName, own_)) shown_old = *below;
-      }
-    }
+    const std::string shown_old = seam::shown_old_version(old_version, own_, plugin_root);
     const std::string block = render_block({shown_old, own_, span.step_count, old_date, new_date});
     // Row first, sentinel after: a crash between them shows the notice
     // again rather than never. A sentinel that could not be rewritten finds
@@ -196,7 +93,7 @@ class HookRun {
     enqueue_message_once(resolve_spool_path(home_, perch), kVersionChangeSender, block,
                          transition_marks(old_version, own_));
     write_sentinel(home_, own_);
-    if constexpr (kFaultSwitch) rewrite_descriptor(home_, perch, own_);
+    seam::delivered(home_, perch, own_);
   }
 
   // Nothing was emitted: a live session may start its echo commune.
@@ -257,9 +154,7 @@ HookOutcome run_hook_idle(const Environment& env, const std::function<StopPayloa
 int hook_idle_main(const Environment& env) noexcept {
   try {
     run_hook_idle(env, read_payload_from_stdin, kBuiltinVersion);
-    if constexpr (kFaultSwitch) {
-      if (fault_chosen("independent_choices")) report_problem("hook-idle", "an independent tool's own line");
-    }
+    seam::hook_idle_succeeded();
   } catch (const std::exception& e) {
     report_problem("hook-idle", e.what());
   } catch (...) {

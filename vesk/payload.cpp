@@ -4,9 +4,9 @@
 
 #include <array>
 
-#include "vesk/fault_switch.h"
 #include "vesk/json_members.h"
 #include "vesk/posix_io.h"
+#include "vesk/seams.h"
 
 namespace vesk {
 
@@ -16,16 +16,7 @@ StopPayload parse_payload(std::string_view bytes) {
   const auto members = pick_top_level_members(bytes, kKeys);
   if (!members) return payload;
   if ((*members)[0].is_string()) payload.session_id = (*members)[0].text;
-  payload.stop_hook_active = (*members)[1].is_true();
-  if constexpr (kFaultSwitch) {
-    if (fault_chosen("stop_hook_active_last_only") && payload.stop_hook_active) {
-      std::string_view rest = bytes;
-      while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\n' || rest.back() == '\t' || rest.back() == '\r')) {
-        rest.remove_suffix(1);
-      }
-      payload.stop_hook_active = rest.ends_with("true}");
-    }
-  }
+  payload.stop_hook_active = seam::stop_hook_active((*members)[1].is_true(), bytes);
   return payload;
 }
 

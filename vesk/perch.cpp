@@ -8,18 +8,16 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 
 #include "vesk/diagnostics.h"
-#include "vesk/fault_switch.h"
 #include "vesk/json_members.h"
 #include "vesk/perch_scan.h"
 #include "vesk/posix_io.h"
+#include "vesk/seams.h"
 #include "vesk/session_match.h"
 #include "vesk/system_error.h"
 
@@ -37,10 +35,9 @@ class DescriptorReader {
   // until the next read.
   std::optional<std::string_view> read(int dir_fd, std::string_view name) {
     path_.assign(name).append("/info.json");
-    ssize_t n = read_once_at(dir_fd, path_.c_str(), {buffer_.get(), kDescriptorLimit + 1});
-    if constexpr (kFaultSwitch) {
-      if (n < 0 && fault_chosen("independent_choices")) n = read_following(dir_fd);
-    }
+    const std::span<char> buffer{buffer_.get(), kDescriptorLimit + 1};
+    ssize_t n = read_once_at(dir_fd, path_.c_str(), buffer);
+    if (n < 0) n = seam::unopened_descriptor(dir_fd, path_.c_str(), buffer);
     too_large_ = n > 0 && static_cast<std::size_t>(n) > kDescriptorLimit;
     if (n < 0 || too_large_) return std::nullopt;
     return std::string_view(buffer_.get(), static_cast<std::size_t>(n));
@@ -48,18 +45,6 @@ class DescriptorReader {
   bool too_large() const noexcept { return too_large_; }
 
  private:
-  // For the benign fault independent_choices: a descriptor that is a
-  // symbolic link is read through it.
-  ssize_t read_following(int dir_fd) {
-    const UniqueFd fd(openat_retry(dir_fd, path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!fd) return -1;
-    ssize_t n;
-    do {
-      n = ::read(fd.get(), buffer_.get(), kDescriptorLimit + 1);
-    } while (n < 0 && errno == EINTR);
-    return n;
-  }
-
   std::unique_ptr<char[]> buffer_;
   std::string path_;
   bool too_large_ = false;
@@ -111,25 +96,6 @@ void create_marker(const PerchListing& perches, const std::string& psyche) {
 }
 
 }  // namespace
-
-// For the benign fault independent_choices: a descriptor whose "pid"
-// names no process is a stale perch, and so is one whose mode is neither
-// listen nor live or whose vesk_id is not its directory's name.
-static bool trusted_descriptor(std::string_view bytes, std::string_view name) {
-  static constexpr std::array<std::string_view, 2> kKeys{"mode", "vesk_id"};
-  const auto members = pick_top_level_members(bytes, kKeys);
-  if (!members || !(*members)[0].is_string() || !(*members)[1].is_string()) return false;
-  const std::string& mode = (*members)[0].text;
-  return (mode == "listen" || mode == "live") && (*members)[1].text == name;
-}
-
-static bool owner_alive(std::string_view bytes) {
-  constexpr std::string_view kKey = "\"pid\":";
-  const std::size_t at = bytes.find(kKey);
-  if (at == std::string_view::npos) return true;
-  const long pid = std::strtol(std::string(bytes.substr(at + kKey.size(), 24)).c_str(), nullptr, 10);
-  return pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
 
 std::optional<Descriptor> parse_descriptor(std::string_view bytes) {
   static constexpr std::array<std::string_view, 2> kKeys{"session_id", "mode"};
@@ -220,12 +186,7 @@ std::optional<std::string> find_self_perch(const PerchListing& perches, std::str
       // The marker is looked at only for the one descriptor that matches.
       const auto bytes = reader->read(perches.dir_fd(), names[i]);
       if (!bytes && reader->too_large()) too_large.add(i);
-      if constexpr (kFaultSwitch) {
-        if (fault_chosen("independent_choices") && bytes &&
-            (!owner_alive(*bytes) || !trusted_descriptor(*bytes, names[i]))) {
-          return false;
-        }
-      }
+      if (bytes && seam::perch_passed_over(*bytes, names[i])) return false;
       return bytes && matcher.matches(*bytes) && perches.is_ready(names[i]);
     };
   };

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "vesk/fault_switch.h"
 #include "vesk/json_members.h"
 #include "vesk/posix_io.h"
+#include "vesk/seams.h"
 #include "vesk/semver.h"
 #include "vesk/system_error.h"
 #include "vesk/temporary_file.h"
@@ -25,12 +25,7 @@ SentinelReading parse_sentinel(std::string_view bytes) {
   SentinelReading reading{SentinelReading::Kind::unusable, {}};
   const auto members = pick_top_level_members(bytes, kKeys);
   if (!members || !(*members)[0].is_string() || !is_valid_semver((*members)[0].text)) return reading;
-  if constexpr (kFaultSwitch) {
-    if (fault_chosen("build_metadata_as_first_install") && (*members)[0].text.find('+') != std::string::npos) {
-      return reading;
-    }
-    if (fault_chosen("independent_choices") && (*members)[0].text.size() > kIndependentLongestVersion) return reading;
-  }
+  if (!seam::recorded_version_usable((*members)[0].text)) return reading;
   reading.kind = SentinelReading::Kind::version;
   reading.version = (*members)[0].text;
   return reading;
@@ -57,24 +52,10 @@ std::string sentinel_text(std::string_view version) {
   return text;
 }
 
-namespace {
-
-// The fault follow_sentinel_link: a sentinel that is a symbolic link is
-// written through, changing whatever it points to.
-bool written_through_link(const std::string& path, std::string_view version) {
-  if (!fault_chosen("follow_sentinel_link") || !is_symlink_at(AT_FDCWD, path.c_str())) return false;
-  UniqueFd fd(open_retry(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC, 0644));
-  return fd && write_all(fd.get(), sentinel_text(version));
-}
-
-}  // namespace
-
 void write_sentinel(const std::filesystem::path& home, std::string_view version) {
   const std::string temp = (home / kSentinelTempName).string();
   const std::string final_path = (home / kSentinelName).string();
-  if constexpr (kFaultSwitch) {
-    if (written_through_link(final_path, version)) return;
-  }
+  if (seam::sentinel_written_otherwise(final_path, version)) return;
   // A leftover in the temporary's place may be a crashed writer's file, or
   // anything else: a FIFO would block the open, a hard link would have
   // another file truncated. Under the sentinel lock it is no one's, so it

@@ -7,20 +7,16 @@
 #include <cerrno>
 #include <thread>
 
-#include "vesk/fault_switch.h"
 #include "vesk/posix_io.h"
+#include "vesk/seams.h"
 #include "vesk/system_error.h"
 
 namespace vesk {
 
 SentinelLock::SentinelLock(const std::filesystem::path& home, std::chrono::milliseconds wait) {
-  if constexpr (kFaultSwitch) {
-    if (fault_chosen("no_sentinel_lock")) return;
-  }
-  std::string path = (home / kSentinelLockName).string();
-  if constexpr (kFaultSwitch) {
-    if (fault_chosen("independent_choices")) path = (home / ".independent-vesk.lock").string();
-  }
+  const std::optional<std::string_view> name = seam::sentinel_lock_name(kSentinelLockName);
+  if (!name) return;
+  const std::string path = (home / *name).string();
   fd_.reset(open_retry(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600));
   if (!fd_) throw_errno("cannot open lock " + path);
   // flock has no timeout of its own: try, and back off between tries.

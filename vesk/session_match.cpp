@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "vesk/fault_switch.h"
 #include "vesk/perch.h"
+#include "vesk/seams.h"
 
 namespace vesk {
 
@@ -21,16 +21,7 @@ SessionMatcher::SessionMatcher(std::string_view session_id)
                                [](char c) { return may_be_escaped(static_cast<unsigned char>(c)); })) {}
 
 bool SessionMatcher::matches(std::string_view descriptor) const {
-  if constexpr (kFaultSwitch) {
-    constexpr std::string_view kKey = "\"session_id\":\"";
-    const std::size_t at = descriptor.find(kKey);
-    // Only where the key stands twice, a nested one first.
-    if (fault_chosen("nested_session_id_first") && at != std::string_view::npos &&
-        descriptor.find(kKey, at + 1) != std::string_view::npos) {
-      const std::size_t start = at + kKey.size();
-      return descriptor.substr(start, descriptor.find('"', start) - start) == session_id_;
-    }
-  }
+  if (const std::optional<bool> answer = seam::session_match(descriptor, session_id_)) return *answer;
   const bool escapes = descriptor.find('\\') != std::string_view::npos;
   if (searchable_ && !escapes && descriptor.find(quoted_) == std::string_view::npos) return false;
   const auto parsed = parse_descriptor(descriptor);

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "vesk/fault_switch.h"
+#include "vesk/seams.h"
 
 namespace vesk {
 
@@ -33,71 +32,6 @@ constexpr const char* kSchema =
     "body TEXT NOT NULL, "
     "created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')))";
 constexpr const char* kInsert = "INSERT INTO messages (from_id, body) VALUES (?1, ?2)";
-// The benign variants extra_spool_column and independent_choices: one more
-// column of the tool's own, NOT NULL without a default, filled on every insert.
-constexpr const char* kSchemaWithOrigin =
-    "CREATE TABLE IF NOT EXISTS messages ("
-    "id INTEGER PRIMARY KEY, "
-    "from_id TEXT NOT NULL, "
-    "body TEXT NOT NULL, "
-    "origin TEXT NOT NULL, "
-    "created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')))";
-constexpr const char* kInsertWithOrigin = "INSERT INTO messages (from_id, body, origin) VALUES (?1, ?2, 'vesk')";
-
-// The benign variant other_spool_choices: a spool of another shape (its
-// columns in another order, a generated one among them, the id a plain
-// column beside the rowid), in WAL journal mode when this tool makes it,
-// with its -wal and -shm files left beside it, and a lock file of its own in
-// the perch around the enqueue.
-constexpr const char* kOtherShapeSchema =
-    "CREATE TABLE IF NOT EXISTS messages ("
-    "body TEXT NOT NULL, "
-    "size INTEGER GENERATED ALWAYS AS (length(body)) VIRTUAL, "
-    "from_id TEXT NOT NULL, "
-    "id INTEGER NOT NULL)";
-constexpr const char* kOtherShapeInsert =
-    "INSERT INTO messages (from_id, body, id) VALUES (?1, ?2, (SELECT coalesce(max(id), 0) + 1 FROM messages))";
-
-bool other_choices() noexcept {
-  if constexpr (kFaultSwitch) return fault_chosen("other_spool_choices");
-  return false;
-}
-
-bool with_origin() noexcept {
-  if constexpr (kFaultSwitch) return fault_chosen("extra_spool_column") || fault_chosen("independent_choices");
-  return false;
-}
-
-const char* schema_sql() noexcept {
-  if (other_choices()) return kOtherShapeSchema;
-  return with_origin() ? kSchemaWithOrigin : kSchema;
-}
-
-const char* insert_sql() noexcept {
-  if (other_choices()) return kOtherShapeInsert;
-  return with_origin() ? kInsertWithOrigin : kInsert;
-}
-
-// other_spool_choices: a lock file of the tool's own in the perch, opened
-// through no link, held while the connection lives.
-class PerchLock {
- public:
-  explicit PerchLock(const std::filesystem::path& perch) {
-    const int dir = ::open(perch.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dir < 0) return;
-    fd_ = ::openat(dir, ".vesk-spool.lock", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    ::close(dir);
-    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-  }
-  PerchLock(const PerchLock&) = delete;
-  PerchLock& operator=(const PerchLock&) = delete;
-  ~PerchLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-
- private:
-  int fd_ = -1;
-};
 
 // ?1 the sender, ?2... the marks; only the count of marks shapes the text.
 std::string queued_query(std::size_t marks) {
@@ -189,8 +123,7 @@ bool already_queued(sqlite3* db, std::string_view from_id, std::span<const std::
 
 bool enqueue_message_once(const std::filesystem::path& spool_path, std::string_view from_id, std::string_view body,
                           std::span<const std::string> marks) {
-  std::optional<PerchLock> perch_lock;
-  if (other_choices()) perch_lock.emplace(spool_path.parent_path());
+  [[maybe_unused]] const seam::Hold held = seam::enqueue_begins(spool_path);
   CreatedSpoolGuard created(spool_path);
   const bool fresh = created.is_new();
   sqlite3* raw = nullptr;
@@ -204,27 +137,19 @@ bool enqueue_message_once(const std::filesystem::path& spool_path, std::string_v
   // version change. Durability first.
   sqlite3_busy_timeout(db.get(), kSpoolBusyTimeoutMs);
 
-  if (other_choices() && fresh) {
-    exec(db.get(), "PRAGMA journal_mode=WAL", spool_path, "journal mode");
-    int persist = 1;
-    sqlite3_file_control(db.get(), "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
-  }
+  if (!seam::spool_opened(db.get(), fresh)) fail(db.get(), spool_path, "open");
+  const seam::SpoolSql sql = seam::spool_sql({kSchema, kInsert});
   exec(db.get(), "BEGIN IMMEDIATE", spool_path, "begin");
   Transaction transaction(db.get());
-  exec(db.get(), schema_sql(), spool_path, "schema");
+  exec(db.get(), sql.schema, spool_path, "schema");
   if (already_queued(db.get(), from_id, marks, spool_path)) return false;  // rolled back: nothing written
   {
-    const Statement insert = prepare(db.get(), insert_sql(), spool_path);
+    const Statement insert = prepare(db.get(), sql.insert, spool_path);
     bind_text(db.get(), insert.get(), 1, from_id, spool_path);
     bind_text(db.get(), insert.get(), 2, body, spool_path);
     if (sqlite3_step(insert.get()) != SQLITE_DONE) fail(db.get(), spool_path, "insert");
   }
-  if constexpr (kFaultSwitch) {
-    if (fault_chosen("change_other_senders_row")) {
-      exec(db.get(), "UPDATE messages SET body = body || ' (seen)' WHERE from_id <> 'version-change'", spool_path,
-           "fault");
-    }
-  }
+  if (!seam::before_commit(db.get())) fail(db.get(), spool_path, "commit");
   exec(db.get(), "COMMIT", spool_path, "commit");
   transaction.committed();
   created.keep();

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "vesk/diagnostics.h"
-#include "vesk/fault_switch.h"
+#include "vesk/seams.h"
 #include "vesk/sentinel.h"
 #include "vesk/sentinel_lock.h"
 #include "vesk/tav_home.h"
@@ -28,17 +28,9 @@ void record(const Environment& env, std::string_view version) {
 
 int version_remind_main(const Environment& env, std::string_view version) noexcept {
   try {
-    if constexpr (kFaultSwitch) {
-      if (fault_chosen("independent_choices")) {
-        if (!is_recordable_version(version)) {
-          report_problem(kCommand, "an independent tool's own words: no SemVer 2.0.0 version");
-          return kExitInvalidVersion;
-        }
-        if (version.size() > kIndependentLongestVersion) {
-          report_problem(kCommand, "an independent tool's own words: a version this long is not recorded");
-          return kExitNotRecorded;
-        }
-      }
+    if (const auto refused = seam::version_refused(version)) {
+      report_problem(kCommand, refused->problem);
+      return refused->exit_status;
     }
     // A version too long for the sentinel would be recorded, found
     // unusable by the next hook, and its notice lost.
