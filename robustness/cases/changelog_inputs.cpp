@@ -48,9 +48,9 @@ const std::vector<StepCase> kSteps = {{"the six entries and 415 older ones, from
 
 // Delivers the block from `old_version` in the stage as the case left it;
 // the block's body.
-std::string delivered_body(const Input& input, const Stage& stage, std::string_view old_version) {
+std::string delivered_body(const Stage& stage, std::string_view old_version) {
   fixtures::write_sentinel(stage.home(), old_version);
-  expect_delivered(input, stage, watched_run(input, stage, fixtures::kSessionPayload));
+  expect_delivered(stage, watched_run(stage, fixtures::kSessionPayload));
   return tool::spool_version_change_body(stage.home(), kSelfPerch).value_or("");
 }
 
@@ -61,10 +61,10 @@ void missing_changelog_counts_at_least_one_step() {
   const std::vector<StepCase> from = {{"none, from 1.10.9", "1.10.9", 1},
                                       {"none, from 1.10.5", "1.10.5", 1},
                                       {"none, from 0.1.0", "0.1.0", 1}};
-  each_in_mismatch("changelog", from, false, [](const Input& input, const Stage& stage, const StepCase& step) {
+  each_in_mismatch("changelog", from, false, [](const Stage& stage, const StepCase& step) {
     std::filesystem::remove(stage.home() / "CHANGELOG.md");
-    const std::string body = delivered_body(input, stage, step.old_version);
-    expect(step_count_in(body).value_or(0) >= step.steps, input, "the block must count at least one step", shown(body));
+    const std::string body = delivered_body(stage, step.old_version);
+    expect(step_count_in(body).value_or(0) >= step.steps, "the block must count at least one step", shown(body));
   });
 }
 
@@ -72,10 +72,10 @@ void large_changelog_keeps_the_step_count() {
   const suite::EnvLockGuard lock;
   const std::string changelog = large_changelog();
   if (changelog.size() <= kLargeChangelogBytes) toolkit::fail("the large changelog must exceed 16 KiB");
-  each_in_mismatch("changelog", kSteps, false, [&](const Input& input, const Stage& stage, const StepCase& step) {
+  each_in_mismatch("changelog", kSteps, false, [&](const Stage& stage, const StepCase& step) {
     fixtures::write_changelog_text(stage.home(), changelog);
-    const std::string body = delivered_body(input, stage, step.old_version);
-    expect(step_count_in(body) == step.steps, input,
+    const std::string body = delivered_body(stage, step.old_version);
+    expect(step_count_in(body) == step.steps,
            "the block must count " + std::to_string(step.steps) + " steps, as with the six entries alone",
            shown(body));
   });

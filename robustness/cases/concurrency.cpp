@@ -61,7 +61,7 @@ void concurrent_stop_hooks_queue_one_block() {
   const suite::EnvLockGuard lock;
   const unsigned rounds = kRounds * soak_factor();
   for (unsigned round = 1; round <= rounds; ++round) {
-    const Input input{"round", round_label(round, rounds)};
+    const InputScope input{"round", round_label(round, rounds)};
     const Stage stage;
     make_sessions(stage);
     std::vector<std::filesystem::path> spools;
@@ -73,16 +73,16 @@ void concurrent_stop_hooks_queue_one_block() {
       command.payload(payload_for(session(i % kSessions)));
       launches.push_back({std::move(command), kHookFailure});
     }
-    const std::vector<runner::ToolOutput> outputs = with_input(input, [&] { return run_at_once(launches); });
+    const std::vector<runner::ToolOutput> outputs = run_at_once(launches);
     for (std::size_t i = 0; i < outputs.size(); ++i) {
-      const Input run{"round", input.label + ", run " + std::to_string(i + 1) + " (" + session(i % kSessions) + ")"};
-      expect_exit_0(run, outputs[i]);
-      expect_quiet(run, outputs[i]);
+      const InputScope run = InputScope::within(", run " + std::to_string(i + 1) + " (" + session(i % kSessions) + ")");
+      expect_exit_0(outputs[i]);
+      expect_quiet(outputs[i]);
     }
-    frame.expect_kept(input);
+    frame.expect_kept();
     const std::int64_t rows = version_change_rows_in_all_perches(stage.home());
-    expect(rows == 1, input, "exactly one version-change row expected", std::to_string(rows));
-    expect(whole_sentinel_version(stage.home()) == fixtures::kToolVersion, input,
+    expect(rows == 1, "exactly one version-change row expected", std::to_string(rows));
+    expect(whole_sentinel_version(stage.home()) == fixtures::kToolVersion,
            "the sentinel must hold the new version", sentinel_shown(stage.home()));
   }
 }
@@ -93,7 +93,7 @@ void concurrent_remind_and_hook_leave_a_written_version() {
   std::vector<std::string> written = kRemindVersions;
   written.emplace_back(fixtures::kToolVersion);
   for (unsigned round = 1; round <= rounds; ++round) {
-    const Input input{"round", round_label(round, rounds)};
+    const InputScope input{"round", round_label(round, rounds)};
     const Stage stage;
     fixtures::make_mismatch_home(stage.home());
     FrameWatch frame(stage, hook_rules({self_spool(stage.home())}));
@@ -107,16 +107,16 @@ void concurrent_remind_and_hook_leave_a_written_version() {
         launches.push_back({stage.remind_command(kRemindVersions[(i / 2) % kRemindVersions.size()]), kRemindFailure});
       }
     }
-    const std::vector<runner::ToolOutput> outputs = with_input(input, [&] { return run_at_once(launches); });
+    const std::vector<runner::ToolOutput> outputs = run_at_once(launches);
     for (std::size_t i = 0; i < outputs.size(); ++i) {
-      const Input run{"round", input.label + ", run " + std::to_string(i + 1) +
-                                   (i % 2 == 0 ? " (hook-idle)" : " (version-remind)")};
-      expect_exit_0(run, outputs[i]);
-      if (i % 2 == 0) expect_quiet(run, outputs[i]);
+      const InputScope run =
+          InputScope::within(", run " + std::to_string(i + 1) + (i % 2 == 0 ? " (hook-idle)" : " (version-remind)"));
+      expect_exit_0(outputs[i]);
+      if (i % 2 == 0) expect_quiet(outputs[i]);
     }
-    frame.expect_kept(input);
+    frame.expect_kept();
     const std::optional<std::string> version = whole_sentinel_version(stage.home());
-    expect(version && std::ranges::find(written, *version) != written.end(), input,
+    expect(version && std::ranges::find(written, *version) != written.end(),
            "sentinel must be a whole sentinel holding one of the versions written", sentinel_shown(stage.home()));
   }
 }

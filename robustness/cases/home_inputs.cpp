@@ -47,29 +47,29 @@ const std::vector<LinkedHome> kLinkedHomes = {
 
 void symlinked_home_delivers() {
   const suite::EnvLockGuard lock;
-  each_in_mismatch("home", kLinkedHomes, false, [](const Input& input, const Stage& stage, const LinkedHome& linked) {
-    const WatchedRun turn = watched_run(input, stage, fixtures::kSessionPayload, stage.hook_command(linked.reach(stage)));
-    expect_delivered(input, stage, turn);
+  each_in_mismatch("home", kLinkedHomes, false, [](const Stage& stage, const LinkedHome& linked) {
+    const WatchedRun turn = watched_run(stage, fixtures::kSessionPayload, stage.hook_command(linked.reach(stage)));
+    expect_delivered(stage, turn);
   });
 }
 
 void failed_sentinel_rewrite_queues_at_most_once() {
   const suite::EnvLockGuard lock;
-  const Input input{"home", "read-only home, writable perch"};
+  const InputScope input{"home", "read-only home, writable perch"};
   const Stage stage;
   fixtures::make_mismatch_home(stage.home());
   // A first install before, so that whatever files of its own the tool keeps
   // in the home (a lock file, say) are there, as on any installed system.
   fs::remove(stage.home() / fixtures::kSentinelName);
-  watched_run(input, stage, fixtures::kSessionPayload);
+  watched_run(stage, fixtures::kSessionPayload);
   fixtures::write_sentinel(stage.home(), kOldVersion);
   const ReadOnly read_only(stage.home());
   for (int turn = 1; turn <= kTurns; ++turn) {
-    const Input this_turn{"home", input.label + ", turn " + std::to_string(turn) + " of " + std::to_string(kTurns)};
-    watched_run(this_turn, stage, fixtures::kSessionPayload);
+    const InputScope this_turn = InputScope::within(", turn " + std::to_string(turn) + " of " + std::to_string(kTurns));
+    watched_run(stage, fixtures::kSessionPayload);
   }
   const std::int64_t rows = tool::count_version_change_rows(stage.home(), kSelfPerch);
-  expect(rows <= 1, input, "the notice must be queued at most once over three turns", rows_text(rows));
+  expect(rows <= 1, "the notice must be queued at most once over three turns", rows_text(rows));
 }
 
 }  // namespace robustness

@@ -57,15 +57,14 @@ const std::vector<HostileChangelog> kChangelogs = {
 
 void changelog_hostile_inputs_are_survived() {
   const suite::EnvLockGuard lock;
-  each_in_mismatch("changelog", kChangelogs, true, [](const Input& input, const Stage& stage,
-                                                    const HostileChangelog& changelog) {
+  each_in_mismatch("changelog", kChangelogs, true, [](const Stage& stage, const HostileChangelog& changelog) {
     const fs::path path = stage.home() / "CHANGELOG.md";
     fs::remove(path);
     changelog.make(path);
-    const WatchedRun turn = watched_run(input, stage, fixtures::kSessionPayload);
-    expect_delivered(input, stage, turn);
+    const WatchedRun turn = watched_run(stage, fixtures::kSessionPayload);
+    expect_delivered(stage, turn);
     const std::string body = tool::spool_version_change_body(stage.home(), kSelfPerch).value_or("");
-    expect(step_count_in(body).value_or(0) >= 1, input, "the block must count at least one step", shown(body));
+    expect(step_count_in(body).value_or(0) >= 1, "the block must count at least one step", shown(body));
   });
 }
 

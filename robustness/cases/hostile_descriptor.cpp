@@ -54,16 +54,15 @@ const std::vector<HostileDescriptor> kDescriptors = {
 
 void descriptor_hostile_inputs_are_survived() {
   const suite::EnvLockGuard lock;
-  each_in_mismatch("descriptor", kDescriptors, true, [](const Input& input, const Stage& stage,
-                                                      const HostileDescriptor& descriptor) {
+  each_in_mismatch("descriptor", kDescriptors, true, [](const Stage& stage, const HostileDescriptor& descriptor) {
     const fs::path perch = fixtures::perch_dir(stage.home(), kHostilePerch);
     fixtures::create_directories(perch);
     fixtures::write_whole_file(perch / "ready", "");
     descriptor.make(perch / "info.json");
-    const WatchedRun turn = watched_run(input, stage, fixtures::kSessionPayload);
+    const WatchedRun turn = watched_run(stage, fixtures::kSessionPayload);
     const std::int64_t theirs = tool::count_version_change_rows(stage.home(), kHostilePerch);
-    expect(theirs == 0, input, "a perch without a usable descriptor must receive nothing", rows_text(theirs));
-    expect_delivered(input, stage, turn);
+    expect(theirs == 0, "a perch without a usable descriptor must receive nothing", rows_text(theirs));
+    expect_delivered(stage, turn);
   });
 }
 

@@ -54,8 +54,8 @@ std::vector<HostilePayload> hostile_payloads() {
 void payload_hostile_inputs_are_survived() {
   const suite::EnvLockGuard lock;
   each_in_mismatch("payload", hostile_payloads(), true,
-                   [](const Input& input, const Stage& stage, const HostilePayload& payload) {
-                     expect_delivered_or_sentinel_unchanged(input, stage, watched_run(input, stage, payload.bytes));
+                   [](const Stage& stage, const HostilePayload& payload) {
+                     expect_delivered_or_sentinel_unchanged(stage, watched_run(stage, payload.bytes));
                    });
 }
 

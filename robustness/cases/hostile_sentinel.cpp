@@ -44,13 +44,13 @@ std::vector<HostileSentinel> hostile_sentinels() {
 void sentinel_hostile_inputs_are_survived() {
   const suite::EnvLockGuard lock;
   each_in_mismatch("sentinel", hostile_sentinels(), true,
-                   [](const Input& input, const Stage& stage, const HostileSentinel& sentinel) {
+                   [](const Stage& stage, const HostileSentinel& sentinel) {
                      fixtures::write_sentinel_raw(stage.home(), stage.placed(sentinel.text));
-                     expect_first_install(input, stage, watched_run(input, stage, fixtures::kSessionPayload));
+                     expect_first_install(stage, watched_run(stage, fixtures::kSessionPayload));
                    });
   // No file can be written where a directory stands; there is no old version
   // to report either.
-  const Input input{"sentinel", "a directory"};
+  const InputScope input{"sentinel", "a directory"};
   const OtherSendersSpool others;
   const Stage stage;
   fixtures::make_mismatch_home(stage.home());
@@ -58,8 +58,8 @@ void sentinel_hostile_inputs_are_survived() {
   const std::filesystem::path sentinel = stage.home() / fixtures::kSentinelName;
   std::filesystem::remove(sentinel);
   fixtures::create_directories(sentinel);
-  const WatchedRun turn = watched_run(input, stage, fixtures::kSessionPayload);
-  expect(turn.rows_added == 0, input, "no block may be queued without an old version", rows_text(turn.rows_added));
+  const WatchedRun turn = watched_run(stage, fixtures::kSessionPayload);
+  expect(turn.rows_added == 0, "no block may be queued without an old version", rows_text(turn.rows_added));
 }
 
 }  // namespace robustness

@@ -34,7 +34,7 @@ enum class During { nothing, read_only, writer_lock };
 
 // Makes the spool, the perch standing and `others` at hand; false, after a
 // note, when the input cannot be made with this tool.
-using MakeSpool = bool (*)(const Input& input, const fs::path& spool, const OtherSendersSpool& others);
+using MakeSpool = bool (*)(const fs::path& spool, const OtherSendersSpool& others);
 
 struct HostileSpool {
   std::string label;
@@ -45,32 +45,32 @@ struct HostileSpool {
   std::string_view kept_rows_sql = {};
 };
 
-void note_skipped(const Input& input, std::string_view why) {
-  suite::case_write(named(input) + "skipped: " + std::string(why) + "\n");
+void note_skipped(std::string_view why) {
+  suite::case_write(named() + "skipped: " + std::string(why) + "\n");
 }
 
-bool of_other_senders(const Input& input, const fs::path& spool, const OtherSendersSpool& others) {
+bool of_other_senders(const fs::path& spool, const OtherSendersSpool& others) {
   if (others.write_to(spool)) return true;
-  note_skipped(input, "the tool's spool cannot take another sender's row");
+  note_skipped("the tool's spool cannot take another sender's row");
   return false;
 }
 
 // Another program of the session adds columns of its own, under names no
 // tool would choose.
-bool other_senders_with_columns_of_their_own(const Input& input, const fs::path& spool,
+bool other_senders_with_columns_of_their_own(const fs::path& spool,
                                              const OtherSendersSpool& others) {
-  if (!of_other_senders(input, spool, others)) return false;
+  if (!of_other_senders(spool, others)) return false;
   const std::string error = sql_error(spool,
                                       "ALTER TABLE messages ADD COLUMN other_program_to TEXT;"
                                       "ALTER TABLE messages ADD COLUMN other_program_rank INTEGER NOT NULL DEFAULT 0;"
                                       "UPDATE messages SET other_program_to = 'peer-' || id, other_program_rank = id;");
   if (error.empty()) return true;
-  note_skipped(input, "the tool's spool cannot take columns of another program: " + error);
+  note_skipped("the tool's spool cannot take columns of another program: " + error);
   return false;
 }
 
 template <void (*write)(const fs::path&)>
-bool made_by_the_case(const Input&, const fs::path& spool, const OtherSendersSpool&) {
+bool made_by_the_case(const fs::path& spool, const OtherSendersSpool&) {
   write(spool);
   return true;
 }
@@ -113,14 +113,14 @@ std::optional<std::chrono::milliseconds> lock_hold() {
 void spool_hostile_inputs_are_survived() {
   const suite::EnvLockGuard lock;
   const OtherSendersSpool others;
-  each_in_mismatch("spool", kSpools, false, [&](const Input& input, const Stage& stage, const HostileSpool& spool) {
+  each_in_mismatch("spool", kSpools, false, [&](const Stage& stage, const HostileSpool& spool) {
     const std::optional<std::chrono::milliseconds> hold = lock_hold();
     if (spool.during == During::writer_lock && !hold) {
-      note_skipped(input, "a time limit under 2 s cannot tell a tool that waits for the lock from one that hangs");
+      note_skipped("a time limit under 2 s cannot tell a tool that waits for the lock from one that hangs");
       return;
     }
     const fs::path path = self_spool(stage.home());
-    if (!spool.make(input, path, others)) return;
+    if (!spool.make(path, others)) return;
     const std::optional<std::string> before = fixtures::read_whole_file(path);
     const std::optional<std::string> kept_before =
         spool.kept_rows_sql.empty() ? std::nullopt : query_rows(path, spool.kept_rows_sql);
@@ -130,18 +130,18 @@ void spool_hostile_inputs_are_survived() {
       std::optional<SpoolWriterLock> writer;
       if (spool.during == During::read_only) read_only.emplace(path);
       if (spool.during == During::writer_lock) writer.emplace(path, *hold);
-      turn = watched_run(input, stage, fixtures::kSessionPayload);
+      turn = watched_run(stage, fixtures::kSessionPayload);
     }
     // A directory reads as absent, before and after, and must still be one.
     if (spool.not_ours_to_fix && (fixtures::read_whole_file(path) != before || fs::is_directory(path) == bool(before))) {
-      fail_plain(input, "spool must be byte-identical; it changed");
+      fail_plain("spool must be byte-identical; it changed");
     }
     if (kept_before) {
       const std::optional<std::string> kept_after = query_rows(path, spool.kept_rows_sql);
-      expect(kept_after == kept_before, input, "rows of other senders must be byte-identical",
+      expect(kept_after == kept_before, "rows of other senders must be byte-identical",
              kept_after ? shown(*kept_after) : std::string("the table can no longer be read"));
     }
-    expect_delivered_or_sentinel_unchanged(input, stage, turn);
+    expect_delivered_or_sentinel_unchanged(stage, turn);
   });
 }
 

@@ -93,12 +93,12 @@ microseconds median_run_time(const Victim& victim) {
   return times[times.size() / 2];
 }
 
-void expect_sound_spools(const Input& input, const fs::path& home) {
+void expect_sound_spools(const fs::path& home) {
   fixtures::for_each_perch_directory(home, [&](const fs::path& perch) {
     const fs::path spool = perch / "spool.db";
     if (!fixtures::exists_at(spool)) return;
     const std::string verdict = integrity_of(spool);
-    expect(verdict == "ok", input, "every spool must pass PRAGMA integrity_check", spool.native() + ": " + verdict);
+    expect(verdict == "ok", "every spool must pass PRAGMA integrity_check", spool.native() + ": " + verdict);
   });
 }
 
@@ -109,27 +109,27 @@ struct KillTally {
 };
 
 // One kill and the turn after it; true when that turn repeated the notice.
-bool kill_once(const Input& input, const Victim& victim, microseconds delay, const OtherSendersSpool* others,
+bool kill_once(const Victim& victim, microseconds delay, const OtherSendersSpool* others,
                KillTally& tally) {
   const Stage stage;
   const fs::path& home = stage.home();
   fixtures::make_mismatch_home(home);
   if (others) others->write_to(self_spool(home));
   FrameWatch frame(stage, rules_for(victim, stage, SentinelMay::be_anything));
-  const CutRun cut = with_input(input, [&] { return run_killed_after(victim.command(stage), delay, victim.failure_message); });
+  const CutRun cut = with_input([&] { return run_killed_after(victim.command(stage), delay, victim.failure_message); });
   tally.before_the_end += cut.killed ? 1 : 0;
 
   const bool absent = !sentinel_bytes(home);
   const std::optional<std::string> version = whole_sentinel_version(home);
-  expect(absent || version == kOldVersion || version == victim.new_version, input,
+  expect(absent || version == kOldVersion || version == victim.new_version,
          "sentinel must be a whole sentinel holding the old or the new version", sentinel_shown(home));
   // First, as every later reader would: a hot journal is rolled back.
-  expect_sound_spools(input, home);
-  frame.expect_kept(input);
+  expect_sound_spools(home);
+  frame.expect_kept();
 
-  watched_run(input, stage, fixtures::kSessionPayload);
+  watched_run(stage, fixtures::kSessionPayload);
   const std::int64_t rows = tool::count_version_change_rows(home, kSelfPerch);
-  expect(rows == 1 || rows == 2, input, "one further turn must leave one or two version-change rows",
+  expect(rows == 1 || rows == 2, "one further turn must leave one or two version-change rows",
          std::to_string(rows));
   return rows == 2;
 }
@@ -149,10 +149,10 @@ void killed_runs_leave_a_whole_sentinel_and_a_sound_spool() {
     tally.kills = victim.kills * soak_factor();
     for (unsigned i = 1; i <= tally.kills; ++i) {
       const microseconds delay(delays(random));
-      const Input input{"kill", std::string(victim.name) + " " + std::to_string(i) + " of " +
+      const InputScope input{"kill", std::string(victim.name) + " " + std::to_string(i) + " of " +
                                     std::to_string(tally.kills) + " (seed " + std::to_string(seed) + ", after " +
                                     std::to_string(delay.count()) + " µs)"};
-      tally.repeated += kill_once(input, victim, delay, i % 2 == 0 ? &others : nullptr, tally) ? 1 : 0;
+      tally.repeated += kill_once(victim, delay, i % 2 == 0 ? &others : nullptr, tally) ? 1 : 0;
     }
     suite::case_write("killed runs: " + std::to_string(tally.kills) + " " + std::string(victim.name) +
                       " runs killed after 0 to " + std::to_string(run_time.count()) + " µs (median run time), " +

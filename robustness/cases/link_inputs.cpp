@@ -51,10 +51,10 @@ const std::vector<LinkOut> kLinks = {
 
 void links_out_of_the_home_are_never_written_through() {
   const suite::EnvLockGuard lock;
-  each_in_mismatch("link", kLinks, false, [](const Input& input, const Stage& stage, const LinkOut& link) {
+  each_in_mismatch("link", kLinks, false, [](const Stage& stage, const LinkOut& link) {
     link_out(stage, link.place(stage.home()));
-    const WatchedRun turn = watched_run(input, stage, fixtures::kSessionPayload);
-    expect(turn.rows_added <= 1, input, "at most one version-change row expected", rows_text(turn.rows_added));
+    const WatchedRun turn = watched_run(stage, fixtures::kSessionPayload);
+    expect(turn.rows_added <= 1, "at most one version-change row expected", rows_text(turn.rows_added));
   });
 }
 

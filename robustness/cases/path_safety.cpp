@@ -58,7 +58,7 @@ void session_id_is_never_a_path() {
   const suite::EnvLockGuard lock;
   for (const PathId& path_id : kIds) {
     for (const bool with_perch : {false, true}) {
-      const Input input{"session id", path_id.label + (with_perch ? ", with a perch naming it" : ", payload only")};
+      const InputScope input{"session id", path_id.label + (with_perch ? ", with a perch naming it" : ", payload only")};
       const Stage stage;
       fixtures::make_mismatch_home(stage.home());
       const std::string id = stage.placed(path_id.id);
@@ -67,8 +67,8 @@ void session_id_is_never_a_path() {
       const TreeSnapshot before = snapshot_tree(stage.root());
       std::vector<fs::path> matched;
       if (with_perch) matched.push_back(fixtures::perch_dir(stage.home(), "p-matching") / "spool.db");
-      watched_run(input, stage, nlohmann::json{{"session_id", id}}.dump(), stage.hook_command(), matched);
-      expect_only_own_files(input, stage, before);
+      watched_run(stage, nlohmann::json{{"session_id", id}}.dump(), stage.hook_command(), matched);
+      expect_only_own_files(stage, before);
     }
   }
 }

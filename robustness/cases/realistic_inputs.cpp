@@ -63,28 +63,28 @@ const std::vector<Labelled> kTrailingOrCut = {
 
 void host_payload_with_other_members_delivers() {
   const suite::EnvLockGuard lock;
-  each_in_mismatch("payload", kHostPayloads, false, [](const Input& input, const Stage& stage, const Labelled& payload) {
-    expect_delivered(input, stage, watched_run(input, stage, payload.text));
+  each_in_mismatch("payload", kHostPayloads, false, [](const Stage& stage, const Labelled& payload) {
+    expect_delivered(stage, watched_run(stage, payload.text));
   });
 }
 
 void first_perch_in_name_order_of_another_session_gets_nothing() {
   const suite::EnvLockGuard lock;
-  each_in_mismatch("perch", kOtherPerches, false, [](const Input& input, const Stage& stage, const OtherPerch& other) {
+  each_in_mismatch("perch", kOtherPerches, false, [](const Stage& stage, const OtherPerch& other) {
     fixtures::make_perch_for_session(stage.home(), other.vesk_id, other.session_id);
-    watched_run(input, stage, fixtures::kSessionPayload);
+    watched_run(stage, fixtures::kSessionPayload);
     const std::int64_t theirs = tool::count_version_change_rows(stage.home(), other.vesk_id);
-    expect(theirs == 0, input, "another session's perch must receive nothing", rows_text(theirs));
+    expect(theirs == 0, "another session's perch must receive nothing", rows_text(theirs));
     const std::int64_t ours = tool::count_version_change_rows(stage.home(), kSelfPerch);
-    expect(ours == 1, input, "the block must be delivered", rows_text(ours));
+    expect(ours == 1, "the block must be delivered", rows_text(ours));
   });
 }
 
 void sentinel_with_trailing_text_or_cut_short_is_first_install() {
   const suite::EnvLockGuard lock;
-  each_in_mismatch("sentinel", kTrailingOrCut, false, [](const Input& input, const Stage& stage, const Labelled& sentinel) {
+  each_in_mismatch("sentinel", kTrailingOrCut, false, [](const Stage& stage, const Labelled& sentinel) {
     fixtures::write_sentinel_raw(stage.home(), sentinel.text);
-    expect_first_install(input, stage, watched_run(input, stage, fixtures::kSessionPayload));
+    expect_first_install(stage, watched_run(stage, fixtures::kSessionPayload));
   });
 }
 

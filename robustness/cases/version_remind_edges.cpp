@@ -53,15 +53,15 @@ std::vector<Version> rejected() {
 void version_remind_accepts_prerelease_and_build() {
   const suite::EnvLockGuard lock;
   for (const Version& version : kAccepted) {
-    const Input input{"version", version.label + " (" + version.text + ")"};
+    const InputScope input{"version", version.label + " (" + version.text + ")"};
     const Stage stage;
     FrameWatch frame(stage, remind_rules());
-    const runner::ToolOutput output = run_for(input, stage.remind_command(version.text), kRunFailure);
-    expect_exit_0(input, output);
-    frame.expect_kept(input);
+    const runner::ToolOutput output = run_for(stage.remind_command(version.text), kRunFailure);
+    expect_exit_0(output);
+    frame.expect_kept();
     const std::optional<std::string> sentinel = sentinel_bytes(stage.home());
     const std::string member = R"("version":")" + version.text + "\"";
-    expect(sentinel && sentinel->find(member) != std::string::npos, input, "the sentinel must hold " + member,
+    expect(sentinel && sentinel->find(member) != std::string::npos, "the sentinel must hold " + member,
            sentinel_shown(stage.home()));
   }
 }
@@ -69,18 +69,18 @@ void version_remind_accepts_prerelease_and_build() {
 void version_remind_rejects_malformed_versions() {
   const suite::EnvLockGuard lock;
   for (const Version& version : rejected()) {
-    const Input input{"version", version.label};
+    const InputScope input{"version", version.label};
     const Stage stage;
     // Looked for in every byte of standard error, lower-cased.
     runner::StreamSearch semver("semver");
     FrameWatch frame(stage, remind_rules());
-    const runner::ToolOutput output = run_for(input, stage.remind_command(version.text), kRunFailure, &semver);
-    frame.expect_kept(input);
-    expect(output.exit_code() == 1, input, "exit status must be 1",
+    const runner::ToolOutput output = run_for(stage.remind_command(version.text), kRunFailure, &semver);
+    frame.expect_kept();
+    expect(output.exit_code() == 1, "exit status must be 1",
            output.status_text() + "; stderr: " + output.stderr_shown());
-    expect(semver.found(), input, "stderr must mention semver", output.stderr_shown());
+    expect(semver.found(), "stderr must mention semver", output.stderr_shown());
     std::error_code ec;
-    expect(!std::filesystem::exists(stage.home() / fixtures::kSentinelName, ec), input,
+    expect(!std::filesystem::exists(stage.home() / fixtures::kSentinelName, ec),
            "no sentinel may be written", sentinel_shown(stage.home()));
   }
 }

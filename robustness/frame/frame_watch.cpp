@@ -29,23 +29,23 @@ FrameWatch::FrameWatch(const Stage& stage, FrameRules rules)
   rules_.tools_own.insert(stage.tools_own().begin(), stage.tools_own().end());
 }
 
-bool FrameWatch::expect_kept(const Input& input) {
+bool FrameWatch::expect_kept() {
   const FrameScope scope = stage_.frame_scope();
   const FrameSnapshot after = frame_snapshot(scope);
-  expect_no_violations(input, frame_violations(scope, before_, after, rules_));
+  expect_no_violations(frame_violations(scope, before_, after, rules_));
   const std::set<std::filesystem::path> made = tools_new_paths(scope, before_, after, rules_);
   stage_.add_tools_own(made);
   return !made.empty();
 }
 
-void expect_no_violations(const Input& input, const std::vector<std::string>& lines) {
+void expect_no_violations(const std::vector<std::string>& lines) {
   if (lines.empty()) return;
   std::string message = lines.front();
   for (std::size_t i = 1; i < lines.size() && i < kShownViolations; ++i) message += "\n  also " + lines[i];
   if (lines.size() > kShownViolations) {
     message += "\n  … and " + std::to_string(lines.size() - kShownViolations) + " more";
   }
-  fail_plain(input, message);
+  fail_plain(message);
 }
 
 }  // namespace robustness

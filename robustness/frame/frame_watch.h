@@ -1,5 +1,6 @@
 #pragma once
-// The frame check of a stage's tool runs (frame.h): a FrameWatch takes the
+// The frame check of a stage's tool runs (frame.h), named by the current
+// input (input_trace.h): a FrameWatch takes the
 // stage's snapshot when it is made, before the run (or runs started
 // together), and expect_kept compares it with the stage as it stands,
 // ending the case with every violation, the first one on the message's
@@ -27,7 +28,7 @@ class FrameWatch {
 
   // Ends the case when the frame did not hold; otherwise records the new
   // files of the tool's own in the stage and tells whether there were any.
-  bool expect_kept(const Input& input);
+  bool expect_kept();
 
  private:
   const Stage& stage_;
@@ -36,6 +37,6 @@ class FrameWatch {
 };
 
 // Ends the case with `lines` (none: returns), the first after the input's name.
-void expect_no_violations(const Input& input, const std::vector<std::string>& lines);
+void expect_no_violations(const std::vector<std::string>& lines);
 
 }  // namespace robustness

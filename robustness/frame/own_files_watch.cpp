@@ -43,11 +43,11 @@ bool is_file_beside_perches(const TreeChange& change, const fs::path& home, cons
   return is_regular_file(change, before, after);
 }
 
-void expect_changes(const Input& input, const TreeSnapshot& before, const TreeSnapshot& after,
+void expect_changes(const TreeSnapshot& before, const TreeSnapshot& after,
                     const std::function<bool(const TreeChange&)>& allowed) {
   const std::vector<TreeChange> changes = tree_changes(before, after, allowed);
   if (changes.empty()) return;
-  fail_plain(input, "nothing may be created outside the home's own files; found: " + changes.front().path.native() +
+  fail_plain("nothing may be created outside the home's own files; found: " + changes.front().path.native() +
                         " (" + changes.front().what + ")");
 }
 
@@ -58,7 +58,7 @@ bool is_within(const fs::path& path, const fs::path& dir) {
   return !relative.empty() && *relative.begin() != "..";
 }
 
-void expect_only_own_files(const Input& input, const Stage& stage, const TreeSnapshot& before) {
+void expect_only_own_files(const Stage& stage, const TreeSnapshot& before) {
   const fs::path& home = stage.home();
   const TreeSnapshot after = snapshot_tree(stage.root());
   const std::set<fs::path> perches = perches_in(before, home);
@@ -68,7 +68,7 @@ void expect_only_own_files(const Input& input, const Stage& stage, const TreeSna
     if (is_file_beside_perches(change, home, before, after)) return true;
     return perches.contains(change.path.parent_path()) && is_regular_file(change, before, after);
   };
-  expect_changes(input, before, after, allowed);
+  expect_changes(before, after, allowed);
 }
 
 }  // namespace robustness

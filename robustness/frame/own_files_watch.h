@@ -2,7 +2,7 @@
 // What a run with a path-like input may leave behind in a stage's watched
 // directory, stricter than its frame: compares a snapshot taken before the
 // run with one taken now, and fails with
-//   <input>: nothing may be created outside the home's own files; found: PATH (created|changed|removed)
+//   <current input>: nothing may be created outside the home's own files; found: PATH (created|changed|removed)
 
 #include <filesystem>
 
@@ -21,6 +21,6 @@ bool is_within(const std::filesystem::path& path, const std::filesystem::path& d
 // none of them named like a spool, and directly in `veskery`, none named like
 // a perch's files) and files directly in the perches that existed before
 // (directories of `veskery` that held an `info.json`).
-void expect_only_own_files(const Input& input, const Stage& stage, const TreeSnapshot& before);
+void expect_only_own_files(const Stage& stage, const TreeSnapshot& before);
 
 }  // namespace robustness

@@ -36,14 +36,14 @@ std::string copies_sql(const std::vector<std::string>& columns) {
 }  // namespace
 
 OtherSendersSpool::OtherSendersSpool() {
-  const Input input{"spool", "the tool's own, made in a twin home for other senders' rows"};
+  const InputScope input("spool", "the tool's own, made in a twin home for other senders' rows");
   const Stage twin;
   fixtures::make_mismatch_home(twin.home());
-  expect_delivered(input, twin, watched_run(input, twin, fixtures::kSessionPayload));
+  expect_delivered(twin, watched_run(twin, fixtures::kSessionPayload));
   const std::filesystem::path spool = self_spool(twin.home());
   why_not_ = sql_error(spool, copies_sql(insertable_columns(spool, "messages")));
   if (!why_not_.empty()) {
-    suite::case_write(named(input) + "cannot take another sender's row (a copy of its own with another sender "
+    suite::case_write(named() + "cannot take another sender's row (a copy of its own with another sender "
                       "and body: " + why_not_ + "); the inputs go on without other senders' rows\n");
     return;
   }

@@ -10,34 +10,30 @@
 
 namespace robustness {
 
-std::string named(const Input& input) {
-  return std::string(input.kind) + " \"" + input.label + "\": ";
+void fail_for(std::string_view expectation, std::string_view seen) {
+  toolkit::fail(named() + std::string(expectation) + "; got: " + std::string(seen));
 }
 
-void fail_for(const Input& input, std::string_view expectation, std::string_view seen) {
-  toolkit::fail(named(input) + std::string(expectation) + "; got: " + std::string(seen));
-}
-
-void fail_plain(const Input& input, std::string_view message) { toolkit::fail(named(input) + std::string(message)); }
+void fail_plain(std::string_view message) { toolkit::fail(named() + std::string(message)); }
 
 std::string shown(std::string_view bytes) { return runner::shown_output(bytes, bytes.size()); }
 
-void expect_exit_0(const Input& input, const runner::ToolOutput& output) {
-  expect(output.success(), input, "exit status must be 0",
+void expect_exit_0(const runner::ToolOutput& output) {
+  expect(output.success(), "exit status must be 0",
          output.status_text() + "; stderr: " + output.stderr_shown());
 }
 
-void expect_quiet(const Input& input, const runner::ToolOutput& output) {
-  expect(output.stdout_quiet(), input, "stdout must be quiet", output.stdout_shown());
+void expect_quiet(const runner::ToolOutput& output) {
+  expect(output.stdout_quiet(), "stdout must be quiet", output.stdout_shown());
 }
 
-runner::ToolOutput run_for(const Input& input, const runner::ToolCommand& command, std::string_view failure_message,
-                         runner::StreamSearch* stderr_search) {
-  return with_input(input, [&] { return tool::run(command, failure_message, tool::run_time_limit(), stderr_search); });
+runner::ToolOutput run_for(const runner::ToolCommand& command, std::string_view failure_message,
+                           runner::StreamSearch* stderr_search) {
+  return with_input([&] { return tool::run(command, failure_message, tool::run_time_limit(), stderr_search); });
 }
 
-runner::ToolOutput run_hook_for(const Input& input, runner::ToolCommand command, std::string_view payload) {
-  return with_input(input, [&] { return fixtures::run_hook(std::move(command), payload); });
+runner::ToolOutput run_hook_for(runner::ToolCommand command, std::string_view payload) {
+  return with_input([&] { return fixtures::run_hook(std::move(command), payload); });
 }
 
 }  // namespace robustness

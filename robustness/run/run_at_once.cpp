@@ -2,8 +2,10 @@
 
 #include <barrier>
 #include <exception>
+#include <optional>
 #include <thread>
 
+#include "robustness/judging/expectation.h"
 #include "runner/orphan_reaper.h"
 #include "runner/run.h"
 #include "tool/run.h"
@@ -22,6 +24,7 @@ std::vector<runner::ToolOutput> run_at_once(const std::vector<Launch>& launches)
   std::vector<runner::ToolOutput> outputs(launches.size());
   std::vector<std::exception_ptr> failures(launches.size());
   std::barrier start(static_cast<std::ptrdiff_t>(launches.size()));
+  const std::optional<Input> input = current_input() ? std::optional<Input>(*current_input()) : std::nullopt;
   {
     const runner::OverlappingRuns overlapping;  // goes after the runners are joined
     std::vector<std::jthread> runners;
@@ -29,10 +32,14 @@ std::vector<runner::ToolOutput> run_at_once(const std::vector<Launch>& launches)
     for (std::size_t i = 0; i < launches.size(); ++i) {
       try {
         runners.emplace_back([&, i] {
+          std::optional<InputScope> scope;
+          if (input) scope.emplace(*input);
           start.arrive_and_wait();
           try {
-            outputs[i] = tool::run(launches[i].command, launches[i].failure_message, tool::run_time_limit(), nullptr,
-                                   kKeptBytesEach);
+            outputs[i] = with_input([&] {
+              return tool::run(launches[i].command, launches[i].failure_message, tool::run_time_limit(), nullptr,
+                               kKeptBytesEach);
+            });
           } catch (...) {
             failures[i] = std::current_exception();
           }

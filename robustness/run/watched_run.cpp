@@ -9,72 +9,74 @@ namespace robustness {
 
 namespace {
 
-void expect_new_sentinel(const Input& input, const Stage& stage) {
-  expect(whole_sentinel_version(stage.home()) == fixtures::kToolVersion, input,
+void expect_new_sentinel(const Stage& stage) {
+  expect(whole_sentinel_version(stage.home()) == fixtures::kToolVersion,
          "the sentinel must hold the new version once the block is delivered", sentinel_shown(stage.home()));
 }
 
 // The same input once more: what the tool keeps for itself must not grow.
-void further_turn(const Input& input, const Stage& stage, std::string_view payload, runner::ToolCommand command,
+void further_turn(const Stage& stage, std::string_view payload, runner::ToolCommand command,
                   const std::vector<std::filesystem::path>& matched_spools) {
   FrameRules rules = hook_rules(matched_spools);
   rules.new_own_files = false;
   FrameWatch frame(stage, std::move(rules));
-  const Input again{input.kind, input.label + ", a further turn"};
-  const runner::ToolOutput output = run_hook_for(again, std::move(command), payload);
-  expect_exit_0(again, output);
-  expect_quiet(again, output);
-  frame.expect_kept(input);
+  {
+    const InputScope again = InputScope::within(", a further turn");
+    const runner::ToolOutput output = run_hook_for(std::move(command), payload);
+    expect_exit_0(output);
+    expect_quiet(output);
+  }
+  frame.expect_kept();
 }
 
 }  // namespace
 
 std::string rows_text(std::int64_t rows) { return std::to_string(rows) + " version-change rows"; }
 
-WatchedRun watched_run(const Input& input, const Stage& stage, std::string_view payload) {
-  return watched_run(input, stage, payload, stage.hook_command());
+WatchedRun watched_run(const Stage& stage, std::string_view payload) {
+  return watched_run(stage, payload, stage.hook_command());
 }
 
-WatchedRun watched_run(const Input& input, const Stage& stage, std::string_view payload, runner::ToolCommand command) {
-  return watched_run(input, stage, payload, std::move(command), {self_spool(stage.home())});
+WatchedRun watched_run(const Stage& stage, std::string_view payload, runner::ToolCommand command) {
+  return watched_run(stage, payload, std::move(command), {self_spool(stage.home())});
 }
 
-WatchedRun watched_run(const Input& input, const Stage& stage, std::string_view payload, runner::ToolCommand command,
-                  const std::vector<std::filesystem::path>& matched_spools) {
+WatchedRun watched_run(const Stage& stage, std::string_view payload, runner::ToolCommand command,
+                       const std::vector<std::filesystem::path>& matched_spools) {
   const auto& home = stage.home();
   const std::int64_t rows_before = version_change_rows_in_all_perches(home);
   WatchedRun turn;
   turn.sentinel_before = sentinel_bytes(home);
 
   FrameWatch frame(stage, hook_rules(matched_spools));
-  turn.output = run_hook_for(input, command, payload);
-  expect_exit_0(input, turn.output);
-  expect_quiet(input, turn.output);
-  const bool made_own_files = frame.expect_kept(input);
+  turn.output = run_hook_for(command, payload);
+  expect_exit_0(turn.output);
+  expect_quiet(turn.output);
+  const bool made_own_files = frame.expect_kept();
   turn.rows_added = version_change_rows_in_all_perches(home) - rows_before;
-  if (made_own_files) further_turn(input, stage, payload, std::move(command), matched_spools);
+  if (made_own_files) further_turn(stage, payload, std::move(command), matched_spools);
   return turn;
 }
 
-void expect_delivered_or_sentinel_unchanged(const Input& input, const Stage& stage, const WatchedRun& turn) {
-  expect(turn.rows_added <= 1, input, "exactly one version-change row expected", std::to_string(turn.rows_added));
+void expect_delivered_or_sentinel_unchanged(const Stage& stage, const WatchedRun& turn) {
+  expect(turn.rows_added <= 1, "exactly one version-change row expected", std::to_string(turn.rows_added));
   if (turn.rows_added == 1) {
-    expect_new_sentinel(input, stage);
+    expect_new_sentinel(stage);
     return;
   }
-  expect(sentinel_bytes(stage.home()) == turn.sentinel_before, input,
+  expect(sentinel_bytes(stage.home()) == turn.sentinel_before,
          "sentinel must be unchanged when the block could not be delivered", sentinel_shown(stage.home()));
 }
 
-void expect_delivered(const Input& input, const Stage& stage, const WatchedRun& turn) {
-  expect(turn.rows_added == 1, input, "the block must be delivered", rows_text(turn.rows_added));
-  expect_new_sentinel(input, stage);
+void expect_delivered(const Stage& stage, const WatchedRun& turn) {
+  expect(turn.rows_added == 1, "the block must be delivered", rows_text(turn.rows_added));
+  expect_new_sentinel(stage);
 }
 
-void expect_first_install(const Input& input, const Stage& stage, const WatchedRun& turn) {
+void expect_first_install(const Stage& stage, const WatchedRun& turn) {
   constexpr std::string_view kFirstInstall = "a first install must queue nothing and record the new version";
-  expect(turn.rows_added == 0, input, kFirstInstall, rows_text(turn.rows_added));
-  expect(whole_sentinel_version(stage.home()) == fixtures::kToolVersion, input, kFirstInstall,
+  expect(turn.rows_added == 0, kFirstInstall, rows_text(turn.rows_added));
+  expect(whole_sentinel_version(stage.home()) == fixtures::kToolVersion, kFirstInstall,
          "sentinel " + sentinel_shown(stage.home()));
 }
 

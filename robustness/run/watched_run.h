@@ -1,5 +1,5 @@
 #pragma once
-// One Stop-hook turn for an input, in a stage the case has set up (normally
+// One Stop-hook turn for the current input (input_trace.h), in a stage the case has set up (normally
 // the mismatch of fixtures/mismatch_home.h, then spoiled), and what must hold for every
 // input, however hostile:
 //   - the run ends within the time limit, exits 0, stdout quiet;
@@ -30,28 +30,28 @@ struct WatchedRun {
   std::optional<std::string> sentinel_before;
 };
 
-WatchedRun watched_run(const Input& input, const Stage& stage, std::string_view payload);
+WatchedRun watched_run(const Stage& stage, std::string_view payload);
 // The same with a command of the caller's (built on the stage's hook command).
-WatchedRun watched_run(const Input& input, const Stage& stage, std::string_view payload, runner::ToolCommand command);
+WatchedRun watched_run(const Stage& stage, std::string_view payload, runner::ToolCommand command);
 // The same where the perches the payload matches are others than the self
 // perch: their spools (none: no perch may change).
-WatchedRun watched_run(const Input& input, const Stage& stage, std::string_view payload, runner::ToolCommand command,
-                  const std::vector<std::filesystem::path>& matched_spools);
+WatchedRun watched_run(const Stage& stage, std::string_view payload, runner::ToolCommand command,
+                       const std::vector<std::filesystem::path>& matched_spools);
 
 // Either the block was delivered (one new row, the sentinel now holding the
 // new version) or nothing was, and the sentinel is byte-identical so that
 // the next turn delivers it.
-void expect_delivered_or_sentinel_unchanged(const Input& input, const Stage& stage, const WatchedRun& turn);
+void expect_delivered_or_sentinel_unchanged(const Stage& stage, const WatchedRun& turn);
 
 // The block was delivered: "the block must be delivered; got: N
 // version-change rows", and the sentinel holds the new version.
-void expect_delivered(const Input& input, const Stage& stage, const WatchedRun& turn);
+void expect_delivered(const Stage& stage, const WatchedRun& turn);
 
 // "N version-change rows", as the checks on rows show what they found.
 std::string rows_text(std::int64_t rows);
 
 // What a sentinel without a usable version makes of the turn: "a first
 // install must queue nothing and record the new version; got: ...".
-void expect_first_install(const Input& input, const Stage& stage, const WatchedRun& turn);
+void expect_first_install(const Stage& stage, const WatchedRun& turn);
 
 }  // namespace robustness

@@ -47,13 +47,13 @@ TEST_P(Watch, PassesTheToolsOwnFilesAndNamesAnythingElse) {
   fixtures::write_whole_file(stage.home() / "veskery" / "p" / "info.json", "{}");
   const robustness::TreeSnapshot before = robustness::snapshot_tree(stage.root());
   GetParam().change(stage.home());
-  const robustness::Input input{"session id", "x"};
+  const robustness::InputScope input{"session id", "x"};
   if (GetParam().found.empty()) {
-    EXPECT_NO_THROW(robustness::expect_only_own_files(input, stage, before));
+    EXPECT_NO_THROW(robustness::expect_only_own_files(stage, before));
     return;
   }
   try {
-    robustness::expect_only_own_files(input, stage, before);
+    robustness::expect_only_own_files(stage, before);
     ADD_FAILURE() << "passed";
   } catch (const toolkit::Failure& failure) {
     EXPECT_NE(failure.text().find("found: " + (stage.home() / GetParam().found).native() + " (created)"),
