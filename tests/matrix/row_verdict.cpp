@@ -3,18 +3,16 @@
 #include <algorithm>
 
 #include "toolkit/quote.h"
+#include "toolkit/shown_text.h"
 
 namespace matrix {
 
 namespace {
 
-// Enough of a message to see what it said instead.
-constexpr std::size_t kShownMessage = 300;
-
-std::string shown(std::string_view message) {
-  if (message.size() <= kShownMessage) return toolkit::quoted(message);
-  return toolkit::quoted(message.substr(0, kShownMessage)) + "...";
-}
+// The failure's message itself, as a suite's messages cut a long text: what
+// a row's expected text is taken from. The run records before it are left
+// out; the suite's own report has them.
+std::string shown(const ScenarioOutcome& outcome) { return toolkit::quoted(toolkit::shown_text(outcome.message)); }
 
 // A row may name a scenario more than once: its message must hold every
 // text given for it.
@@ -33,15 +31,14 @@ std::optional<std::string> scenario_difference(const BrokenTool& row, const std:
   const std::vector<const ExpectedFailure*> expected = expected_failures(row, scenario);
   if (expected.empty()) {
     if (outcome->second.passed) return std::nullopt;
-    return scenario + " failed but should pass: " + shown(outcome->second.message);
+    return scenario + " failed but should pass: " + shown(outcome->second);
   }
   if (outcome->second.passed) {
     return scenario + " passed but should fail with " + toolkit::quoted(expected.front()->text);
   }
   for (const ExpectedFailure* failure : expected) {
-    if (outcome->second.message.find(failure->text) == std::string::npos) {
-      return scenario + " failed without " + toolkit::quoted(failure->text) + "; it said " +
-             shown(outcome->second.message);
+    if (outcome->second.block.find(failure->text) == std::string::npos) {
+      return scenario + " failed without " + toolkit::quoted(failure->text) + "; it said " + shown(outcome->second);
     }
   }
   return std::nullopt;

@@ -39,8 +39,39 @@ TEST(SuiteReport, ReadsStatusLinesAndEachFailureBlock) {
   EXPECT_FALSE(outcomes.at("beta").passed);
   // Lines in a message that look like a status line or like the header of a
   // passed scenario belong to the message.
-  EXPECT_EQ(outcomes.at("beta").message, "NOTE: captured\ngot: <block>\ntest alpha ... FAILED\n---- alpha stdout ----\n\n");
-  EXPECT_EQ(outcomes.at("gamma").message, "exit non-zero: exit status: 1\n\n");
+  EXPECT_EQ(outcomes.at("beta").block, "NOTE: captured\ngot: <block>\ntest alpha ... FAILED\n---- alpha stdout ----\n\n");
+  EXPECT_EQ(outcomes.at("gamma").block, "exit non-zero: exit status: 1\n\n");
+  // Without a run record the whole block is the message.
+  EXPECT_EQ(outcomes.at("gamma").message, "exit non-zero: exit status: 1");
+}
+
+// The case's own output, then its run records, then the message, which may
+// span lines; the matrix shows the message.
+TEST(SuiteReport, TheMessageIsWhatFollowsTheLastRunRecord) {
+  constexpr std::string_view kWithRecords =
+      "test beta ... FAILED\n"
+      "\nfailures:\n\n"
+      "---- beta stdout ----\n"
+      "NOTE: captured\n"
+      "tool run 1: exit code 0 (wall time 0.004 s)\n"
+      "  argv: \"vesk\" \"hook-idle\"\n"
+      "  stderr: \"\" (0 bytes)\n"
+      "tool run 2: exit code 3 (wall time 0.004 s)\n"
+      "  argv: \"vesk\" \"hook-idle\"\n"
+      "  stdout: \"tool run 9: not a record\" (24 bytes)\n"
+      "vesk exited non-zero: exit status: 3 stderr=\n"
+      "full reason:\n"
+      "<tav-version-changelog>\n"
+      "\nfailures:\n    beta\n";
+  const auto outcomes = matrix::parse_suite_report(kWithRecords);
+  EXPECT_EQ(outcomes.at("beta").message,
+            "vesk exited non-zero: exit status: 3 stderr=\nfull reason:\n<tav-version-changelog>");
+  const BrokenTool row = {"row", "row", "a fault", {}, {{"beta", "NOTE: captured"}, {"beta", "something else"}}};
+  const auto differences = matrix::row_differences(row, {"beta"}, {101, outcomes});
+  ASSERT_EQ(differences.size(), 1u);
+  EXPECT_EQ(differences[0],
+            "beta failed without \"something else\"; it said "
+            "\"vesk exited non-zero: exit status: 3 stderr=\\nfull reason:\\n<tav-version-changelog>\"");
 }
 
 const std::vector<std::string> kScenarios{"alpha", "beta", "gamma"};

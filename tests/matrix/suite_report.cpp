@@ -37,6 +37,28 @@ std::optional<std::string_view> block_header(std::string_view line) {
   return line.substr(kStart.size(), line.size() - kStart.size() - kEnd.size());
 }
 
+// A run record is its "tool run N: ..." line and the indented lines after
+// it; the message follows the last record (the case's own output, such as
+// the block scenario's NOTE lines, comes before the records). Without a
+// record the whole block stands for the message.
+std::string message_of(std::string_view block) {
+  const std::vector<std::string_view> lines = split_lines(block);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i].starts_with("tool run ")) continue;
+    start = i + 1;
+    while (start < lines.size() && lines[start].starts_with("  ")) ++start;
+  }
+  std::size_t end = lines.size();
+  while (end > start && lines[end - 1].empty()) --end;
+  std::string message;
+  for (std::size_t i = start; i < end; ++i) {
+    if (i > start) message += '\n';
+    message += lines[i];
+  }
+  return message;
+}
+
 }  // namespace
 
 std::map<std::string, ScenarioOutcome, std::less<>> parse_suite_report(std::string_view report) {
@@ -46,7 +68,7 @@ std::map<std::string, ScenarioOutcome, std::less<>> parse_suite_report(std::stri
   // Status lines come first; a failure's message may hold anything, so
   // they are not looked for past the failures section's heading.
   for (; i < lines.size() && lines[i] != "failures:"; ++i) {
-    if (const auto status = status_line(lines[i])) outcomes[std::string(status->first)] = {status->second, {}};
+    if (const auto status = status_line(lines[i])) outcomes[std::string(status->first)] = {status->second, {}, {}};
   }
   // Only a header naming a failed scenario starts a block; the block runs
   // to the next such header or to the closing list.
@@ -60,9 +82,12 @@ std::map<std::string, ScenarioOutcome, std::less<>> parse_suite_report(std::stri
       }
     }
     if (block != nullptr) {
-      block->message += lines[i];
-      block->message += '\n';
+      block->block += lines[i];
+      block->block += '\n';
     }
+  }
+  for (auto& [name, outcome] : outcomes) {
+    if (!outcome.passed) outcome.message = message_of(outcome.block);
   }
   return outcomes;
 }
