@@ -72,6 +72,9 @@ struct FrameCase {
   std::string first_line;  // "{outside}" stands for the outside directory; empty: the frame held
 };
 
+// Its label, where GoogleTest would print the struct's bytes.
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.label; }
+
 const std::string kHookTurn = "only the sentinel and the perch's spool may change; ";
 
 const std::vector<FrameCase> kCases = {

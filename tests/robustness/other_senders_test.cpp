@@ -37,6 +37,9 @@ struct Shape {
   const char* schema;
 };
 
+// Its label, where GoogleTest would print the struct's bytes.
+void PrintTo(const Shape& s, std::ostream* os) { *os << s.label; }
+
 const std::vector<Shape> kShapes = {
     {"a generated column among the others",
      "CREATE TABLE messages (id INTEGER PRIMARY KEY, size INTEGER GENERATED ALWAYS AS (length(body)),"

@@ -26,6 +26,9 @@ struct WatchCase {
   std::string found;  // the path the failure names, relative to the home; empty: it held
 };
 
+// Its label, where GoogleTest would print the struct's bytes.
+void PrintTo(const WatchCase& c, std::ostream* os) { *os << c.label; }
+
 const std::vector<WatchCase> kCases = {
     {"a lock file in the home", [](const fs::path& h) { fixtures::write_whole_file(h / ".vesk.lock", ""); }, ""},
     {"a lock file beside the perches",

@@ -107,6 +107,9 @@ struct HugeText {
   std::size_t bytes;
 };
 
+// Its mode, where GoogleTest would print the struct's bytes.
+void PrintTo(const HugeText& t, std::ostream* os) { *os << t.mode; }
+
 class HugeTextInTheMessage : public testing::TestWithParam<HugeText> {};
 
 TEST_P(HugeTextInTheMessage, IsCutToItsStart) {
