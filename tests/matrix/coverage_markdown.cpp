@@ -14,10 +14,13 @@ std::string cell(std::string_view text) {
   return out;
 }
 
-std::string caught_by(const BrokenTool& row) {
+std::string caught_by(const BrokenTool& row, const RegistryCounts& counts) {
   if (row.benign()) {
-    return row.target == TargetSuite::robustness ? "none: passes all sixteen and every robustness case"
-                                                 : "none: passes all sixteen";
+    std::string all = "none: passes all " + std::to_string(counts.scenarios) + " scenarios";
+    if (row.target == TargetSuite::robustness) {
+      all += " and all " + std::to_string(counts.robustness_cases) + " robustness cases";
+    }
+    return all;
   }
   std::string names;
   for (const ExpectedFailure& failure : row.failures) {
@@ -31,10 +34,10 @@ std::string caught_by(const BrokenTool& row) {
 
 }  // namespace
 
-std::string coverage_markdown(const std::vector<BrokenTool>& rows) {
+std::string coverage_markdown(const std::vector<BrokenTool>& rows, const RegistryCounts& counts) {
   std::string table = "| fault | broken tool | caught by |\n|---|---|---|\n";
   for (const BrokenTool& row : rows) {
-    table += "| " + cell(row.fault) + " | `" + std::string(row.name) + "` | " + caught_by(row) + " |\n";
+    table += "| " + cell(row.fault) + " | `" + std::string(row.name) + "` | " + caught_by(row, counts) + " |\n";
   }
   return table;
 }

@@ -3,7 +3,7 @@
 // line per row (details under a failed one), then `matrix: N passed, M
 // failed`; exits 1 when a row failed. `--markdown` prints the coverage table
 // of the sixteen instead, `--robustness-markdown` that of the robustness
-// suite. Without options it runs everything from the build: the suites and
+// suite, `--cases-markdown` the robustness suite's table of cases. Without options it runs everything from the build: the suites and
 // both vesks beside itself, the broken tools of the source tree.
 
 #include <algorithm>
@@ -22,6 +22,7 @@
 
 #include "toolkit/failure.h"
 #include "tests/matrix/broken_tool.h"
+#include "tests/matrix/cases_markdown.h"
 #include "tests/matrix/coverage_markdown.h"
 #include "tests/matrix/row_run.h"
 #include "tests/matrix/row_verdict.h"
@@ -33,6 +34,7 @@ struct Options {
   unsigned jobs = 4;
   bool markdown = false;
   bool robustness_markdown = false;
+  bool cases_markdown = false;
   std::vector<std::string> filters;
 };
 
@@ -184,12 +186,17 @@ int main(int argc, char** argv) {
   app.add_option("--faulty-vesk", options.paths.faulty_vesk, "the test build of vesk with the fault switch")
       ->capture_default_str();
   app.add_option("--tools", options.paths.tools, "the broken tools' directory")->capture_default_str();
-  app.add_option("--jobs", options.jobs, "rows run at once")->check(CLI::PositiveNumber);
+  app.add_option("--jobs", options.jobs, "rows run at once")->check(CLI::PositiveNumber)->capture_default_str();
   auto* markdown =
       app.add_flag("--markdown", options.markdown, "print the sixteen's coverage table as markdown and exit");
-  app.add_flag("--robustness-markdown", options.robustness_markdown,
-               "print the robustness suite's coverage table as markdown and exit")
-      ->excludes(markdown);
+  auto* robustness_markdown =
+      app.add_flag("--robustness-markdown", options.robustness_markdown,
+                   "print the robustness suite's coverage table as markdown and exit")
+          ->excludes(markdown);
+  app.add_flag("--cases-markdown", options.cases_markdown,
+               "print the robustness suite's cases, with what each proves, as markdown and exit")
+      ->excludes(markdown)
+      ->excludes(robustness_markdown);
   app.add_option("ROW", options.filters, "run only the rows whose name contains one of these");
   try {
     app.parse(argc, argv);
@@ -199,8 +206,30 @@ int main(int argc, char** argv) {
     return app.exit(e) == 0 ? 0 : 2;
   }
 
+  if (options.cases_markdown) {
+    try {
+      std::cout << matrix::cases_markdown(robustness::kCaseSummaries,
+                                          matrix::list_scenarios(options.paths.robustness_suite));
+    } catch (const std::exception& e) {
+      std::cerr << "matrix: " << e.what() << '\n';
+      return 2;
+    }
+    return 0;
+  }
   if (options.markdown || options.robustness_markdown) {
-    std::cout << matrix::coverage_markdown(options.markdown ? matrix::broken_tools() : matrix::robustness_tools());
+    // The counts the suites' registries give, not a number written here.
+    matrix::RegistryCounts counts;
+    try {
+      counts.scenarios = matrix::list_scenarios(options.paths.suite).size();
+      if (options.robustness_markdown) {
+        counts.robustness_cases = matrix::list_scenarios(options.paths.robustness_suite).size();
+      }
+    } catch (const std::exception& e) {
+      std::cerr << "matrix: " << e.what() << '\n';
+      return 2;
+    }
+    std::cout << matrix::coverage_markdown(options.markdown ? matrix::broken_tools() : matrix::robustness_tools(),
+                                           counts);
     return 0;
   }
   if (options.paths.suite.empty() || options.paths.vesk.empty() || options.paths.tools.empty()) {

@@ -3,12 +3,14 @@
 #   <!-- begin generated NAME: ... -->  and  <!-- end generated NAME -->
 # and everything between them belongs to this script.
 #
-#   coverage table         broken_tool_matrix --markdown
-#   robustness rows table  broken_tool_matrix --robustness-markdown
-#   bench table            vesk_bench, run from the project root
+#   coverage table          broken_tool_matrix --markdown
+#   robustness rows table   broken_tool_matrix --robustness-markdown
+#   robustness cases table  broken_tool_matrix --cases-markdown
+#   bench table             vesk_bench, run from the project root
 #
-# The two matrix tables come from the matrix's own rows and are compared
-# byte for byte. The bench's figures differ from run to run, so its table is
+# The three matrix tables come from the matrix's own rows, the suites'
+# registries and robustness/entry/case_summaries.h, and are compared byte
+# for byte. The bench's figures differ from run to run, so its table is
 # held to what it measured instead: bench/measured_sources.sha256 lists a
 # hash of every file it measured (below), the table records the hash of that
 # list, and the table is stale once a listed file changes, appears or goes.
@@ -239,7 +241,8 @@ if(NOT EXISTS "${readme}")
 endif()
 file(READ "${readme}" readme_text)
 measured_manifest(manifest)
-set(matrix_tables "coverage table|--markdown" "robustness rows table|--robustness-markdown")
+set(matrix_tables "coverage table|--markdown" "robustness rows table|--robustness-markdown"
+    "robustness cases table|--cases-markdown")
 
 if(MODE STREQUAL "check")
   set(problems "")
@@ -275,7 +278,7 @@ if(MODE STREQUAL "check")
                    "with:\n  ${refresh}\nand commit README.md (and bench/measured_sources.sha256).")
     message(FATAL_ERROR "README.md's generated tables are stale (above: which, and how to refresh them)")
   endif()
-  message(STATUS "README.md's coverage, robustness rows and bench tables are current")
+  message(STATUS "README.md's generated tables are current")
   return()
 endif()
 

@@ -1,5 +1,5 @@
 # readme_tables.cmake on a scratch project of its own: a README with the
-# three marker pairs, a vesk/ and a bench/ of one file each, and a stand-in
+# four marker pairs, a vesk/ and a bench/ of one file each, and a stand-in
 # bench that prints a fixed report (and leaves a mark each time it runs).
 # The write fills the tables; the check then passes, and fails, naming the
 # table, what changed and the refresh command, after each spoiling step.
@@ -20,7 +20,7 @@ file(WRITE "${root}/vesk/main.cpp" "int main() { return 0; }\n")
 file(WRITE "${root}/bench/quiet_limit.c" "int main(void) { return 0; }\n")
 file(WRITE "${root}/bench/report.cpp" "// driver code, not measured\n")
 set(readme_start "# scratch\n\nprose before\n\n")
-foreach(name "coverage table" "robustness rows table" "bench table")
+foreach(name "coverage table" "robustness rows table" "robustness cases table" "bench table")
   string(APPEND readme_start "<!-- begin generated ${name}: refresh with `cmake --build build --target readme_tables` -->\n"
                              "<!-- end generated ${name} -->\n\nprose after the ${name}\n\n")
 endforeach()
@@ -71,9 +71,9 @@ function(expect_stale label)
 endfunction()
 
 # Nothing written yet: every table is stale, and the bench table says why.
-expect_stale("empty tables" "coverage table" "robustness rows table" "measured_sources.sha256")
+expect_stale("empty tables" "coverage table" "robustness rows table" "robustness cases table" "measured_sources.sha256")
 
-# The write fills all three, measures once, keeps the prose and leaves a
+# The write fills all four, measures once, keeps the prose and leaves a
 # README the check passes; a second write measures nothing.
 run_script(write)
 if(NOT rc EQUAL 0)

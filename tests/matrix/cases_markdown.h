@@ -1,0 +1,18 @@
+#pragma once
+// The README's table of robustness cases as markdown: each case the suite
+// registers, with what it proves (robustness/entry/case_summaries.h).
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "robustness/entry/case_summaries.h"
+
+namespace matrix {
+
+// In the order of `cases`, the names the suite's `--list` gives. Fails
+// (toolkit::Failure), naming them, while a case has no summary, a summary
+// names no case or a name has two.
+std::string cases_markdown(std::span<const robustness::CaseSummary> summaries, const std::vector<std::string>& cases);
+
+}  // namespace matrix
