@@ -23,6 +23,7 @@
 #include "runner/run.h"
 #include "tool/run.h"
 #include "runner/tool_command.h"
+#include "tests/support/sqlite_shell.h"
 
 namespace {
 
@@ -223,7 +224,7 @@ bool other_process_can_write(const fs::path& spool) {
 TEST(SpoolWriterLock, KeepsWritersOutUntilItsTimeIsUpThoughTheFrameReadsTheSpool) {
   using namespace std::chrono_literals;
   const Stage stage;
-  if (std::system("command -v sqlite3 >/dev/null") != 0) GTEST_SKIP() << "no sqlite3 shell";
+  if (!test_support::has_sqlite_shell()) GTEST_SKIP() << test_support::kNoSqliteShell;
   const robustness::SpoolWriterLock lock(stage.spool, 3s);
   robustness::frame_snapshot(stage.scope());  // a raw read of the spool would drop the lock
   EXPECT_FALSE(other_process_can_write(stage.spool));

@@ -18,6 +18,7 @@
 #include "suite/env_lock.h"
 #include "suite/home_dir.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/sqlite_shell.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ const std::vector<Shape> kShapes = {
 class OtherSenders : public testing::TestWithParam<Shape> {};
 
 TEST_P(OtherSenders, AreCopiesOfTheToolsOwnRowWhateverItsShape) {
-  if (std::system("command -v sqlite3 >/dev/null") != 0) GTEST_SKIP() << "no sqlite3 shell";
+  if (!test_support::has_sqlite_shell()) GTEST_SKIP() << test_support::kNoSqliteShell;
   const suite::HomeDir dir;
   const fs::path tool = dir.path() / "tool.sh";
   fixtures::write_whole_file(tool, std::string(kTool));

@@ -149,7 +149,7 @@ std::string unremovable_path_is_named() {
 }
 
 TEST(HomeDir, APathThatCannotBeRemovedIsNamedInOneLine) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant a path that a plain user cannot remove";
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to plant a path that a plain user cannot remove: run the tests as root";
   const passwd* nobody = ::getpwnam("nobody");
   ASSERT_NE(nobody, nullptr);
   suite::HomeDir base;

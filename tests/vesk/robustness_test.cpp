@@ -194,7 +194,11 @@ TEST(VeskRobustness, SentinelThatCannotBeRewrittenQueuesTheBlockOnce) {
     EXPECT_EQ(fixtures::read_whole_file(sentinel_path(m.home())), R"({"version":"1.10.10"})");
     EXPECT_EQ(tool::count_version_change_rows(m.home(), "test-vesk"), 1) << "nothing new once the sentinel moved";
   }
-  if (!read_only_tried) GTEST_SKIP() << "cannot make a directory read-only here";
+  if (!read_only_tried) {
+    GTEST_SKIP() << "its read-only-home half did not run: no directory can be made read-only here (as root that "
+                    "takes the immutable attribute, which the file system of TMPDIR lacks); run it as a plain user, "
+                    "or with TMPDIR on ext4, XFS or Btrfs";
+  }
 }
 
 // Every path under dir, relative and sorted.
@@ -212,7 +216,7 @@ TEST(VeskRobustness, FileSizeLimitIsReportedAndLeavesNothingBehind) {
 #if defined(__SANITIZE_THREAD__)
   // ThreadSanitizer's signal interception does not honour SIG_IGN for
   // SIGXFSZ: the instrumented tool dies of the signal whatever it asks for.
-  GTEST_SKIP() << "SIGXFSZ cannot be ignored under ThreadSanitizer";
+  GTEST_SKIP() << "SIGXFSZ cannot be ignored under ThreadSanitizer; the default and asan presets run it";
 #endif
   const struct {
     std::string name;

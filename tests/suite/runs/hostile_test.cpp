@@ -319,7 +319,7 @@ const char* moving_mode = nullptr;
 
 // A build the plain user cannot enter (root's clone under /root, mode 0700)
 // holds programs that user cannot start.
-constexpr std::string_view kBuildOutOfReach = "cannot start the built suite: ";
+constexpr std::string_view kBuildOutOfReach = "cannot start the built suite " VC_TEST_BIN_DIR "/version_changelog: ";
 
 std::string moved_or_locked_home_leaves_nothing() {
   if (::access((fs::path(VC_TEST_BIN_DIR) / "version_changelog").c_str(), X_OK) != 0) {
@@ -343,7 +343,10 @@ TEST_P(MovedHome, LeavesNothingInTmpdir) {
   EXPECT_EQ(moved_or_locked_home_leaves_nothing(), "");
   if (::geteuid() == 0) {
     const std::string as_plain_user = test_support::as_plain_user(moved_or_locked_home_leaves_nothing);
-    if (as_plain_user.starts_with(kBuildOutOfReach)) GTEST_SKIP() << "as a plain user: " << as_plain_user;
+    if (as_plain_user.starts_with(kBuildOutOfReach)) {
+      GTEST_SKIP() << "its half as the user nobody did not run (its root half has run): nobody " << as_plain_user
+                   << "; build in a directory that nobody can enter (not in a clone under /root, mode 0700)";
+    }
     EXPECT_EQ(as_plain_user, "");
   }
 }
@@ -353,13 +356,16 @@ INSTANTIATE_TEST_SUITE_P(Modes, MovedHome, testing::Values("move_home", "move_ca
 
 // Root's tool makes files and directories immutable and append-only.
 TEST(HostileTool, PinnedFilesInTheHomeAreRemovedAsRoot) {
-  if (::geteuid() != 0) GTEST_SKIP() << "only root can set the immutable attribute";
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can set the immutable attribute: run the tests as root";
   HostileRun run("pin");
   run.variables["VC_HOSTILE_NOTE"] = (run.scratch.path() / "note").native();
   SuiteProcess suite({}, run.variables);
   const std::optional<SuiteResult> result = suite.finish(120s);
   ASSERT_TRUE(result);
-  if (const auto note = suite_note(run)) GTEST_SKIP() << "the file system of TMPDIR refused: " << *note;
+  if (const auto note = suite_note(run)) {
+    GTEST_SKIP() << "the file system of TMPDIR takes no immutable attribute (" << *note
+                 << "); run it with TMPDIR on ext4, XFS or Btrfs";
+  }
   EXPECT_EQ(result->output.find("could not remove"), std::string::npos) << result->output.substr(0, 2000);
   EXPECT_TRUE(run.temp_dir_empty());
 }
@@ -454,9 +460,13 @@ std::string a_bind_mount_keeps_its_files() {
 // Runs `check` as root in a mount namespace of its own and expects no
 // problem; skips where either cannot be had.
 void check_with_mounts(std::string (*check)(), const char* why_root) {
-  if (::geteuid() != 0) GTEST_SKIP() << why_root;
+  if (::geteuid() != 0) GTEST_SKIP() << why_root << ": run the tests as root";
   const std::string problems = test_support::in_own_mount_namespace(check);
-  if (problems.rfind(test_support::kCannotUnshare, 0) == 0) GTEST_SKIP() << problems;
+  if (problems.rfind(test_support::kCannotUnshare, 0) == 0) {
+    GTEST_SKIP() << "the test " << problems
+                 << "; run it as root outside a chroot (whose / is no mount point) or a container without "
+                    "CAP_SYS_ADMIN";
+  }
   EXPECT_EQ(problems, "");
 }
 
