@@ -11,6 +11,7 @@
 
 #include "suite/replay.h"
 #include "suite/run_log.h"
+#include "suite/shard.h"
 #include "runner/run_observer.h"
 
 namespace suite {
@@ -19,6 +20,7 @@ struct CaseCapture {
   // Set under --nocapture: case output goes here at once instead of `output`.
   std::function<void(std::string_view)> passthrough;
   bool keep_failed = false;
+  Shard shard;  // the run's shard, for a case that splits its work across shards
 
   std::string output;
   std::vector<std::filesystem::path> kept_homes;

@@ -42,6 +42,8 @@ UnrecordedRuns::~UnrecordedRuns() {
   if (current != nullptr) current->unrecorded_runs = previous_;
 }
 
+Shard case_shard() { return current == nullptr ? Shard{} : current->shard; }
+
 bool keep_failed_homes() { return current != nullptr && current->keep_failed; }
 
 void note_kept_home(const std::filesystem::path& home) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "suite/shard.h"
+
 namespace suite {
 
 // Writes text through the harness's per-case capture: buffered and shown for
@@ -18,6 +20,13 @@ void case_write(std::string_view text);
 
 // True when the running case was asked to keep its home directory on failure.
 bool keep_failed_homes();
+
+// The shard this run is (--shard, or the sharding variables; shard.h):
+// {0, 1} when the run is not sharded, and outside a case. A case registered
+// with VC_SPLIT_CASE (registry_entry.h) runs in every shard and does the
+// share of its work that falls to `index` of `total`, e.g. the items i with
+// i % total == index, so that the shards together do the work of one run.
+Shard case_shard();
 
 // Records a home directory kept after a failure; the harness prints it with
 // the case's failure. When the case made tool runs under --keep-failed, the

@@ -1,12 +1,13 @@
 #include "suite/harness.h"
 
 #include <algorithm>
-#include <csignal>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -16,11 +17,11 @@
 #include "suite/case_run.h"
 #include "suite/harness_options.h"
 #include "suite/home_dir.h"
-#include "toolkit/interrupt.h"
 #include "suite/junit_report.h"
 #include "suite/reporter.h"
 #include "suite/run_log.h"
 #include "suite/selection.h"
+#include "suite/shuffle.h"
 #include "suite/terminal_modes.h"
 #include "suite/terminal_text.h"
 #include "toolkit/environment.h"
@@ -32,6 +33,7 @@ namespace suite {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using Environment = std::shared_ptr<const std::vector<std::string>>;
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -42,12 +44,15 @@ bool use_color(ColorChoice choice, const std::ostream& out) {
   return is_terminal(out);
 }
 
+bool repeating(const HarnessOptions& options) { return options.repeat != 1 || options.until_failure; }
+
 CaseReport run_one(const Trial& trial, const HarnessOptions& options, const SuiteIdentity& suite, Reporter& reporter,
-                   const std::shared_ptr<const std::vector<std::string>>& environment) {
+                   const Environment& environment) {
   CaseReport report;
   report.trial = &trial;
   if (!runs(trial, options)) return report;  // reported as ignored
   report.capture.keep_failed = options.keep_failed;
+  report.capture.shard = options.shard;
   report.capture.suite_environment = environment;
   if (options.keep_failed) report.capture.replay = std::make_shared<ReplayLog>(trial.name, suite);
   if (options.nocapture) report.capture.passthrough = [&reporter](std::string_view text) { reporter.case_output(text); };
@@ -60,20 +65,29 @@ CaseReport run_one(const Trial& trial, const HarnessOptions& options, const Suit
   return report;
 }
 
-// Workers take the trials in registry order from one shared index; each
-// report has its own slot, so workers never write the same memory.
-std::vector<CaseReport> run_all(const Selection& selection, const HarnessOptions& options, const SuiteIdentity& suite,
-                                Reporter& reporter) {
+// Workers take the trials in `order` (positions in the selection) from one
+// shared index; each report has its own slot, in registry order, so workers
+// never write the same memory. Under --fail-fast a failure stops the taking.
+std::vector<CaseReport> run_round(const Selection& selection, const std::vector<std::size_t>& order,
+                                  const HarnessOptions& options, const SuiteIdentity& suite, Reporter& reporter,
+                                  const Environment& environment) {
   const std::size_t count = selection.trials.size();
-  // Taken before any case changes the environment.
-  const auto environment = std::make_shared<const std::vector<std::string>>(toolkit::current_environment());
   std::vector<CaseReport> reports(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    reports[i].trial = selection.trials[i];
+    reports[i].status = CaseStatus::not_run;
+  }
   std::atomic<std::size_t> next{0};
+  std::atomic<bool> stopped{false};
   auto work = [&] {
-    for (std::size_t i; toolkit::interrupt_signal() == 0 && (i = next.fetch_add(1)) < count;) {
+    for (std::size_t position; !stopped && toolkit::interrupt_signal() == 0 && (position = next.fetch_add(1)) < count;) {
+      const std::size_t i = order[position];
+      reporter.case_started(*selection.trials[i]);
       reports[i] = run_one(*selection.trials[i], options, suite, reporter, environment);
       // A case that ended because of the interrupt has nothing to report.
-      if (toolkit::interrupt_signal() == 0) reporter.case_ended(reports[i]);
+      if (toolkit::interrupt_signal() != 0) break;
+      reporter.case_ended(reports[i]);
+      if (options.fail_fast && reports[i].status == CaseStatus::failed) stopped = true;
     }
   };
   const std::size_t wanted = std::min<std::size_t>(options.test_threads, count);
@@ -98,6 +112,70 @@ double total_tool_time(const std::vector<CaseReport>& reports) {
   return total;
 }
 
+// The order of one round: registry order, or shuffled by the round's seed.
+std::vector<std::size_t> round_order(std::size_t count, const RoundStart& round) {
+  if (round.shuffle_seed) return shuffled_order(count, *round.shuffle_seed);
+  std::vector<std::size_t> order(count);
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  return order;
+}
+
+// The JUnit report shows no tool runs of a passed case; a long repeat
+// keeps no more of them than it shows.
+void trim_for_junit(std::vector<CaseReport>& reports) {
+  for (auto& r : reports)
+    if (r.status != CaseStatus::failed) r.capture.tool_runs.clear();
+}
+
+// The rounds of a run, each reported as it ends; the status to exit with.
+int run_rounds(const Selection& selection, const HarnessOptions& options, const SuiteIdentity& suite,
+               const std::string& name, Reporter& reporter) {
+  // Taken before any case changes the environment.
+  const auto environment = std::make_shared<const std::vector<std::string>>(toolkit::current_environment());
+  const std::uint64_t first_seed = options.shuffle_seed.value_or(options.shuffle ? fresh_seed() : 0);
+  const auto run_start = Clock::now();
+  std::vector<JunitRound> kept;  // for the JUnit report
+  bool ok = true;
+  for (unsigned round = 1;; ++round) {
+    RoundStart start{selection.trials.size(), std::nullopt, repeating(options) ? round : 0, options.repeat};
+    if (options.shuffle) start.shuffle_seed = first_seed + (round - 1);  // each round its own, printed
+    reporter.started(start);
+    const auto round_start = Clock::now();
+    std::vector<CaseReport> reports =
+        run_round(selection, round_order(selection.trials.size(), start), options, suite, reporter, environment);
+    // Every case has unwound by now: the tool ended, homes removed, the
+    // environment restored. A closed output (SIGPIPE) ends the run the same way.
+    if (const int signal_number = toolkit::interrupt_signal(); signal_number != 0) {
+      reporter.error("\n" + toolkit::interrupt_text(signal_number) + "\n");
+      return 128 + signal_number;
+    }
+    RunSummary summary{selection.filtered_out, seconds_since(round_start), std::nullopt, options.show_output};
+    if (options.report_tool_time) summary.tool_seconds = total_tool_time(reports);
+    const bool round_ok = reporter.finished(reports, summary);
+    ok = ok && round_ok;
+    // A round that ran nothing would repeat nothing for ever.
+    const OutcomeCounts counts = count_outcomes(reports);
+    const bool idle = counts.passed + counts.failed == 0;
+    if (options.junit) {
+      if (repeating(options)) trim_for_junit(reports);
+      kept.push_back({std::move(reports), summary.seconds, start.round});
+    }
+    const bool stop = (!round_ok && (options.fail_fast || options.until_failure)) || round == options.repeat || idle;
+    if (stop || toolkit::interrupt_signal() != 0) break;
+  }
+  if (options.junit) {
+    try {
+      write_junit(*options.junit, name, kept, seconds_since(run_start));
+    } catch (const toolkit::Failure& failure) {
+      reporter.error("error: cannot write the JUnit report " + *options.junit + ": " + failure.message() + "\n");
+      ok = false;
+    }
+  }
+  // The summary's own writes may have met a closed output.
+  if (toolkit::interrupt_signal() == SIGPIPE) return 128 + SIGPIPE;
+  return ok ? 0 : 101;
+}
+
 }  // namespace
 
 int run_harness(int argc, char** argv, const SuiteIdentity& suite, Registry registry) {
@@ -106,9 +184,14 @@ int run_harness(int argc, char** argv, const SuiteIdentity& suite, Registry regi
 
 int run_harness(int argc, char** argv, const SuiteIdentity& suite, Registry registry, std::ostream& out,
                 std::ostream& err) {
-  auto parsed = parse_options(argc, argv, suite_name(argc, argv, suite), suite.description, out, err);
+  const std::string name = suite_name(argc, argv, suite);
+  auto parsed = parse_options(argc, argv, name, suite, out, err);
   if (const int* status = std::get_if<int>(&parsed)) return *status;
   const HarnessOptions& options = std::get<HarnessOptions>(parsed);
+  if (const std::optional<std::string> problem = touch_shard_status_file()) {
+    err << "error: " << *problem << "\n" << std::flush;
+    return 2;
+  }
   const Selection selection = select_trials(registry, options);
   if (options.list) {
     for (const Trial* trial : selection.trials) out << trial->name << '\n';
@@ -122,35 +205,14 @@ int run_harness(int argc, char** argv, const SuiteIdentity& suite, Registry regi
   const toolkit::InterruptScope interrupt;
   toolkit::on_last_resort(remove_live_homes);
   toolkit::on_last_resort(restore_terminal_modes);
-  Reporter reporter(out, err, use_color(options.color, out), Terminals{is_terminal(out), is_terminal(err)});
+  const std::unique_ptr<Reporter> reporter = make_reporter(
+      options.format, out, err, use_color(options.color, out), options.show_output,
+      Terminals{is_terminal(out), is_terminal(err)});
   if (!interrupt.problem().empty()) {
-    reporter.error("warning: an interrupt may not end the running tool before its time limit: " +
-                   interrupt.problem() + "\n");
+    reporter->error("warning: an interrupt may not end the running tool before its time limit: " +
+                    interrupt.problem() + "\n");
   }
-  const auto start = Clock::now();
-  reporter.started(selection.trials.size());
-  const std::vector<CaseReport> reports = run_all(selection, options, suite, reporter);
-  // Every case has unwound by now: the tool ended, homes removed, the
-  // environment restored. A closed output (SIGPIPE) ends the run the same way.
-  if (const int signal_number = toolkit::interrupt_signal(); signal_number != 0) {
-    reporter.error("\n" + toolkit::interrupt_text(signal_number) + "\n");
-    return 128 + signal_number;
-  }
-  RunSummary summary{selection.filtered_out, seconds_since(start), std::nullopt, options.show_output};
-  if (options.report_tool_time) summary.tool_seconds = total_tool_time(reports);
-  bool ok = reporter.finished(reports, summary);
-
-  if (options.junit) {
-    try {
-      write_junit(*options.junit, suite_name(argc, argv, suite), reports, summary.seconds);
-    } catch (const toolkit::Failure& failure) {
-      reporter.error("error: cannot write the JUnit report " + *options.junit + ": " + failure.message() + "\n");
-      ok = false;
-    }
-  }
-  // The summary's own writes may have met a closed output.
-  if (toolkit::interrupt_signal() == SIGPIPE) return 128 + SIGPIPE;
-  return ok ? 0 : 101;
+  return run_rounds(selection, options, suite, name, *reporter);
 }
 
 }  // namespace suite

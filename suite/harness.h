@@ -18,11 +18,23 @@
 //   --ignored            run only the cases marked ignored
 //   --include-ignored    run the ignored cases too
 //   --report-tool-time   after the summary: "tool time: X s of Y s" (tool runs vs wall time)
-//   -h, --help
+//   --shuffle            run in a random order, its seed printed (also --gtest_shuffle)
+//   --shuffle-seed N     shuffle with seed N (also --gtest_random_seed=N)
+//   --repeat N           N rounds of the selection, each reported whole
+//   --until-failure      rounds until one fails (with --repeat N, at most N)
+//   --fail-fast          start no case after the first failure
+//   --format pretty|json the console report, or libtest's JSON stream (json_reporter.h)
+//   --shard INDEX/TOTAL  run one shard of the selection (shard.h; also the
+//                        GoogleTest and Bazel sharding variables)
+//   -h, --help           the options, the exit statuses and the variables read
+//
+// With several rounds, round K shuffles with the seed plus K-1, so that
+// --shuffle-seed replays any one of them.
 //
 // Exit status: 0 when every selected case passed (also when none was
 // selected), 101 when any failed (or the JUnit report could not be
-// written), 2 on a bad command line, 128 + the signal on SIGINT, SIGTERM,
+// written), 2 on a bad command line or sharding variable (or a shard status
+// file that cannot be touched), 128 + the signal on SIGINT, SIGTERM,
 // SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2 or SIGALRM, and 141 when the output was
 // closed (SIGPIPE) (toolkit/interrupt.h): the running case unwinds, no other
 // case starts, and the summary and the JUnit report are left out.

@@ -1,6 +1,7 @@
 #pragma once
 // The harness's command line (see harness.h for the options).
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -8,10 +9,14 @@
 #include <variant>
 #include <vector>
 
+#include "suite/shard.h"
+#include "suite/suite_identity.h"
+
 namespace suite {
 
 enum class ColorChoice { automatic, always, never };
 enum class IgnoredChoice { skip, only, include };
+enum class OutputFormat { pretty, json };
 
 struct HarnessOptions {
   std::vector<std::string> filters;
@@ -26,12 +31,20 @@ struct HarnessOptions {
   ColorChoice color = ColorChoice::automatic;
   IgnoredChoice ignored = IgnoredChoice::skip;
   bool report_tool_time = false;
+  bool shuffle = false;
+  std::optional<std::uint64_t> shuffle_seed;  // given: implies shuffle
+  unsigned repeat = 1;        // rounds; with until_failure at most this many (0: no bound)
+  bool until_failure = false;
+  bool fail_fast = false;
+  OutputFormat format = OutputFormat::pretty;
+  Shard shard;  // --shard, else the sharding variables
 };
 
 // The parsed options, or the exit status to end with at once: 0 after the
-// help (on `out`), which begins with `description` and names the program
-// `program`, 2 after a message about a bad command line (on `err`).
+// help (on `out`), which begins with the suite's description, names the
+// program `program` and ends with the exit statuses and the variables read,
+// 2 after a message about a bad command line or sharding variable (on `err`).
 std::variant<HarnessOptions, int> parse_options(int argc, char** argv, const std::string& program,
-                                                std::string_view description, std::ostream& out, std::ostream& err);
+                                                const SuiteIdentity& suite, std::ostream& out, std::ostream& err);
 
 }  // namespace suite

@@ -16,14 +16,12 @@ std::string seconds_text(double seconds) {
   return buffer;
 }
 
-std::string counts(const std::vector<CaseReport>& reports, double seconds) {
-  std::size_t failed = 0, ignored = 0;
-  for (const auto& r : reports) {
-    failed += r.status == CaseStatus::failed;
-    ignored += r.status == CaseStatus::ignored;
-  }
-  return "tests=\"" + std::to_string(reports.size()) + "\" failures=\"" + std::to_string(failed) +
-         "\" errors=\"0\" skipped=\"" + std::to_string(ignored) + "\" time=\"" + seconds_text(seconds) + "\"";
+constexpr const char* kNotRun = "not run: --fail-fast stopped the run at the first failure";
+
+std::string counts(std::size_t tests, const OutcomeCounts& outcomes, double seconds) {
+  return "tests=\"" + std::to_string(tests) + "\" failures=\"" + std::to_string(outcomes.failed) +
+         "\" errors=\"0\" skipped=\"" + std::to_string(outcomes.ignored + outcomes.not_run) + "\" time=\"" +
+         seconds_text(seconds) + "\"";
 }
 
 // The message, the records of the case's tool runs, and what was kept.
@@ -57,6 +55,7 @@ void append_case(std::string& xml, std::string_view suite_name, const CaseReport
     if (trial.ignore_reason != nullptr) xml += " message=\"" + xml_escape(trial.ignore_reason) + "\"";
     xml += "/>\n";
   }
+  if (report.status == CaseStatus::not_run) xml += std::string("      <skipped message=\"") + kNotRun + "\"/>\n";
   if (!report.capture.output.empty())
     xml += "      <system-out>" + xml_escape(report.capture.output) + "</system-out>\n";
   xml += "    </testcase>\n";
@@ -64,19 +63,33 @@ void append_case(std::string& xml, std::string_view suite_name, const CaseReport
 
 }  // namespace
 
-std::string render_junit(std::string_view suite_name, const std::vector<CaseReport>& reports, double seconds) {
+std::string render_junit(std::string_view suite_name, const std::vector<JunitRound>& rounds, double seconds) {
   std::string name = xml_escape(suite_name);
+  std::size_t tests = 0;
+  OutcomeCounts all;
+  for (const JunitRound& round : rounds) {
+    const OutcomeCounts outcomes = count_outcomes(round.reports);
+    tests += round.reports.size();
+    all.failed += outcomes.failed;
+    all.ignored += outcomes.ignored;
+    all.not_run += outcomes.not_run;
+  }
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  xml += "<testsuites name=\"" + name + "\" " + counts(reports, seconds) + ">\n";
-  xml += "  <testsuite name=\"" + name + "\" " + counts(reports, seconds) + ">\n";
-  for (const auto& report : reports) append_case(xml, suite_name, report);
-  xml += "  </testsuite>\n</testsuites>\n";
+  xml += "<testsuites name=\"" + name + "\" " + counts(tests, all, seconds) + ">\n";
+  for (const JunitRound& round : rounds) {
+    const std::string round_name = round.round == 0 ? name : name + " (round " + std::to_string(round.round) + ")";
+    xml += "  <testsuite name=\"" + round_name + "\" " +
+           counts(round.reports.size(), count_outcomes(round.reports), round.seconds) + ">\n";
+    for (const auto& report : round.reports) append_case(xml, suite_name, report);
+    xml += "  </testsuite>\n";
+  }
+  xml += "</testsuites>\n";
   return xml;
 }
 
 void write_junit(const std::filesystem::path& path, std::string_view suite_name,
-                 const std::vector<CaseReport>& reports, double seconds) {
-  write_file_atomically(path, render_junit(suite_name, reports, seconds));
+                 const std::vector<JunitRound>& rounds, double seconds) {
+  write_file_atomically(path, render_junit(suite_name, rounds, seconds));
 }
 
 }  // namespace suite

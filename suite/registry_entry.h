@@ -36,6 +36,13 @@ constexpr Trial entry(const char* name, CaseFunction function, SourceLocation de
   return Trial{name, false, nullptr, ExpectedFailure{ExpectedFailure::Mode::none, nullptr}, function, definition};
 }
 
+// The same for a case that splits its own work across shards (Trial::split_across_shards).
+constexpr Trial split_entry(const char* name, CaseFunction function, SourceLocation definition) {
+  Trial trial = entry(name, function, definition);
+  trial.split_across_shards = true;
+  return trial;
+}
+
 constexpr bool names_ascend(std::span<const Trial> trials) {
   for (std::size_t i = 1; i < trials.size(); ++i) {
     if (std::string_view(trials[i - 1].name) >= std::string_view(trials[i].name)) return false;
@@ -48,3 +55,8 @@ constexpr bool names_ascend(std::span<const Trial> trials) {
 // One registry entry: the case `name`, found in the kDefinitions in scope.
 #define VC_CASE(name) \
   ::suite::entry(#name, &::suite::case_function<&name>, ::suite::definition_of(kDefinitions, #name))
+
+// The entry of a case that is in every shard and splits its work by
+// suite::case_shard() (case_context.h).
+#define VC_SPLIT_CASE(name) \
+  ::suite::split_entry(#name, &::suite::case_function<&name>, ::suite::definition_of(kDefinitions, #name))

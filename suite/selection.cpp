@@ -25,8 +25,9 @@ bool selected(const Trial& trial, const HarnessOptions& options) {
 
 Selection select_trials(Registry registry, const HarnessOptions& options) {
   Selection selection;
+  std::size_t dealt = 0;  // the selected cases dealt round robin so far
   for (const Trial& trial : registry) {
-    if (selected(trial, options))
+    if (selected(trial, options) && (trial.split_across_shards || in_shard(dealt++, options.shard)))
       selection.trials.push_back(&trial);
     else
       ++selection.filtered_out;

@@ -1,6 +1,8 @@
 #pragma once
 // Which trials a run covers: the name filters (union), --skip, --exact and
-// the ignored-case choice, applied in registry order.
+// the ignored-case choice, applied in registry order, and of those the
+// shard's share (shard.h). Cases of other shards count as filtered out, so
+// the shards' summaries add up to one run's.
 
 #include <cstddef>
 #include <vector>

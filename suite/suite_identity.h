@@ -2,6 +2,7 @@
 // What the harness knows of the suite that calls it; nothing else of the
 // product reaches it. Each suite's entry gives its own.
 
+#include <span>
 #include <string_view>
 
 namespace suite {
@@ -22,12 +23,21 @@ struct ReplayVariables {
   std::string_view wrapper;     // words put before the program, inside the run's exact environment
 };
 
+// A variable the suite reads, as --help names it.
+struct VariableNote {
+  std::string_view name;
+  std::string_view meaning;  // one line: what it sets, and its default
+};
+
 struct SuiteIdentity {
   std::string_view name;         // the program's name when argv[0] is missing (help, JUnit report)
-  std::string_view description;  // the first line of --help
+  std::string_view description;  // what --help says first
   std::string_view home_prefix;  // names the replay material's staging directory, <prefix>-replay-XXXXXX
   OwnerFiles owner_files;        // none: the pattern is empty
   ReplayVariables replay_variables;
+  // The variables the suite's own code reads, for --help; the harness adds
+  // those it reads itself (the shards, TMPDIR) and the replay's.
+  std::span<const VariableNote> variables{};
 };
 
 }  // namespace suite

@@ -32,6 +32,9 @@ struct Trial {
   ExpectedFailure expected_failure;
   CaseFunction function;
   SourceLocation definition{};
+  // A case that splits its own work across the shards of a sharded run: it
+  // is in every shard and takes its share by case_shard() (case_context.h).
+  bool split_across_shards = false;
 };
 
 using Registry = std::span<const Trial>;

@@ -1,0 +1,31 @@
+#include "suite/case_report.h"
+
+#include "suite/kept_text.h"
+
+namespace suite {
+
+namespace {
+
+// Tool-run records, unless --nocapture printed them as they happened.
+bool shows_records(const CaseReport& report) {
+  return !report.capture.passthrough && !report.capture.tool_runs.empty();
+}
+
+}  // namespace
+
+std::string case_block_text(const CaseReport& report) {
+  std::string text = report.capture.output;
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  if (shows_records(report))
+    for (const std::string& record : report.capture.tool_runs) text += record;
+  if (!report.message.empty()) text += report.message + '\n';
+  text += kept_text(report.capture);
+  return text;
+}
+
+bool has_block_content(const CaseReport& report) {
+  return !report.capture.output.empty() || !report.message.empty() || !report.capture.kept_homes.empty() ||
+         shows_records(report);
+}
+
+}  // namespace suite
