@@ -1,6 +1,7 @@
 #include "suite/harness_options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <ostream>
 #include <thread>
 
@@ -22,7 +23,16 @@ struct RawOptions {
   std::string color = "auto";
   std::string format = "pretty";
   std::optional<std::string> shard;
+  std::optional<std::string> seed;  // CLI11 would take "-1" for 2^64-1
 };
+
+std::optional<std::uint64_t> seed_of(const std::string& text) {
+  std::uint64_t seed = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, seed);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return seed;
+}
 
 void add_selection(CLI::App& app, HarnessOptions& o, RawOptions& raw) {
   app.add_option("FILTER", o.filters, "Run only cases whose name contains a FILTER (several: any of them)");
@@ -39,7 +49,7 @@ void add_selection(CLI::App& app, HarnessOptions& o, RawOptions& raw) {
       ->type_name("INDEX/TOTAL");
 }
 
-void add_order(CLI::App& app, HarnessOptions& o) {
+void add_order(CLI::App& app, HarnessOptions& o, RawOptions& raw) {
   app.add_option("--test-threads", o.test_threads,
                  "Worker threads, 1 to 4096 (default: the machine's hardware concurrency); "
                  "1 runs the cases strictly in registry order (with --shuffle, the shuffled order)")
@@ -47,7 +57,7 @@ void add_order(CLI::App& app, HarnessOptions& o) {
       ->check(CLI::Range(1u, 4096u).description(""));
   app.add_flag("--shuffle,--gtest_shuffle", o.shuffle,
                "Run the cases in a random order; the seed is printed (\"shuffle seed: N\") and --shuffle-seed replays it");
-  app.add_option("--shuffle-seed,--gtest_random_seed", o.shuffle_seed,
+  app.add_option("--shuffle-seed,--gtest_random_seed", raw.seed,
                  "Shuffle with this seed (0 to 2^64-1), implies --shuffle")
       ->type_name("N");
   app.add_option("--repeat", o.repeat, "Run the selection N times over (1 to 1000000000, default 1)")
@@ -90,7 +100,7 @@ std::variant<HarnessOptions, int> parse_options(int argc, char** argv, const std
   app.footer(help_footer(suite));
   RawOptions raw;
   add_selection(app, options, raw);
-  add_order(app, options);
+  add_order(app, options, raw);
   add_report(app, options, raw);
   try {
     app.parse(argc, argv);
@@ -104,7 +114,11 @@ std::variant<HarnessOptions, int> parse_options(int argc, char** argv, const std
   if (raw.only) options.ignored = IgnoredChoice::only;
   if (raw.include) options.ignored = IgnoredChoice::include;
   if (raw.format == "json") options.format = OutputFormat::json;
-  if (options.shuffle_seed) options.shuffle = true;
+  if (raw.seed) {
+    options.shuffle_seed = seed_of(*raw.seed);
+    if (!options.shuffle_seed) return bad(err, "--shuffle-seed: not a whole number from 0 to 2^64-1: " + *raw.seed);
+    options.shuffle = true;
+  }
   if (options.until_failure && app.count("--repeat") == 0) options.repeat = 0;
   const ShardOrError shard = raw.shard ? parse_shard(*raw.shard) : shard_from_environment();
   if (const std::string* error = std::get_if<std::string>(&shard)) return bad(err, *error);

@@ -27,35 +27,17 @@
 #include "toolkit/environment.h"
 #include "toolkit/failure.h"
 #include "toolkit/interrupt.h"
+#include "tests/suite/harness_run.h"
 
 namespace {
 
 using suite::ExpectedFailure;
 using suite::Trial;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome run(suite::Registry registry, std::vector<std::string> args) {
-  args.insert(args.begin(), "harness_test");
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::ostringstream out, err;
-  const suite::SuiteIdentity identity{"harness_test", "Runs the harness's own test cases.", "harness_test", {}, {"HARNESS_TEST_TIMEOUT", "HARNESS_TEST_WRAPPER"}};
-  int status = suite::run_harness(static_cast<int>(args.size()), argv.data(), identity, registry, out, err);
-  return {status, out.str(), err.str()};
-}
-
-constexpr Trial trial(const char* name, suite::CaseFunction function, ExpectedFailure expected = {},
-                      bool ignored = false, const char* reason = nullptr) {
-  return {name, ignored, reason, expected, function};
-}
-
-bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+using harness_test::contains;
+using harness_test::Outcome;
+using harness_test::run;
+using harness_test::trial;
 
 // What the cases of one registry did; reset by each test.
 struct Log {
@@ -302,11 +284,15 @@ TEST(Harness, BadCommandLinesExitTwoWithAMessage) {
   }
 }
 
-TEST(Harness, HelpExitsZero) {
+TEST(Harness, HelpExitsZeroAndNamesTheExitStatusesAndTheVariables) {
   Outcome r = run(kMixed, {"--help"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(contains(r.out, "--test-threads")) << r.out;
-  EXPECT_TRUE(contains(r.out, "--report-tool-time"));
+  EXPECT_TRUE(r.out.starts_with("Runs the harness's own test cases.\n")) << r.out;
+  for (const char* piece : {"--test-threads", "--report-tool-time", "--shuffle", "--shard INDEX/TOTAL",
+                            "Exit status:\n  0 ", "\n  101 ", "\n  2 ", "\n  128+N ", "Environment:\n",
+                            "\n  GTEST_TOTAL_SHARDS ", "\n  TEST_SHARD_INDEX ", "\n  TEST_SHARD_STATUS_FILE ",
+                            "\n  TMPDIR ", "\n  HARNESS_TEST_WRAPPER ", "\n  HARNESS_TEST_TIMEOUT "})
+    EXPECT_TRUE(contains(r.out, piece)) << piece << "\n" << r.out;
 }
 
 void uses_the_tool_twice() {

@@ -30,6 +30,9 @@ runner::ToolCommand suite_command(std::string_view suite, const std::vector<std:
   runner::ToolCommand command(std::filesystem::path(VC_TEST_BIN_DIR) / suite);
   for (const std::string& argument : arguments) command.arg(argument);
   for (const auto& [name, value] : variables) command.env(name, std::string_view(value));
+  // A test run as one shard of a sharded run shards no suite it starts.
+  for (const char* name : kShardVariables)
+    if (!variables.contains(name)) command.env_remove(name);
   return command;
 }
 

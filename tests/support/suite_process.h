@@ -15,6 +15,11 @@
 
 namespace test_support {
 
+// The variables by which a run is sharded: a suite started here gets them
+// only when the test names them.
+inline constexpr const char* kShardVariables[] = {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "TEST_TOTAL_SHARDS",
+                                                  "TEST_SHARD_INDEX", "TEST_SHARD_STATUS_FILE"};
+
 struct SuiteResult {
   int wait_status = 0;
   std::string output;            // standard output and error together
