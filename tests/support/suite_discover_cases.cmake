@@ -6,7 +6,8 @@
 # CTEST_FILE, and SUITE_LABEL (optional: a CTest label for every test written).
 
 execute_process(
-  COMMAND "${SUITE_EXECUTABLE}" --list
+  # Every case, whatever sharding variables the build runs with.
+  COMMAND "${SUITE_EXECUTABLE}" --list --shard 0/1
   WORKING_DIRECTORY "${WORKING_DIR}"
   OUTPUT_VARIABLE listing
   ERROR_VARIABLE listing_error
