@@ -13,7 +13,7 @@ constexpr std::string_view kExitStatuses =
     "Exit status:\n"
     "  0       every selected case passed (also when none was selected)\n"
     "  101     a case failed, or the JUnit report could not be written\n"
-    "  2       a bad command line or sharding variable\n"
+    "  2       a bad command line or sharding variable, or a shard status file that cannot be touched\n"
     "  128+N   ended by signal N: 130 SIGINT (Ctrl-C), 143 SIGTERM, 129 SIGHUP, and SIGQUIT,\n"
     "          SIGUSR1, SIGUSR2 and SIGALRM; 141 when the output was closed (SIGPIPE)\n";
 

@@ -11,6 +11,7 @@
 // TEST_SHARD_STATUS_FILE, when set, is touched (made, or its time set), as
 // Bazel asks of a test that knows its shards.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
