@@ -161,7 +161,12 @@ int run_rounds(const Selection& selection, const HarnessOptions& options, const 
       kept.push_back({std::move(reports), summary.seconds, start.round});
     }
     const bool stop = (!round_ok && (options.fail_fast || options.until_failure)) || round == options.repeat || idle;
-    if (stop || toolkit::interrupt_signal() != 0) break;
+    if (stop) break;
+    // A signal between two rounds ends the run as one during a round does.
+    if (const int signal_number = toolkit::interrupt_signal(); signal_number != 0) {
+      reporter.error("\n" + toolkit::interrupt_text(signal_number) + "\n");
+      return 128 + signal_number;
+    }
   }
   if (options.junit) {
     try {

@@ -1,5 +1,6 @@
 // --repeat, --until-failure and --fail-fast: the rounds and cases each runs,
 // and where each stops.
+#include <signal.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +14,7 @@
 #include "suite/home_dir.h"
 #include "tests/suite/harness_run.h"
 #include "toolkit/failure.h"
+#include "toolkit/interrupt.h"
 
 namespace {
 
@@ -36,6 +38,15 @@ void fails_b() {
 void flaky() {
   case_log.add("flaky");
   if (++calls == failing_call) toolkit::fail("flaky broke on call " + std::to_string(failing_call));
+}
+
+// Interrupted on its second call, as by a Ctrl-C in the second round.
+void interrupted_second_time() {
+  case_log.add("interruptible");
+  if (++calls == 2) {
+    ::raise(SIGINT);
+    toolkit::fail_if_interrupted();
+  }
 }
 
 constexpr suite::Trial kFailsSecond[] = {trial("a", passes_a), trial("b", fails_b), trial("c", passes_c),
@@ -86,6 +97,17 @@ TEST(Repeat, RunsItsRoundsAndStopsWhereItShould) {
       EXPECT_TRUE(contains(r.out, "\nrunning 2 tests\n")) << what << r.out;
     }
   }
+}
+
+TEST(Repeat, AnInterruptEndsTheRoundsWith130) {
+  calls = 0;
+  case_log.take();
+  const suite::Trial registry[] = {trial("interruptible", interrupted_second_time)};
+  const Outcome r = run(registry, {"--until-failure"});
+  EXPECT_EQ(r.status, 130);
+  EXPECT_EQ(r.err, "\ninterrupted by SIGINT\n");
+  EXPECT_EQ(case_log.take().size(), 2u);
+  EXPECT_EQ(count_of(r.out, "\ntest result: "), 1u) << r.out;
 }
 
 TEST(Repeat, UntilFailureWithNothingToRunEndsAfterOneRound) {
