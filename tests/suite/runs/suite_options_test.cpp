@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "robustness/entry/registry.h"
+#include "robustness/run/soak.h"
 #include "runner/tool_command.h"
 #include "scenarios/registry.h"
 #include "suite/home_dir.h"
@@ -89,6 +90,9 @@ TEST(SuiteOptions, EachSuitesHelpNamesTheExitStatusesAndEveryVariableItReads) {
     EXPECT_TRUE(contains(robustness.out, own)) << own;
     EXPECT_FALSE(contains(sixteen.out, own)) << own;
   }
+  // The defaults it names are the ones the cases use.
+  EXPECT_TRUE(contains(robustness.out, "(default " + std::to_string(robustness::kDefaultSeed) + ")")) << robustness.out;
+  EXPECT_TRUE(contains(robustness.out, ", default " + std::to_string(robustness::kDefaultExplore) + ")")) << robustness.out;
   EXPECT_TRUE(sixteen.out.starts_with("Runs the sixteen version_changelog scenarios")) << sixteen.out;
   EXPECT_TRUE(robustness.out.starts_with("Runs the version_changelog robustness cases")) << robustness.out;
 }
