@@ -83,7 +83,7 @@ TEST(Shard, FourShardsListEverySelectedCaseExactlyOnceRoundRobin) {
 }
 
 TEST(Shard, AShardRunsItsCasesAndCountsTheRestAsFilteredOut) {
-  const Outcome r = run(kSeven, {"--shard", "2/4"});
+  const Outcome r = run(kSeven, {"--shard", "2/4", "--test-threads", "1"});
   EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(contains(r.out, "\nrunning 2 tests\ntest c2 ... ok\ntest c6_ignored ... ignored, not here\n")) << r.out;
   EXPECT_TRUE(contains(r.out, "test result: ok. 1 passed; 0 failed; 1 ignored; 0 measured; 5 filtered out;")) << r.out;
