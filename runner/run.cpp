@@ -9,7 +9,6 @@
 #include "runner/cancel_signal.h"
 #include "runner/child_process.h"
 #include "runner/payload_writer.h"
-#include "runner/run_observer.h"
 #include "runner/run_record.h"
 #include "runner/run_recorder.h"
 #include "runner/stream_reader.h"
@@ -28,18 +27,13 @@ double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void note_run_time(double seconds) {
-  if (RunObserver* observer = run_observer()) observer->run_time(seconds);
-}
-
 // Ends the tool and what it left, lets the readers see end of stream for a
 // moment, then cuts them off; the run has failed either way. The message
 // tells a tool that ran too long from a tool that exited in time but left a
 // process that held its output open.
 [[noreturn]] void time_out(ChildProcess& child, bool tool_exited, StreamReader& out, StreamReader& err,
                            CancelSignal& cancel, RunRecorder& recorder, std::string_view failure_message,
-                           std::chrono::milliseconds limit,
-                           Clock::time_point start) {
+                           std::chrono::milliseconds limit) {
   ToolOutput ended;
   ended.wait_status = child.end(failure_message);
   const Clock::time_point grace_end = Clock::now() + kReaderGrace;
@@ -50,7 +44,6 @@ void note_run_time(double seconds) {
   const CapturedStream err_stream = err.take();
   tool_exited ? recorder.held_open(ended.wait_status, out_stream, err_stream)
               : recorder.timed_out(out_stream, err_stream);
-  note_run_time(seconds_since(start));
   if (tool_exited) {
     toolkit::fail(std::string(failure_message) + ": the tool exited (" + ended.status_text() + "), " +
                 held_open_words(limit));
@@ -61,12 +54,11 @@ void note_run_time(double seconds) {
 // The suite was interrupted: the tool and what it left go at once, and the
 // run fails, so the scenario unwinds and removes its home.
 [[noreturn]] void interrupted(ChildProcess& child, CancelSignal& cancel, RunRecorder& recorder,
-                              std::string_view failure_message, Clock::time_point start) {
+                              std::string_view failure_message) {
   child.end(failure_message);
   cancel.fire();
   const std::string reason = toolkit::interrupt_text(toolkit::interrupt_signal());
   recorder.interrupted(reason);
-  note_run_time(seconds_since(start));
   toolkit::fail(std::string(failure_message) + ": " + reason);
 }
 
@@ -99,9 +91,9 @@ ToolOutput run(const ToolCommand& command, std::string_view failure_message, std
 
   const bool exited = child.exited_by(deadline, failure_message);
   const bool output_ended = exited && out.wait_until(deadline) && err.wait_until(deadline);
-  if (toolkit::interrupt_signal() != 0) interrupted(child, cancel, recorder, failure_message, start);
+  if (toolkit::interrupt_signal() != 0) interrupted(child, cancel, recorder, failure_message);
   if (!output_ended) {
-    time_out(child, exited, out, err, cancel, recorder, failure_message, time_limit, start);
+    time_out(child, exited, out, err, cancel, recorder, failure_message, time_limit);
   }
   ToolOutput output;
   // Output has ended; whatever the tool left running goes now.
@@ -114,7 +106,6 @@ ToolOutput run(const ToolCommand& command, std::string_view failure_message, std
   output.stderr_bytes = std::move(err_stream.kept);
   output.stderr_total_bytes = err_stream.total;
   output.seconds = seconds_since(start);
-  note_run_time(output.seconds);
   recorder.exited(output);
   return output;
 }

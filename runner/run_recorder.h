@@ -1,16 +1,13 @@
 #pragma once
 // Keeps the record of one tool run from its start to its end and hands it to
-// the running case (runner/run_observer.h): made just before the process starts,
+// the observer (run_observer.h): made just before the process starts,
 // finished by exited(), timed_out(), held_open() or interrupted(). A run that
 // leaves by a failure before any of them (the tool could not be started or
 // waited for) is recorded as not completed when the recorder goes, so a
 // failed case shows every run it made.
 
 #include <chrono>
-#include <cstddef>
-#include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "runner/run_record.h"
 #include "runner/stream_capture.h"
@@ -35,15 +32,10 @@ class RunRecorder {
   void held_open(int wait_status, const CapturedStream& out, const CapturedStream& err);
 
  private:
-  struct Stream {
-    std::string_view kept;
-    std::uint64_t total = 0;
-  };
-  void finish(std::string status, Stream out, Stream err, double seconds);
+  struct Kept;
+  void finish(std::string status, const Kept& out, const Kept& err, double seconds);
 
   std::chrono::steady_clock::time_point start_;
-  std::chrono::milliseconds time_limit_;
-  std::size_t number_;
   RunRecord record_;
   bool finished_ = false;
 };

@@ -8,7 +8,7 @@ namespace {
 
 // Tool-run records, unless --nocapture printed them as they happened.
 bool shows_records(const CaseReport& report) {
-  return !report.capture.passthrough && !report.capture.tool_runs.empty();
+  return !report.passed_through && !report.capture.tool_runs.empty();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ struct CaseReport {
   CaseStatus status = CaseStatus::ignored;
   std::string message;  // the failure's message; empty otherwise
   CaseCapture capture;
+  bool passed_through = false;  // --nocapture showed its output and records as they came
   double seconds = 0;
 };
 

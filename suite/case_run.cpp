@@ -1,6 +1,7 @@
 #include "suite/case_run.h"
 
 #include <optional>
+#include <utility>
 
 #include "suite/exception_text.h"
 #include "toolkit/quote.h"
@@ -10,8 +11,8 @@ namespace suite {
 namespace {
 
 // The case's failure message, or nothing when it returned.
-std::optional<std::string> call(const Trial& trial, CaseCapture& capture) {
-  CaseScope scope(capture);
+std::optional<std::string> call(const Trial& trial, CaseCapture& capture, CaseSettings settings) {
+  CaseScope scope(capture, std::move(settings));
   try {
     trial.function();
     return std::nullopt;
@@ -32,8 +33,8 @@ CaseOutcome judge(const ExpectedFailure& expected, std::optional<std::string> fa
 
 }  // namespace
 
-CaseOutcome run_case(const Trial& trial, CaseCapture& capture) {
-  return judge(trial.expected_failure, call(trial, capture));
+CaseOutcome run_case(const Trial& trial, CaseCapture& capture, CaseSettings settings) {
+  return judge(trial.expected_failure, call(trial, capture, std::move(settings)));
 }
 
 }  // namespace suite

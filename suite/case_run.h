@@ -15,6 +15,7 @@ struct CaseOutcome {
   std::string message;  // empty for a pass
 };
 
-CaseOutcome run_case(const Trial& trial, CaseCapture& capture);
+// What was not kept for replay goes before it returns.
+CaseOutcome run_case(const Trial& trial, CaseCapture& capture, CaseSettings settings = {});
 
 }  // namespace suite

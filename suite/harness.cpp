@@ -51,14 +51,11 @@ CaseReport run_one(const Trial& trial, const HarnessOptions& options, const Suit
   CaseReport report;
   report.trial = &trial;
   if (!runs(trial, options)) return report;  // reported as ignored
-  report.capture.keep_failed = options.keep_failed;
-  report.capture.shard = options.shard;
-  report.capture.suite_environment = environment;
-  if (options.keep_failed) report.capture.replay = std::make_shared<ReplayLog>(trial.name, suite);
-  if (options.nocapture) report.capture.passthrough = [&reporter](std::string_view text) { reporter.case_output(text); };
+  CaseSettings settings{{}, options.keep_failed, options.shard, environment, &suite, trial.name};
+  if (options.nocapture) settings.passthrough = [&reporter](std::string_view text) { reporter.case_output(text); };
   const auto start = Clock::now();
-  CaseOutcome outcome = run_case(trial, report.capture);
-  report.capture.replay.reset();  // what was not kept goes now
+  CaseOutcome outcome = run_case(trial, report.capture, std::move(settings));
+  report.passed_through = options.nocapture;
   report.seconds = seconds_since(start);
   report.status = outcome.passed ? CaseStatus::passed : CaseStatus::failed;
   report.message = std::move(outcome.message);

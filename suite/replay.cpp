@@ -87,22 +87,22 @@ void ReplayLog::before_run(std::size_t number) {
   }
 }
 
-void ReplayLog::after_run(const ReplayRun& replay) {
-  const auto run = std::find_if(runs_.begin(), runs_.end(), [&](const Run& r) { return r.number == replay.number; });
+void ReplayLog::after_run(const runner::RunRecord& record, std::size_t number) {
+  const auto run = std::find_if(runs_.begin(), runs_.end(), [&](const Run& r) { return r.number == number; });
   if (run == runs_.end()) return;
   try {
-    write_file_atomically(run->directory / "payload", replay.payload);
-    write_file_atomically(run->directory / "stdout", replay.stdout_bytes);
-    write_file_atomically(run->directory / "stderr", replay.stderr_bytes);
+    write_file_atomically(run->directory / "payload", record.payload.value_or(""));
+    write_file_atomically(run->directory / "stdout", record.out.bytes);
+    write_file_atomically(run->directory / "stderr", record.err.bytes);
     const fs::path script = run->directory / "replay.sh";
-    write_file_atomically(script, replay_script(replay, run->home, case_name_, static_cast<long>(::getpid()), suite_));
+    write_file_atomically(script, replay_script(record, number, run->home, case_name_, static_cast<long>(::getpid()), suite_));
     // It holds the whole environment of the run: for the owner only, like the home.
     fs::permissions(script, fs::perms::owner_all);
     run->complete = true;
   } catch (const toolkit::Failure& failure) {
-    note("run " + std::to_string(replay.number) + " is not replayable: " + failure.text());
+    note("run " + std::to_string(number) + " is not replayable: " + failure.text());
   } catch (const fs::filesystem_error& error) {
-    note("run " + std::to_string(replay.number) + " is not replayable: " + error.what());
+    note("run " + std::to_string(number) + " is not replayable: " + error.what());
   }
 }
 

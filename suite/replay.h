@@ -18,11 +18,9 @@
 #include <vector>
 
 #include "suite/suite_identity.h"
-#include "runner/run_observer.h"
+#include "runner/run_record.h"
 
 namespace suite {
-
-using runner::ReplayRun;
 
 class ReplayLog {
  public:
@@ -39,8 +37,8 @@ class ReplayLog {
 
   // Copies the current home aside, just before run `number` starts.
   void before_run(std::size_t number);
-  // Writes the run's files and its script beside that copy.
-  void after_run(const ReplayRun& run);
+  // Writes the files of run `number` and its script beside that copy.
+  void after_run(const runner::RunRecord& record, std::size_t number);
 
   struct Kept {
     std::filesystem::path home;                  // where the kept home is now

@@ -1,5 +1,8 @@
 #include "suite/replay_script.h"
 
+#include <system_error>
+#include <vector>
+
 namespace suite {
 
 namespace {
@@ -74,9 +77,9 @@ visit($root);
 print "$changed\n";
 )PERL";
 
-std::string header(const ReplayRun& run, std::string_view case_name, const ReplayVariables& variables) {
+std::string header(std::size_t number, std::string_view case_name, const ReplayVariables& variables) {
   std::string text = "#!/bin/sh\n";
-  text += "# Replays tool run " + std::to_string(run.number) + " of the case " + std::string(case_name) + ":\n";
+  text += "# Replays tool run " + std::to_string(number) + " of the case " + std::string(case_name) + ":\n";
   text += R"SH(# the same argument vector, environment, working directory and standard
 # input, against a fresh copy of the home as it was just before the run
 # (home/ beside this script), made at the path the run's environment names.
@@ -121,6 +124,17 @@ cp -a -- "$here/home" "$home"
 stat -c %d:%i:%.9W -- "$home" > "$made"
 )SH";
 
+// The script runs the program from the run's working directory; a relative
+// program was found from the suite's, as the spawn found it.
+std::vector<std::string> replayed_argv(std::vector<std::string> argv) {
+  if (!argv.empty() && std::filesystem::path(argv.front()).is_relative()) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(argv.front(), ec);
+    if (!ec) argv.front() = absolute.native();
+  }
+  return argv;
+}
+
 }  // namespace
 
 std::string shell_word(std::string_view text) {
@@ -135,11 +149,11 @@ std::string shell_word(std::string_view text) {
   return word;
 }
 
-std::string replay_script(const ReplayRun& run, const std::filesystem::path& home, std::string_view case_name,
-                          long suite_pid, const SuiteIdentity& suite) {
+std::string replay_script(const runner::RunRecord& run, std::size_t number, const std::filesystem::path& home,
+                          std::string_view case_name, long suite_pid, const SuiteIdentity& suite) {
   const OwnerFiles& owner_files = suite.owner_files;
   const ReplayVariables& variables = suite.replay_variables;
-  std::string text = header(run, case_name, variables);
+  std::string text = header(number, case_name, variables);
   text += "home=" + shell_word(home.native()) + "\n";
   text += kRestoreHome;
   const std::string owner = std::to_string(suite_pid);
@@ -157,11 +171,11 @@ std::string replay_script(const ReplayRun& run, const std::filesystem::path& hom
   text += "cd -- " + shell_word(run.working_directory.native()) + "\n";
   text += "runner=" + shell_word(kRunner) + "\n";
   text += "set -f +e\n";
-  text += "cat -- \"$here/payload\" | perl -e \"$runner\" -- \"${" + std::string(variables.time_limit) + ":-" + run.time_limit + "}\" " +
+  text += "cat -- \"$here/payload\" | perl -e \"$runner\" -- \"${" + std::string(variables.time_limit) + ":-" + runner::seconds_text(run.time_limit) + "}\" " +
           shell_word(run.status) + " \\\n  env -i --";
   for (const std::string& entry : run.environment) text += " \\\n  " + shell_word(entry);
   text += " \\\n  ${" + std::string(variables.wrapper) + "-}";
-  for (const std::string& argument : run.argv) text += " \\\n  " + shell_word(argument);
+  for (const std::string& argument : replayed_argv(run.argv)) text += " \\\n  " + shell_word(argument);
   text += "\nstatus=$?\n";
   text += "echo \"replay: the home is left at $home\" >&2\n";
   text += "exit $status\n";

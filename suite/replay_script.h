@@ -18,19 +18,21 @@
 // environment (`strace -f -o trace`, `gdb -batch -ex run -ex bt --args`), and
 // the time limit in seconds instead of the recorded one.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-#include "suite/replay.h"
+#include "runner/run_record.h"
 #include "suite/suite_identity.h"
 
 namespace suite {
 
-// `suite_pid`: the suite's process, which the home's `suite.owner_files` name
-// as their owner (the fixtures write it).
-std::string replay_script(const ReplayRun& run, const std::filesystem::path& home, std::string_view case_name,
-                          long suite_pid, const SuiteIdentity& suite);
+// The script of run `number` of its case. `suite_pid`: the suite's process,
+// which the home's `suite.owner_files` name as their owner (the fixtures
+// write it).
+std::string replay_script(const runner::RunRecord& run, std::size_t number, const std::filesystem::path& home,
+                          std::string_view case_name, long suite_pid, const SuiteIdentity& suite);
 
 // `text` as one word of a POSIX shell: in single quotes, each ' as '\''.
 std::string shell_word(std::string_view text);

@@ -1,38 +1,32 @@
 #include "suite/run_log.h"
 
 #include "suite/case_capture.h"
+#include "suite/run_record_text.h"
 #include "toolkit/environment.h"
 
 namespace suite {
 
-std::vector<std::string> CaseRunLog::shown_environment() const {
-  if (capture_.suite_environment) return *capture_.suite_environment;
-  return toolkit::current_environment();
+void CaseRunLog::run_starting() {
+  ++runs_;
+  if (replay_ != nullptr && !unrecorded_) replay_->before_run(runs_);
 }
 
-std::size_t CaseRunLog::run_starting() {
-  const std::size_t number = ++capture_.tool_run_count;
-  if (capture_.replay && !capture_.unrecorded_runs) capture_.replay->before_run(number);
-  return number;
+void CaseRunLog::run_ended(const runner::RunRecord& record) {
+  capture_.tool_seconds += record.seconds;
+  if (unrecorded_) return;  // nobody wants it
+  std::string text = run_record_text(
+      record, runs_, settings_.suite_environment ? *settings_.suite_environment : toolkit::current_environment());
+  if (settings_.passthrough) settings_.passthrough(text);
+  if (replay_ != nullptr) replay_->after_run(record, runs_);
+  capture_.tool_runs.push_back(std::move(text));
 }
-
-bool CaseRunLog::replay_wanted() const { return capture_.replay != nullptr && !capture_.unrecorded_runs; }
-
-void CaseRunLog::run_ended(std::string record, const ReplayRun* replay) {
-  if (capture_.unrecorded_runs) return;  // nobody wants it
-  if (capture_.passthrough) capture_.passthrough(record);
-  if (replay != nullptr && capture_.replay) capture_.replay->after_run(*replay);
-  capture_.tool_runs.push_back(std::move(record));
-}
-
-void CaseRunLog::run_time(double seconds) { capture_.tool_seconds += seconds; }
 
 void note_home_created(const std::filesystem::path& home) {
-  if (CaseCapture* capture = running_case(); capture != nullptr && capture->replay) capture->replay->home_created(home);
+  if (CaseScope* scope = running_case(); scope != nullptr && scope->replay() != nullptr) scope->replay()->home_created(home);
 }
 
 void note_home_released(const std::filesystem::path& home) {
-  if (CaseCapture* capture = running_case(); capture != nullptr && capture->replay) capture->replay->home_released(home);
+  if (CaseScope* scope = running_case(); scope != nullptr && scope->replay() != nullptr) scope->replay()->home_released(home);
 }
 
 }  // namespace suite

@@ -1,16 +1,13 @@
 #pragma once
-// What the tool runner tells the harness about the running case's tool runs,
-// and what it asks of it (runner/run_observer.h). Each run ends as a record
-// (its rendered text), which the harness shows after a failed case's
-// captured output, after a passing one's only with --show-output, and at
-// once under --nocapture. Under --keep-failed each run also leaves its
-// replay material (see replay.h). CaseScope installs a CaseRunLog for each
-// case; outside a case records and replay material are dropped.
+// What the tool runner tells the harness about the running case's tool runs
+// (runner/run_observer.h). Each run's record is rendered (run_record_text.h)
+// and kept, shown after a failed case's captured output, after a passing
+// one's only with --show-output, and at once under --nocapture. Under
+// --keep-failed each run also leaves its replay material (replay.h).
+// CaseScope installs a CaseRunLog for each case.
 
 #include <cstddef>
 #include <filesystem>
-#include <string>
-#include <vector>
 
 #include "suite/replay.h"
 #include "runner/run_observer.h"
@@ -18,21 +15,29 @@
 namespace suite {
 
 struct CaseCapture;
+struct CaseSettings;
 
 class CaseRunLog final : public runner::RunObserver {
  public:
-  explicit CaseRunLog(CaseCapture& capture) noexcept : capture_(capture) {}
+  // `replay` may be null: no replay material.
+  CaseRunLog(CaseCapture& capture, const CaseSettings& settings, ReplayLog* replay) noexcept
+      : capture_(capture), settings_(settings), replay_(replay) {}
 
   // Under --keep-failed the case's current home is copied aside first.
-  std::size_t run_starting() override;
-  bool replay_wanted() const override;
-  void run_ended(std::string record, const ReplayRun* replay) override;
-  // The suite's own environment, as it was when the harness started.
-  std::vector<std::string> shown_environment() const override;
-  void run_time(double seconds) override;
+  void run_starting() override;
+  void run_ended(const runner::RunRecord& record) override;
+
+  // While set, runs leave no record and no replay material; their time
+  // still counts (UnrecordedRuns, case_context.h).
+  bool unrecorded() const noexcept { return unrecorded_; }
+  void set_unrecorded(bool unrecorded) noexcept { unrecorded_ = unrecorded; }
 
  private:
   CaseCapture& capture_;
+  const CaseSettings& settings_;
+  ReplayLog* replay_;
+  std::size_t runs_ = 0;  // started so far, recorded or not
+  bool unrecorded_ = false;
 };
 
 // The case's home directories as they come and go (HomeDir calls these).

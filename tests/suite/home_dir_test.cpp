@@ -166,10 +166,11 @@ TEST(HomeDir, APathThatCannotBeRemovedIsNamedInOneLine) {
 // record learns where; a home released normally goes even then.
 TEST(HomeDir, KeepFailedKeepsOnlyHomesReleasedByAFailure) {
   suite::CaseCapture capture;
-  capture.keep_failed = true;
   fs::path failed, passed;
   {
-    suite::CaseScope scope(capture);
+    suite::CaseSettings settings;
+    settings.keep_failed = true;
+    suite::CaseScope scope(capture, settings);
     {
       suite::HomeDir home;
       passed = home.path();
