@@ -44,19 +44,17 @@ void add_selection(CLI::App& app, HarnessOptions& o, RawOptions& raw) {
   auto* only = app.add_flag("--ignored", raw.only, "Run only the ignored cases");
   app.add_flag("--include-ignored", raw.include, "Run the ignored cases too")->excludes(only);
   app.add_option("--shard", raw.shard,
-                 "Run shard INDEX (0 to TOTAL-1) of TOTAL: every TOTAL-th selected case in registry order, "
-                 "starting with the INDEX-th (the sharding variables, below, do the same)")
+                 "Run shard INDEX (0 to TOTAL-1) of TOTAL: the selected cases dealt round robin")
       ->type_name("INDEX/TOTAL");
 }
 
 void add_order(CLI::App& app, HarnessOptions& o, RawOptions& raw) {
   app.add_option("--test-threads", o.test_threads,
-                 "Worker threads, 1 to 4096 (default: the machine's hardware concurrency); "
-                 "1 runs the cases strictly in registry order (with --shuffle, the shuffled order)")
+                 "Worker threads, 1 to 4096 (default: the machine's cores); 1 keeps the order strictly")
       ->type_name("N")
       ->check(CLI::Range(1u, 4096u).description(""));
   app.add_flag("--shuffle,--gtest_shuffle", o.shuffle,
-               "Run the cases in a random order; the seed is printed (\"shuffle seed: N\") and --shuffle-seed replays it");
+               "Run the cases in a random order, printing its seed for --shuffle-seed");
   app.add_option("--shuffle-seed,--gtest_random_seed", raw.seed,
                  "Shuffle with this seed (0 to 2^64-1), implies --shuffle")
       ->type_name("N");
@@ -64,9 +62,9 @@ void add_order(CLI::App& app, HarnessOptions& o, RawOptions& raw) {
       ->type_name("N")
       ->check(CLI::Range(1u, 1000000000u).description(""));
   app.add_flag("--until-failure", o.until_failure,
-               "Repeat until a round has a failure, which is the last (with --repeat N at most N rounds)");
+               "Repeat until a round fails (with --repeat N, at most N rounds)");
   app.add_flag("--fail-fast", o.fail_fast,
-               "Start no case after the first failure (cases other threads already started still end)");
+               "Start no case after the first failure (those already started end)");
 }
 
 void add_report(CLI::App& app, HarnessOptions& o, RawOptions& raw) {

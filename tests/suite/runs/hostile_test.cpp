@@ -270,20 +270,25 @@ TEST(Interrupt, ASecondSignalStillEndsEveryToolAndRemovesTheHome) {
 }
 
 // `version_changelog | head -n 1`: the output closes after the first line
-// while the cases go on.
+// while the cases go on; in the JSON stream too, and in a run of rounds
+// that would otherwise never end.
 TEST(Interrupt, AClosedOutputEndsTheRunAsASignalDoes) {
-  HostileRun run("slow");
-  SuiteProcess suite({"--test-threads", "4"}, run.variables);
-  ASSERT_TRUE(suite.read_line(30s));
-  suite.close_output();
-  const std::optional<SuiteResult> result = suite.finish(60s);
-  ASSERT_TRUE(result) << "the suite did not end after its output closed";
-  ASSERT_TRUE(WIFEXITED(result->wait_status)) << "ended by signal " << WTERMSIG(result->wait_status);
-  EXPECT_EQ(WEXITSTATUS(result->wait_status), 128 + SIGPIPE);
-  const std::vector<pid_t> pids = test_support::read_pids(run.pid_file());
-  EXPECT_LT(pids.size(), 16u * 2);  // it did not go on to the end
-  for (const pid_t pid : pids) EXPECT_TRUE(test_support::process_ended(pid)) << pid;
-  EXPECT_TRUE(run.temp_dir_empty());
+  const std::vector<std::vector<std::string>> runs = {
+      {"--test-threads", "4"}, {"--test-threads", "4", "--format", "json"}, {"--until-failure", "--shuffle"}};
+  for (const std::vector<std::string>& arguments : runs) {
+    HostileRun run("slow");
+    SuiteProcess suite(arguments, run.variables);
+    ASSERT_TRUE(suite.read_line(30s));
+    suite.close_output();
+    const std::optional<SuiteResult> result = suite.finish(60s);
+    ASSERT_TRUE(result) << "the suite did not end after its output closed";
+    ASSERT_TRUE(WIFEXITED(result->wait_status)) << "ended by signal " << WTERMSIG(result->wait_status);
+    EXPECT_EQ(WEXITSTATUS(result->wait_status), 128 + SIGPIPE) << testing::PrintToString(arguments);
+    const std::vector<pid_t> pids = test_support::read_pids(run.pid_file());
+    EXPECT_LT(pids.size(), 16u * 2);  // it did not go on to the end
+    for (const pid_t pid : pids) EXPECT_TRUE(test_support::process_ended(pid)) << pid;
+    EXPECT_TRUE(run.temp_dir_empty());
+  }
 }
 
 // With 256 descriptors allowed: removal must neither recurse nor hold one
