@@ -3,8 +3,9 @@
 // line per row (details under a failed one), then `matrix: N passed, M
 // failed`; exits 1 when a row failed. `--markdown` prints the coverage table
 // of the sixteen instead, `--robustness-markdown` that of the robustness
-// suite, `--cases-markdown` the robustness suite's table of cases. Without options it runs everything from the build: the suites and
-// both vesks beside itself, the broken tools of the source tree.
+// suite, `--cases-markdown` the robustness suite's table of cases. Without
+// options it runs everything from the build: the suites and both vesks
+// beside itself, the broken tools of the source tree.
 
 #include <algorithm>
 #include <atomic>
