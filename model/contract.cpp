@@ -16,6 +16,7 @@ namespace {
 // install), or this version.
 struct SentinelReading {
   std::optional<std::string> version;
+  std::string unusable;  // with no version: the member's text, when it was one that is no version
 };
 
 bool garbage_char(char c) {
@@ -40,26 +41,27 @@ std::optional<std::string> resembled_version(std::string text) {
 // other text is none.
 std::vector<SentinelReading> version_readings(const std::string& text) {
   if (parse_version(text)) {
-    if (text.size() > kLongVersion) return {{text}, {std::nullopt}};
-    return {{text}};
+    if (text.size() > kLongVersion) return {{text, {}}, {std::nullopt, {}}};
+    return {{text, {}}};
   }
-  if (text.empty() || std::any_of(text.begin(), text.end(), garbage_char)) return {{std::nullopt}};
-  std::vector<SentinelReading> readings{{text}, {std::nullopt}};
-  if (const auto resembled = resembled_version(text)) readings.push_back({*resembled});
+  if (text.empty() || std::any_of(text.begin(), text.end(), garbage_char)) return {{std::nullopt, text}};
+  std::vector<SentinelReading> readings{{text, {}}, {std::nullopt, text}};
+  if (const auto resembled = resembled_version(text)) readings.push_back({*resembled, {}});
   return readings;
 }
 
 std::vector<SentinelReading> sentinel_readings(const std::optional<JsonText>& sentinel) {
-  if (!sentinel) return {{std::nullopt}};
+  // Only the top-level `version` counts; one nested deeper is another member's.
+  if (!sentinel) return {{std::nullopt, {}}};
   const std::optional<TopObject> object = read_strict(sentinel->bytes());
-  if (!object) return {{std::nullopt}};  // not JSON: a first install, whatever a lenient reader sees
+  if (!object) return {{std::nullopt, {}}};  // not JSON: a first install, whatever a lenient reader sees
   const auto versions = object->all("version");
-  if (versions.empty()) return {{std::nullopt}};
+  if (versions.empty()) return {{std::nullopt, {}}};
   std::vector<SentinelReading> readings;
-  if (versions.size() > 1) readings.push_back({std::nullopt});  // a reader may refuse a repeated member
+  if (versions.size() > 1) readings.push_back({std::nullopt, {}});  // a reader may refuse a repeated member
   for (const TopMember* member : versions) {
     if (member->kind != ValueKind::string) {
-      readings.push_back({std::nullopt});
+      readings.push_back({std::nullopt, {}});
       continue;
     }
     for (SentinelReading& r : version_readings(member->text)) readings.push_back(std::move(r));
@@ -111,6 +113,10 @@ std::vector<PayloadReading> payload_readings(const JsonText& payload) {
 
 // --- Perches ----------------------------------------------------------------
 
+// The members every host writes into a descriptor.
+constexpr const char* kHostMembers[] = {"vesk_id", "started", "pid", "parent_pid",
+                                        "mode", "session_id", "state", "project_history"};
+
 struct Candidate {
   std::string perch;
   bool sure = true;        // false: a tool may also pass it over
@@ -150,6 +156,11 @@ std::optional<Candidate> match(const Perch& perch, const std::string& session, c
   }
   const TopMember* id = object->only("vesk_id");
   if (id == nullptr || id->kind != ValueKind::string || id->text != perch.id) sure = false;
+  // A descriptor without a member every host writes, or with one repeated,
+  // is one a tool may distrust: which members it reads is its own affair.
+  for (const char* key : kHostMembers) {
+    if (object->only(key) == nullptr) sure = false;
+  }
   if (!perch.ready || perch.linked || !owner_alive(*object, "pid", alive) ||
       !owner_alive(*object, "parent_pid", alive)) {
     sure = false;
@@ -197,7 +208,8 @@ void add(std::vector<Outcome>& outcomes, Outcome outcome) {
                          o.delivery->steps == outcome.delivery->steps));
     return same_delivery && o.sentinel == outcome.sentinel && o.version == outcome.version && o.exit == outcome.exit &&
            o.semver_on_stderr == outcome.semver_on_stderr && o.compact == outcome.compact &&
-           o.quiet == outcome.quiet && o.marker_allowed == outcome.marker_allowed;
+           o.quiet == outcome.quiet && o.marker_allowed == outcome.marker_allowed &&
+           o.old_text_gone == outcome.old_text_gone;
   };
   if (std::none_of(outcomes.begin(), outcomes.end(), same)) outcomes.push_back(std::move(outcome));
 }
@@ -221,10 +233,13 @@ void hook_outcomes(std::vector<Outcome>& outcomes, const State& state, const Tur
   const bool sure = std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.sure; });
 
   if (!sentinel.version) {
-    // A first install: the sentinel records the tool's version, no block.
+    // A first install: the sentinel records the tool's version, no block,
+    // and keeps no text of the old version that is none.
     // With no perch for the run, or under stop_hook_active, the contract
     // also asks for the sentinel to stay as it was: either is kept.
-    add(outcomes, holds(own));
+    Outcome installed = holds(own);
+    installed.old_text_gone = sentinel.unusable;
+    add(outcomes, installed);
     if (!sure || payload.stop_active) add(outcomes, unchanged());
     return;
   }
@@ -249,9 +264,14 @@ void hook_outcomes(std::vector<Outcome>& outcomes, const State& state, const Tur
   if (!sure || doubtful_version) add(outcomes, unchanged());
   if (order >= 0 || doubtful_version) {
     // A downgrade, or a version that differs only in build metadata: the
-    // contract fixes only the upgrade; a tool may also keep quiet.
+    // contract fixes only the upgrade; a tool may also keep quiet. With no
+    // perch of the session, whatever the order, the sentinel stays.
     add(outcomes, unchanged());
-    add(outcomes, holds(own));
+    if (candidates.empty()) return;
+    // Rewritten without a block, a text that is no version is then gone.
+    Outcome rewritten = holds(own);
+    if (!recorded) rewritten.old_text_gone = *sentinel.version;
+    add(outcomes, rewritten);
   }
 }
 

@@ -47,6 +47,9 @@ struct Outcome {
   bool quiet = true;     // stdout must be white space only
   bool semver_on_stderr = false;
   bool marker_allowed = false;  // a .more-done may appear
+  // A version text the rewritten sentinel must no longer hold: the old,
+  // unusable one of a first install (the sixteen ask it of one such text).
+  std::string old_text_gone;
 };
 
 std::vector<Outcome> allowed(const State& state, const Turn& turn, const Liveness& alive);

@@ -87,7 +87,9 @@ std::string describe_home(const Home& home) {
     for (std::size_t i = 0; i < home.perches.size(); ++i) out += (i ? ", " : "") + perch_words(home.perches[i]);
   }
   out += "; " + changelog_words(home.changelog);
+  if (home.plugin_root_apart) out += " in a plug-in root of its own";
   for (const std::string& leftover : home.leftovers) out += "; leftover " + leftover;
+  if (home.user_home_apart) out += "; HOME a directory of its own";
   return out + "}";
 }
 

@@ -126,6 +126,19 @@ std::optional<JsonText> sentinel(Draw& d, const std::string& own) {
   return text;
 }
 
+// A sentinel's version beside another member's nested `version`, or a
+// version text that is none but looks like one.
+void odd_version(Draw& d, JsonText& text, const std::string& own) {
+  const auto at = std::find_if(text.members.begin(), text.members.end(), [](const auto& m) { return m.key == "version"; });
+  if (text.raw || at == text.members.end()) return;
+  if (d.chance(12)) {
+    const std::string nested = d.pick({own.c_str(), "9.9.9", "0.1.0"});
+    text.members.insert(at, member(d.pick({"meta", "previous", "history"}), "{\"version\":" + json_string(nested) + "}"));
+  } else if (d.chance(8)) {
+    at->value = json_string(d.pick({"v1.10.9", "1.10", "V1.10.5", "1.10.9.1", "01.10.9"}));
+  }
+}
+
 // --- Changelogs -------------------------------------------------------------
 
 std::string entries(const std::vector<std::string>& versions, const std::string& date = "2026-05-01") {
@@ -287,6 +300,7 @@ Example generate(std::uint64_t seed, const Owners& owners) {
   for (std::uint64_t i = 0; i < turns; ++i) {
     if (i > 0 && d.chance(15)) own = own_version(d);
     example.turns.push_back(turn(d, own));
+    example.turns.back().origin = i;
   }
   // Drawn apart, so that the examples above stay what they were.
   Draw apart(seed ^ 0x2545f4914f6cdd1dULL);
@@ -294,6 +308,10 @@ Example generate(std::uint64_t seed, const Owners& owners) {
   for (Perch& p : home.perches) p.linked = p.descriptor && apart.chance(6);
   Draw fresh(seed ^ 0x9e3779b97f4a7c15ULL);
   for (Turn& t : example.turns) t.fresh_home = t.no_home && fresh.chance(50);
+  Draw places(seed ^ 0x632be59bd9b4e019ULL);
+  home.plugin_root_apart = home.made && places.chance(40);
+  home.user_home_apart = home.made && places.chance(35);
+  if (home.sentinel) odd_version(places, *home.sentinel, example.turns.front().own_version);
   return example;
 }
 

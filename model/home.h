@@ -45,6 +45,11 @@ struct Home {
   std::optional<std::string> changelog; // CHANGELOG.md
   std::vector<Perch> perches;
   std::vector<std::string> leftovers;   // files a killed run left in the home
+  // Where the host keeps the other places: CLAUDE_PLUGIN_ROOT (and the
+  // changelog in it) a directory of its own, HOME and USERPROFILE another;
+  // otherwise both are the home, as in the sixteen.
+  bool plugin_root_apart = false;
+  bool user_home_apart = false;
 };
 
 enum class Command { hook_idle, version_remind, mistyped };
@@ -59,6 +64,7 @@ struct Turn {
   bool fresh_home = false;              // with no_home: HOME a fresh directory, the tool's default home not made yet
   std::string argument;                 // version-remind's version
   bool with_next = false;               // starts at the same moment as the next turn
+  std::size_t origin = 0;               // its place among the turns as generated, kept through shrinking
 };
 
 struct Example {

@@ -57,23 +57,34 @@ std::optional<Mismatch> run_fault(const Outcome& outcome, const RunSeen& run) {
   if (!exit_ok) {
     const char* wanted = outcome.exit == Exit::zero ? "exit 0" : outcome.exit == Exit::one ? "exit 1" : "a failure exit";
     return Mismatch{"exit", std::string("expected ") + wanted + ", got " + run.status + "; stderr: " +
-                                run.stderr_text.substr(0, 200)};
+                                run.stderr_text.substr(0, 200), run.status};
   }
   if (outcome.quiet && !run.quiet) {
-    return Mismatch{"stdout", "expected a quiet stdout, got: " + run.stdout_text.substr(0, 200)};
+    return Mismatch{"stdout", "expected a quiet stdout, got: " + run.stdout_text.substr(0, 200), "stdout"};
   }
   if (outcome.semver_on_stderr && lowered(run.stderr_text).find("semver") == std::string::npos) {
-    return Mismatch{"stderr", "expected \"semver\" on stderr, got: " + run.stderr_text.substr(0, 200)};
+    return Mismatch{"stderr", "expected \"semver\" on stderr, got: " + run.stderr_text.substr(0, 200), "stderr"};
   }
   return std::nullopt;
 }
 
-bool sentinel_holds(const std::optional<std::string>& bytes, const std::string& version, bool compact) {
+// Whether the text, as it stands or as a JSON string holds it, is still in
+// the rewritten sentinel beside its version.
+bool keeps_text(std::string bytes, const std::string& version, const std::string& text) {
+  if (text.empty()) return false;
+  const std::string value = json_string(version);
+  if (const std::size_t at = bytes.find(value); at != std::string::npos) bytes.erase(at, value.size());
+  const std::string escaped = json_string(text);
+  return bytes.find(text) != std::string::npos || bytes.find(escaped.substr(1, escaped.size() - 2)) != std::string::npos;
+}
+
+bool sentinel_holds(const std::optional<std::string>& bytes, const Outcome& writer) {
   if (!bytes) return false;
   const std::optional<TopObject> object = read_strict(*bytes);
   const TopMember* member = object ? object->only("version") : nullptr;
-  if (member == nullptr || member->kind != ValueKind::string || member->text != version) return false;
-  return !compact || bytes->find("\"version\":\"" + version + "\"") != std::string::npos;
+  if (member == nullptr || member->kind != ValueKind::string || member->text != writer.version) return false;
+  if (keeps_text(*bytes, writer.version, writer.old_text_gone)) return false;
+  return !writer.compact || bytes->find("\"version\":\"" + writer.version + "\"") != std::string::npos;
 }
 
 bool effect_fits(const Course& course, const std::optional<std::string>& sentinel_before, const EffectSeen& seen) {
@@ -83,12 +94,12 @@ bool effect_fits(const Course& course, const std::optional<std::string>& sentine
     if (o.sentinel == Outcome::Sentinel::holds) writer = &o;
   }
   if (writer == nullptr ? seen.sentinel != sentinel_before
-                        : !sentinel_holds(seen.sentinel, writer->version, writer->compact)) {
+                        : !sentinel_holds(seen.sentinel, *writer)) {
     return false;
   }
   // The rows: exactly the deliveries, in any pairing.
   std::vector<BlockRead> rows;
-  for (const auto& [perch, body] : seen.new_rows) rows.push_back(read_block(body));
+  for (const RowSeen& row : seen.new_rows) rows.push_back(read_block(row.body));
   std::vector<bool> used(rows.size(), false);
   std::size_t deliveries = 0;
   for (const Outcome& o : course.outcomes) {
@@ -97,7 +108,7 @@ bool effect_fits(const Course& course, const std::optional<std::string>& sentine
     bool found = false;
     for (std::size_t i = 0; i < rows.size() && !found; ++i) {
       const Delivery& d = *o.delivery;
-      if (!used[i] && seen.new_rows[i].first == d.perch && rows[i].old_version == d.old_version &&
+      if (!used[i] && seen.new_rows[i].perch == d.perch && rows[i].old_version == d.old_version &&
           rows[i].new_version == d.new_version && (!d.steps || rows[i].steps == *d.steps)) {
         used[i] = found = true;
       }
@@ -138,17 +149,19 @@ std::string describe(const Outcome& o) {
   } else {
     out += "no block";
   }
-  if (o.sentinel == Outcome::Sentinel::holds) return out + ", the sentinel holding " + cut(o.version);
-  return out + ", the sentinel unchanged";
+  if (o.sentinel != Outcome::Sentinel::holds) return out + ", the sentinel unchanged";
+  out += ", the sentinel holding " + cut(o.version);
+  if (!o.old_text_gone.empty()) out += " and no longer " + cut(o.old_text_gone);
+  return out;
 }
 
 std::string describe(const EffectSeen& seen, const std::optional<std::string>& sentinel_before) {
   std::string out;
   if (seen.new_rows.empty()) out = "no block";
-  for (const auto& [perch, body] : seen.new_rows) {
+  for (const RowSeen& row : seen.new_rows) {
     if (!out.empty()) out += " and ";
-    const BlockRead read = read_block(body);
-    out += "one block " + cut(read.old_version) + " → " + cut(read.new_version) + " in " + perch +
+    const BlockRead read = read_block(row.body);
+    out += "one block " + cut(read.old_version) + " → " + cut(read.new_version) + " in " + row.perch +
            " (step count " + std::to_string(read.steps) + ")";
   }
   if (seen.sentinel == sentinel_before) {
@@ -162,9 +175,17 @@ std::string describe(const EffectSeen& seen, const std::optional<std::string>& s
 
 std::optional<Mismatch> judge(const State& before, const std::vector<const Turn*>& group,
                               const std::vector<RunSeen>& runs, const EffectSeen& seen, const Liveness& alive) {
-  for (const auto& [perch, body] : seen.new_rows) {
-    const BlockRead read = read_block(body);
-    if (read.fault) return Mismatch{"block", "the block in " + perch + " holds " + *read.fault + ": " + cut(body)};
+  for (const RowSeen& row : seen.new_rows) {
+    if (!row.text) {
+      return Mismatch{"block",
+                      "the block in " + row.perch + " is not stored as TEXT in UTF-8, the one form a body is read in: " +
+                          cut(row.body),
+                      "not TEXT"};
+    }
+    const BlockRead read = read_block(row.body);
+    if (read.fault) {
+      return Mismatch{"block", "the block in " + row.perch + " holds " + *read.fault + ": " + cut(row.body), *read.fault};
+    }
   }
   const std::optional<std::string> sentinel_before =
       before.home.sentinel ? std::optional<std::string>(before.home.sentinel->bytes()) : std::nullopt;
@@ -188,7 +209,13 @@ std::optional<Mismatch> judge(const State& before, const std::vector<const Turn*
   std::string text = "expected ";
   for (std::size_t i = 0; i < expected.size() && i < 4; ++i) text += (i ? " or " : "") + expected[i];
   if (expected.size() > 4) text += " or " + std::to_string(expected.size() - 4) + " more";
-  return Mismatch{"effect", text + "; got " + describe(seen, sentinel_before)};
+  // A marker counts only beside a block, where it is a fault of its own;
+  // beside none it comes and goes with the psyche perches shrinking drops.
+  std::string way = std::to_string(seen.new_rows.size()) + " rows, ";
+  if (!seen.new_rows.empty()) way += std::to_string(seen.new_markers.size()) + " markers, ";
+  way += "the sentinel ";
+  way += seen.sentinel == sentinel_before ? "unchanged" : seen.sentinel ? "rewritten" : "gone";
+  return Mismatch{"effect", text + "; got " + describe(seen, sentinel_before), way};
 }
 
 std::vector<std::string> delivery_perches(const State& before, const std::vector<const Turn*>& group,
@@ -212,9 +239,9 @@ State observed_state(State before, const EffectSeen& seen) {
   } else {
     before.home.sentinel.reset();
   }
-  for (const auto& [perch, body] : seen.new_rows) {
-    const BlockRead read = read_block(body);
-    before.queued[perch].push_back({read.old_version, read.new_version});
+  for (const RowSeen& row : seen.new_rows) {
+    const BlockRead read = read_block(row.body);
+    before.queued[row.perch].push_back({read.old_version, read.new_version});
   }
   return before;
 }

@@ -20,15 +20,22 @@ struct RunSeen {
   std::string stderr_text;
 };
 
+struct RowSeen {
+  std::string perch;
+  std::string body;
+  bool text = true;  // stored as SQLite TEXT in UTF-8, the one form the contract reads a body in
+};
+
 struct EffectSeen {
-  std::optional<std::string> sentinel;                       // its bytes afterwards
-  std::vector<std::pair<std::string, std::string>> new_rows;  // perch, body of each version-change row added
+  std::optional<std::string> sentinel;  // its bytes afterwards
+  std::vector<RowSeen> new_rows;        // each version-change row added
   std::vector<std::string> new_markers;                      // perches where .more-done appeared
 };
 
 struct Mismatch {
   std::string what;  // a short tag that shrinking keeps: "block", "exit", "stdout", "stderr", "effect"
   std::string text;  // "expected one block in q, got one block in p"
+  std::string way;   // what was seen, without names a shrinker changes: "1 rows, 0 markers, the sentinel rewritten"
 };
 
 std::optional<Mismatch> judge(const State& before, const std::vector<const Turn*>& group,

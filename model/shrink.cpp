@@ -57,7 +57,25 @@ Perch renamed(const Perch& perch, const std::string& id) {
   return out;
 }
 
-void perch_simplifications(const Example& e, std::vector<Example>& out) {
+// The descriptor as a host writes it, with the perch's session and mode
+// and a live owner: what a failure that does not need the oddities of its
+// descriptor shrinks to.
+JsonText host_layout(const Perch& perch, const Owners& owners) {
+  const JsonText& d = *perch.descriptor;
+  const std::string* session = d.value_of("session_id");
+  const std::string* mode = d.value_of("mode");
+  const std::string mode_value = mode != nullptr && (*mode == "\"live\"" || *mode == "\"psyche\"") ? *mode : "\"listen\"";
+  const std::string state = mode_value == "\"listen\"" ? "\"listener\"" : mode_value;
+  const std::string pid = std::to_string(owners.live);
+  JsonText host;
+  host.members = {{"vesk_id", json_string(perch.id)}, {"started", "\"2026-05-17 00:00:00 PDT\""},
+                  {"pid", pid}, {"parent_pid", pid}, {"mode", mode_value},
+                  {"session_id", session != nullptr ? *session : "\"test-session\""}, {"state", state},
+                  {"project_history", "[]"}};
+  return host;
+}
+
+void perch_simplifications(const Example& e, const Owners& owners, std::vector<Example>& out) {
   const auto& perches = e.home.perches;
   for (std::size_t i = 0; i < perches.size(); ++i) {
     Example fewer = e;
@@ -88,6 +106,14 @@ void perch_simplifications(const Example& e, std::vector<Example>& out) {
       Example ready = e;
       ready.home.perches[i].ready = true;
       out.push_back(std::move(ready));
+    }
+    if (perches[i].descriptor && owners.live != 0) {
+      JsonText host = host_layout(perches[i], owners);
+      if (host.bytes() != perches[i].descriptor->bytes()) {
+        Example plainer = e;
+        plainer.home.perches[i].descriptor = std::move(host);
+        out.push_back(std::move(plainer));
+      }
     }
     if (perches[i].descriptor) {
       for (JsonText& simpler : simpler_texts(*perches[i].descriptor, true)) {
@@ -130,6 +156,9 @@ void home_simplifications(const Example& e, std::vector<Example>& out) {
     out.push_back(std::move(plainer));
   };
   if (!e.home.leftovers.empty()) changed([](Home& h) { h.leftovers.clear(); });
+  if (e.home.plugin_root_apart) changed([](Home& h) { h.plugin_root_apart = false; });
+  if (e.home.user_home_apart) changed([](Home& h) { h.user_home_apart = false; });
+  if (e.home.sentinel) changed([](Home& h) { h.sentinel.reset(); });
   if (e.home.changelog) changed([](Home& h) { h.changelog.reset(); });
   if (e.home.changelog && *e.home.changelog != fixtures::kSixEntryChangelog) {
     changed([](Home& h) { h.changelog = std::string(fixtures::kSixEntryChangelog); });
@@ -146,34 +175,60 @@ void home_simplifications(const Example& e, std::vector<Example>& out) {
     for (JsonText& simpler : simpler_texts(*e.home.sentinel)) {
       changed([&](Home& h) { h.sentinel = simpler; });
     }
+    // The version alone made plain, the rest of the sentinel kept.
+    const std::string* version = e.home.sentinel->value_of("version");
+    if (version != nullptr && *version != json_string("1.10.9")) {
+      changed([](Home& h) {
+        for (JsonText::Member& m : h.sentinel->members) {
+          if (m.key == "version") {
+            m.value = json_string("1.10.9");
+            break;
+          }
+        }
+      });
+    }
   }
 }
 
 }  // namespace
 
-std::vector<Example> simplifications(const Example& example) {
+std::vector<Example> simplifications(const Example& example, const Owners& owners) {
   std::vector<Example> out;
   turn_simplifications(example, out);
-  perch_simplifications(example, out);
+  perch_simplifications(example, owners, out);
   home_simplifications(example, out);
   return out;
 }
 
-Example shrink(Example example, const StillFails& still_fails, std::size_t budget) {
-  bool progress = true;
-  while (progress && budget > 0) {
+Shrunk shrink(Example example, const TryCandidate& attempt, const ShrinkLimits& limits) {
+  Shrunk shrunk{std::move(example), 0, {}};
+  std::size_t attempts = limits.attempts;
+  for (bool progress = true; progress;) {
     progress = false;
-    for (Example& candidate : simplifications(example)) {
-      if (budget == 0) break;
-      --budget;
-      if (still_fails(candidate)) {
-        example = std::move(candidate);
+    for (Example& candidate : simplifications(shrunk.example, limits.owners)) {
+      if (attempts == 0) {
+        shrunk.cut_short = "after " + std::to_string(limits.attempts) + " attempts";
+        return shrunk;
+      }
+      if (limits.out_of_time()) {
+        shrunk.cut_short = "its time was up";
+        return shrunk;
+      }
+      --attempts;
+      const Attempt tried = attempt(candidate);
+      if (tried == Attempt::timed_out) {
+        shrunk.cut_short = "a candidate ran into the time limit";
+        return shrunk;
+      }
+      if (tried == Attempt::fails_the_same_way) {
+        shrunk.example = std::move(candidate);
+        ++shrunk.kept;
         progress = true;
         break;
       }
     }
   }
-  return example;
+  return shrunk;
 }
 
 }  // namespace model

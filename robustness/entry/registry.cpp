@@ -18,7 +18,7 @@ constexpr std::array kRegistry{
     VC_CASE(descriptor_hostile_inputs_are_survived),
     VC_CASE(failed_sentinel_rewrite_queues_at_most_once),
     VC_CASE(first_perch_in_name_order_of_another_session_gets_nothing),
-    VC_CASE(generated_homes_follow_the_contract),
+    VC_SPLIT_CASE(generated_homes_follow_the_contract),
     VC_CASE(host_payload_with_other_members_delivers),
     VC_CASE(killed_runs_leave_a_whole_sentinel_and_a_sound_spool),
     VC_CASE(large_changelog_keeps_the_step_count),

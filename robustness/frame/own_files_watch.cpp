@@ -43,6 +43,27 @@ bool is_file_beside_perches(const TreeChange& change, const fs::path& home, cons
   return is_regular_file(change, before, after);
 }
 
+// Directories the run made directly in the home (not `veskery`): the
+// tool's own, as the frame holds them, with all below them. A path built
+// from an id lands in the decoys the case made beforehand, never in these.
+std::set<fs::path> new_own_directories(const fs::path& home, const TreeSnapshot& before, const TreeSnapshot& after) {
+  std::set<fs::path> made;
+  for (const auto& [path, state] : after) {
+    if (path.parent_path() == home && path.filename() != "veskery" && state.type == fs::file_type::directory &&
+        !before.contains(path)) {
+      made.insert(path);
+    }
+  }
+  return made;
+}
+
+bool below_any(const fs::path& path, const std::set<fs::path>& dirs) {
+  for (const fs::path& dir : dirs) {
+    if (path == dir || is_within(path, dir)) return true;
+  }
+  return false;
+}
+
 void expect_changes(const TreeSnapshot& before, const TreeSnapshot& after,
                     const std::function<bool(const TreeChange&)>& allowed) {
   const std::vector<TreeChange> changes = tree_changes(before, after, allowed);
@@ -62,8 +83,10 @@ void expect_only_own_files(const Stage& stage, const TreeSnapshot& before) {
   const fs::path& home = stage.home();
   const TreeSnapshot after = snapshot_tree(stage.root());
   const std::set<fs::path> perches = perches_in(before, home);
+  const std::set<fs::path> own_directories = new_own_directories(home, before, after);
   const auto allowed = [&](const TreeChange& change) {
     if (change.path == home) return true;  // its own entries changed
+    if (below_any(change.path, own_directories)) return true;
     if (is_own_home_file(change, home, before, after)) return true;
     if (is_file_beside_perches(change, home, before, after)) return true;
     return perches.contains(change.path.parent_path()) && is_regular_file(change, before, after);

@@ -19,7 +19,8 @@ bool is_within(const std::filesystem::path& path, const std::filesystem::path& d
 // (snapshot_tree of its root): nothing outside the home changed, and inside
 // the home only the home's own files changed (regular files directly in it,
 // none of them named like a spool, and directly in `veskery`, none named like
-// a perch's files) and files directly in the perches that existed before
+// a perch's files), directories it made directly in the home with all
+// below them, and files directly in the perches that existed before
 // (directories of `veskery` that held an `info.json`).
 void expect_only_own_files(const Stage& stage, const TreeSnapshot& before);
 

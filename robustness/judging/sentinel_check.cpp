@@ -13,7 +13,10 @@ std::optional<std::string> sentinel_bytes(const std::filesystem::path& home) {
 }
 
 std::optional<std::string> whole_sentinel_version(const std::filesystem::path& home) {
-  const std::optional<std::string> bytes = sentinel_bytes(home);
+  return whole_sentinel_version(sentinel_bytes(home));
+}
+
+std::optional<std::string> whole_sentinel_version(const std::optional<std::string>& bytes) {
   if (!bytes) return std::nullopt;
   const nlohmann::json sentinel = nlohmann::json::parse(*bytes, nullptr, false);
   if (!sentinel.is_object()) return std::nullopt;
@@ -22,8 +25,9 @@ std::optional<std::string> whole_sentinel_version(const std::filesystem::path& h
   return version->get<std::string>();
 }
 
-std::string sentinel_shown(const std::filesystem::path& home) {
-  const std::optional<std::string> bytes = sentinel_bytes(home);
+std::string sentinel_shown(const std::filesystem::path& home) { return sentinel_shown(sentinel_bytes(home)); }
+
+std::string sentinel_shown(const std::optional<std::string>& bytes) {
   return bytes ? shown(*bytes) : std::string("no sentinel");
 }
 

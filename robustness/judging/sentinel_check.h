@@ -14,8 +14,11 @@ std::optional<std::string> sentinel_bytes(const std::filesystem::path& home);
 // with nothing after it but white space, and its member "version" is a
 // string. Absent for anything else: no file, a torn write, trailing text.
 std::optional<std::string> whole_sentinel_version(const std::filesystem::path& home);
+// The same of a sentinel's bytes as they were read.
+std::optional<std::string> whole_sentinel_version(const std::optional<std::string>& bytes);
 
 // The sentinel as a message shows it: its text, or "no sentinel".
 std::string sentinel_shown(const std::filesystem::path& home);
+std::string sentinel_shown(const std::optional<std::string>& bytes);
 
 }  // namespace robustness

@@ -22,7 +22,9 @@
 #include "robustness/judging/sentinel_check.h"
 #include "robustness/stage/stage.h"
 #include "toolkit/failure.h"
+#include "toolkit/quote.h"
 #include "toolkit/sqlite_handles.h"
+#include "runner/decode.h"
 #include "runner/run.h"
 #include "tool/run.h"
 #include "tool/commands.h"
@@ -39,16 +41,20 @@ constexpr const char* kLinkedDescriptors = "linked";
 
 bool alive(std::uint64_t pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
 
+// Where CLAUDE_PLUGIN_ROOT points when the home's plug-in root lies apart.
+fs::path plugin_root(const Stage& stage) { return stage.root() / "plugin"; }
+
 // The home as written, with the perches made read-only; where the file
 // system cannot make one so, it stays writable and the model is told.
 void write_home(const Stage& stage, model::Home& home, std::vector<std::unique_ptr<ReadOnly>>& read_only) {
   const fs::path& dir = stage.home();
+  if (home.plugin_root_apart) fixtures::create_directories(plugin_root(stage), "the plug-in root");
+  if (home.changelog) fixtures::write_changelog_text(home.plugin_root_apart ? plugin_root(stage) : dir, *home.changelog);
   if (!home.made) {
     fs::remove(dir);
     return;
   }
   if (home.sentinel) fixtures::write_sentinel_raw(dir, home.sentinel->bytes());
-  if (home.changelog) fixtures::write_changelog_text(dir, *home.changelog);
   for (model::Perch& perch : home.perches) {
     const fs::path at = dir / "veskery" / perch.id;
     fixtures::create_directories(at);
@@ -77,10 +83,15 @@ void write_home(const Stage& stage, model::Home& home, std::vector<std::unique_p
   }
 }
 
-// The version-change bodies of each perch directory's spool, oldest first;
-// a spool that cannot be read holds none.
-std::vector<std::string> bodies(const fs::path& spool) {
-  std::vector<std::string> out;
+struct Body {
+  std::string bytes;
+  bool text = true;  // of the TEXT storage class, in UTF-8
+};
+
+// The version-change bodies of each perch directory's spool, oldest first,
+// of whatever storage class; a spool that cannot be read holds none.
+std::vector<Body> bodies(const fs::path& spool) {
+  std::vector<Body> out;
   std::error_code ec;
   if (!fs::is_regular_file(spool, ec)) return out;
   sqlite3* raw = nullptr;
@@ -95,14 +106,18 @@ std::vector<std::string> bodies(const fs::path& spool) {
   }
   toolkit::SqliteStatement owned(statement);
   while (sqlite3_step(statement) == SQLITE_ROW) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_blob(statement, 0));
-    out.emplace_back(text == nullptr ? "" : text, static_cast<std::size_t>(sqlite3_column_bytes(statement, 0)));
+    const bool text_class = sqlite3_column_type(statement, 0) == SQLITE_TEXT;
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_blob(statement, 0));
+    Body body{std::string(bytes == nullptr ? "" : bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement, 0))),
+              false};
+    body.text = text_class && runner::is_valid_utf8(body.bytes);
+    out.push_back(std::move(body));
   }
   return out;
 }
 
 struct PerchSeen {
-  std::vector<std::string> rows;
+  std::vector<Body> rows;
   bool marker = false;
 };
 
@@ -127,9 +142,11 @@ std::optional<ExampleFailure> effect_of(const HomeSeen& before, const HomeSeen& 
     const auto was = before.find(perch);
     const std::size_t had = was == before.end() ? 0 : was->second.rows.size();
     if (now.rows.size() < had) {
-      return ExampleFailure{0, "effect", "version-change rows vanished from " + perch};
+      return ExampleFailure{0, "effect", "version-change rows vanished from " + perch, "rows vanished", false};
     }
-    for (std::size_t i = had; i < now.rows.size(); ++i) effect.new_rows.emplace_back(perch, now.rows[i]);
+    for (std::size_t i = had; i < now.rows.size(); ++i) {
+      effect.new_rows.push_back({perch, now.rows[i].bytes, now.rows[i].text});
+    }
     if (now.marker && (was == before.end() || !was->second.marker)) effect.new_markers.push_back(perch);
   }
   return std::nullopt;
@@ -163,20 +180,26 @@ runner::ToolCommand command_at_home(const Stage& stage, const model::Turn& turn)
 // there: beside the home in the watched root, and the tool's own.
 fs::path user_home(const Stage& stage) { return stage.root() / "user"; }
 
-// The turn's command; without a home, its home variables removed.
-runner::ToolCommand command_for(const Stage& stage, const model::Turn& turn) {
+// The turn's command, with the host's places as the home has them; without
+// a home, its home variables removed.
+runner::ToolCommand command_for(const Stage& stage, const model::Home& home, const model::Turn& turn) {
   runner::ToolCommand command = command_at_home(stage, turn);
+  if (home.plugin_root_apart) command.env("CLAUDE_PLUGIN_ROOT", plugin_root(stage));
+  if (home.user_home_apart) command.env("HOME", user_home(stage)).env("USERPROFILE", user_home(stage));
   // HOME unset would let a tool fall back to the user's real home from the
   // password database; a home below /dev/null can be neither read nor made,
   // by root neither.
-  const fs::path home = turn.fresh_home ? user_home(stage) : fs::path("/dev/null");
-  if (turn.no_home) command.env_remove("TAV_HOME").env("HOME", home).env("USERPROFILE", home);
+  const fs::path user = turn.fresh_home ? user_home(stage) : fs::path("/dev/null");
+  if (turn.no_home) command.env_remove("TAV_HOME").env("HOME", user).env("USERPROFILE", user);
   return command;
 }
 
 // Makes the fresh HOME when a turn of the example runs with one.
 void make_user_home(const Stage& stage, const model::Example& example) {
-  if (std::ranges::none_of(example.turns, [](const model::Turn& t) { return t.no_home && t.fresh_home; })) return;
+  if (!example.home.user_home_apart &&
+      std::ranges::none_of(example.turns, [](const model::Turn& t) { return t.no_home && t.fresh_home; })) {
+    return;
+  }
   fixtures::create_directories(user_home(stage), "the turns' fresh HOME");
 }
 
@@ -184,10 +207,11 @@ const char* failure_words(const model::Turn& turn) {
   return turn.command == model::Command::version_remind ? "vesk version-remind subprocess" : "vesk hook-idle subprocess";
 }
 
-std::vector<runner::ToolOutput> run_group(const Stage& stage, const std::vector<const model::Turn*>& group) {
-  if (group.size() == 1) return {tool::run(command_for(stage, *group[0]), failure_words(*group[0]))};
+std::vector<runner::ToolOutput> run_group(const Stage& stage, const model::Home& home,
+                                       const std::vector<const model::Turn*>& group) {
+  if (group.size() == 1) return {tool::run(command_for(stage, home, *group[0]), failure_words(*group[0]))};
   std::vector<Launch> launches;
-  for (const model::Turn* turn : group) launches.push_back({command_for(stage, *turn), failure_words(*turn)});
+  for (const model::Turn* turn : group) launches.push_back({command_for(stage, home, *turn), failure_words(*turn)});
   return run_at_once(launches);
 }
 
@@ -217,11 +241,33 @@ FrameRules group_rules(const Stage& stage, const model::State& state, const std:
   return rules;
 }
 
+// The frame's first line, and what kind of change it names ("created",
+// "changed", "removed") under which rule, for shrinking to keep.
 std::optional<ExampleFailure> frame_fault(const std::vector<std::string>& lines) {
   if (lines.empty()) return std::nullopt;
   std::string text = lines.front();
   if (lines.size() > 1) text += " (and " + std::to_string(lines.size() - 1) + " more)";
-  return ExampleFailure{0, "frame", text};
+  const std::string& first = lines.front();
+  const std::size_t rule_end = first.find("; ");
+  const std::size_t kind_end = first.find(':', rule_end == std::string::npos ? 0 : rule_end);
+  return ExampleFailure{0, "frame", text, first.substr(0, kind_end), false};
+}
+
+// How each run of the failing group ended, for a failure found while
+// searching, whose runs are not recorded.
+std::string endings(const std::vector<runner::ToolOutput>& outputs) {
+  std::string out;
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    out += (i ? "; " : " [") + std::string(outputs.size() > 1 ? "run " + std::to_string(i + 1) + ": " : "the run: ");
+    out += outputs[i].status_text();
+    if (outputs[i].stderr_total() > 0) out += ", stderr " + toolkit::quoted(outputs[i].stderr_text().substr(0, 200));
+  }
+  return out + "]";
+}
+
+bool timed_out(const std::string& run_failure) {
+  return run_failure.find(": timed out after ") != std::string::npos ||
+         run_failure.find("still held its output open after ") != std::string::npos;
 }
 
 model::RunSeen run_seen(const runner::ToolOutput& output) {
@@ -251,24 +297,30 @@ std::optional<ExampleFailure> run_example(const model::Example& example,
     const FrameSnapshot frame_before = frame_snapshot(scope);
     std::vector<runner::ToolOutput> outputs;
     try {
-      outputs = run_group(stage, group);
+      outputs = run_group(stage, example.home, group);
     } catch (const toolkit::Failure& failure) {
-      return failed({number, "run", failure.text()});
+      const bool hung = timed_out(failure.text());
+      return failed({number, "run", failure.text(), hung ? "timed out" : "not completed", hung});
     }
     model::EffectSeen effect;
     effect.sentinel = sentinel_bytes(stage.home());
     if (auto vanished = effect_of(before, look(stage.home()), effect)) {
       vanished->turn = number;
+      vanished->text += endings(outputs);
       return failed(*vanished);
     }
     std::vector<model::RunSeen> runs;
     for (const runner::ToolOutput& output : outputs) runs.push_back(run_seen(output));
-    if (auto mismatch = model::judge(state, group, runs, effect, alive)) {
-      return failed({number, mismatch->what, mismatch->text});
-    }
+    const std::optional<model::Mismatch> mismatch = model::judge(state, group, runs, effect, alive);
     const FrameSnapshot frame_after = frame_snapshot(scope);
-    if (auto frame = frame_fault(frame_violations(scope, frame_before, frame_after, rules))) {
+    // The frame names a change as it is; the model's reading of the same
+    // run may be wrong about what the tool meant, so the frame comes first.
+    std::optional<ExampleFailure> frame = frame_fault(frame_violations(scope, frame_before, frame_after, rules));
+    if (frame && mismatch) frame->text += "; and the model: " + mismatch->text;
+    if (!frame && mismatch) frame = ExampleFailure{0, mismatch->what, mismatch->text, mismatch->way, false};
+    if (frame) {
       frame->turn = number;
+      frame->text += endings(outputs);
       return failed(*frame);
     }
     stage.add_tools_own(tools_new_paths(scope, frame_before, frame_after, rules));

@@ -16,8 +16,10 @@ namespace robustness {
 
 struct ExampleFailure {
   std::size_t turn = 0;  // the first turn of the failing group, from 1
-  std::string what;      // the model's tag ("effect", "exit", ...), or "run"
-  std::string text;      // "expected one block in q; got one block in p"
+  std::string what;      // the model's tag ("effect", "exit", ...), "frame", or "run"
+  std::string text;      // "expected one block in q; got one block in p", then how each run ended
+  std::string way;       // what was seen, in terms shrinking keeps (model::Mismatch::way)
+  bool timed_out = false;  // a run of the group hit the time limit
 };
 
 // The first group that does not follow the model, or nothing. When it

@@ -1,5 +1,6 @@
 #include "robustness/run/soak.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string>
@@ -30,6 +31,11 @@ std::uint64_t whole_number(const char* variable, std::uint64_t fallback, std::ui
 unsigned soak_factor() { return static_cast<unsigned>(whole_number(kSoakVariable, 1, 1, 1000)); }
 
 unsigned explore_count() { return static_cast<unsigned>(whole_number(kExploreVariable, kDefaultExplore, 1, 1000000)); }
+
+std::chrono::seconds explore_budget(unsigned homes) {
+  const auto fallback = std::chrono::duration_cast<std::chrono::seconds>(kBudgetPerHome * homes);
+  return std::chrono::seconds(whole_number(kBudgetVariable, std::max<std::uint64_t>(fallback.count(), 1), 1, 10000000));
+}
 
 std::uint64_t robustness_seed() { return whole_number(kSeedVariable, kDefaultSeed, 0, UINT64_MAX); }
 

@@ -8,9 +8,13 @@
 //                         homes (default 20261220)
 //   VESK_ROBUSTNESS_EXPLORE  how many homes the generated case tries
 //                         (1 to 1,000,000; default kDefaultExplore)
+//   VESK_ROBUSTNESS_BUDGET  the generated case's wall time in whole
+//                         seconds (1 to 10,000,000; default
+//                         kBudgetPerHome times the homes to try)
 //
 // A value that is not a whole number in range ends the case and says so.
 
+#include <chrono>
 #include <cstdint>
 
 namespace robustness {
@@ -19,10 +23,15 @@ inline constexpr const char* kSoakVariable = "VESK_ROBUSTNESS_SOAK";
 inline constexpr const char* kSeedVariable = "VESK_ROBUSTNESS_SEED";
 inline constexpr const char* kExploreVariable = "VESK_ROBUSTNESS_EXPLORE";
 inline constexpr std::uint64_t kDefaultSeed = 20261220;
+inline constexpr const char* kBudgetVariable = "VESK_ROBUSTNESS_BUDGET";
 inline constexpr unsigned kDefaultExplore = 500;
+// A default run takes about 30 ms a home; twenty times that leaves room
+// for a slow tool, for shrinking, and for one run into the time limit.
+inline constexpr std::chrono::milliseconds kBudgetPerHome{600};
 
 unsigned soak_factor();
 std::uint64_t robustness_seed();
 unsigned explore_count();
+std::chrono::seconds explore_budget(unsigned homes);
 
 }  // namespace robustness

@@ -9,16 +9,19 @@ namespace robustness {
 
 namespace {
 
-void expect_new_sentinel(const Stage& stage) {
-  expect(whole_sentinel_version(stage.home()) == fixtures::kToolVersion,
-         "the sentinel must hold the new version once the block is delivered", sentinel_shown(stage.home()));
+void expect_new_sentinel(const std::optional<std::string>& sentinel) {
+  expect(whole_sentinel_version(sentinel) == fixtures::kToolVersion,
+         "the sentinel must hold the new version once the block is delivered", sentinel_shown(sentinel));
 }
 
 // The same input once more: what the tool keeps for itself must not grow.
-void further_turn(const Stage& stage, std::string_view payload, runner::ToolCommand command,
-                  const std::vector<std::filesystem::path>& matched_spools) {
+TurnEffect further_turn(const Stage& stage, std::string_view payload, runner::ToolCommand command,
+                        const std::vector<std::filesystem::path>& matched_spools) {
   FrameRules rules = hook_rules(matched_spools);
   rules.new_own_files = false;
+  TurnEffect effect;
+  effect.sentinel_before = sentinel_bytes(stage.home());
+  const std::int64_t rows_before = version_change_rows_in_all_perches(stage.home());
   FrameWatch frame(stage, std::move(rules));
   {
     const InputScope again = InputScope::within(", a further turn");
@@ -27,6 +30,21 @@ void further_turn(const Stage& stage, std::string_view payload, runner::ToolComm
     expect_quiet(output);
   }
   frame.expect_kept();
+  effect.rows_added = version_change_rows_in_all_perches(stage.home()) - rows_before;
+  effect.sentinel_after = sentinel_bytes(stage.home());
+  return effect;
+}
+
+// Delivered (one row, the sentinel holding the new version) or nothing,
+// the sentinel byte-identical, in the state this turn found.
+void delivered_or_unchanged(const TurnEffect& turn) {
+  expect(turn.rows_added <= 1, "exactly one version-change row expected", std::to_string(turn.rows_added));
+  if (turn.rows_added == 1) {
+    expect_new_sentinel(turn.sentinel_after);
+    return;
+  }
+  expect(turn.sentinel_after == turn.sentinel_before, "sentinel must be unchanged when the block could not be delivered",
+         sentinel_shown(turn.sentinel_after));
 }
 
 }  // namespace
@@ -54,30 +72,28 @@ WatchedRun watched_run(const Stage& stage, std::string_view payload, runner::Too
   expect_quiet(turn.output);
   const bool made_own_files = frame.expect_kept();
   turn.rows_added = version_change_rows_in_all_perches(home) - rows_before;
-  if (made_own_files) further_turn(stage, payload, std::move(command), matched_spools);
+  turn.sentinel_after = sentinel_bytes(home);
+  if (made_own_files) turn.further = further_turn(stage, payload, std::move(command), matched_spools);
   return turn;
 }
 
-void expect_delivered_or_sentinel_unchanged(const Stage& stage, const WatchedRun& turn) {
-  expect(turn.rows_added <= 1, "exactly one version-change row expected", std::to_string(turn.rows_added));
-  if (turn.rows_added == 1) {
-    expect_new_sentinel(stage);
-    return;
-  }
-  expect(sentinel_bytes(stage.home()) == turn.sentinel_before,
-         "sentinel must be unchanged when the block could not be delivered", sentinel_shown(stage.home()));
+void expect_delivered_or_sentinel_unchanged(const Stage&, const WatchedRun& turn) {
+  delivered_or_unchanged({turn.rows_added, turn.sentinel_before, turn.sentinel_after});
+  if (!turn.further) return;
+  const InputScope again = InputScope::within(", a further turn");
+  delivered_or_unchanged(*turn.further);
 }
 
-void expect_delivered(const Stage& stage, const WatchedRun& turn) {
+void expect_delivered(const Stage&, const WatchedRun& turn) {
   expect(turn.rows_added == 1, "the block must be delivered", rows_text(turn.rows_added));
-  expect_new_sentinel(stage);
+  expect_new_sentinel(turn.sentinel_after);
 }
 
-void expect_first_install(const Stage& stage, const WatchedRun& turn) {
+void expect_first_install(const Stage&, const WatchedRun& turn) {
   constexpr std::string_view kFirstInstall = "a first install must queue nothing and record the new version";
   expect(turn.rows_added == 0, kFirstInstall, rows_text(turn.rows_added));
-  expect(whole_sentinel_version(stage.home()) == fixtures::kToolVersion, kFirstInstall,
-         "sentinel " + sentinel_shown(stage.home()));
+  expect(whole_sentinel_version(turn.sentinel_after) == fixtures::kToolVersion, kFirstInstall,
+         "sentinel " + sentinel_shown(turn.sentinel_after));
 }
 
 }  // namespace robustness

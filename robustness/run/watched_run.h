@@ -8,7 +8,9 @@
 //     files of the tool's own, and nothing outside the home;
 //   - when the tool made files of its own, a further turn with the same
 //     input holds to all of that and makes no new path in the home.
-// What the first turn delivered is handed back for the case's own checks.
+// What the first turn delivered, and what a further turn did on its own,
+// are handed back for the case's own checks: each turn is judged by the
+// state it found.
 
 #include <cstdint>
 #include <filesystem>
@@ -24,10 +26,20 @@
 
 namespace robustness {
 
+// What one turn did: version-change rows added (all perches together) and
+// the sentinel's bytes before and after it.
+struct TurnEffect {
+  std::int64_t rows_added = 0;
+  std::optional<std::string> sentinel_before;
+  std::optional<std::string> sentinel_after;
+};
+
 struct WatchedRun {
   runner::ToolOutput output;
   std::int64_t rows_added = 0;  // version-change rows, all perches together
   std::optional<std::string> sentinel_before;
+  std::optional<std::string> sentinel_after;  // before any further turn
+  std::optional<TurnEffect> further;          // the further turn, when there was one
 };
 
 WatchedRun watched_run(const Stage& stage, std::string_view payload);

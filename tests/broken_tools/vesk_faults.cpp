@@ -19,8 +19,9 @@
 //                      contract leaves it open: a lock file of another
 //                      name, a line of its own on stderr after every
 //                      hook-idle, perches passed over whose owner is gone,
-//                      whose mode is neither listen nor live or whose
-//                      vesk_id is not their directory's, a descriptor
+//                      whose mode is neither listen nor live, whose
+//                      vesk_id is not their directory's or that lack
+//                      `started`, a descriptor
 //                      that is a link read through it, a block declined
 //                      where the home or the perch takes no writes, a
 //                      recorded version over 255 bytes read as none and
@@ -36,6 +37,19 @@
 //   change_other_senders_row  other senders' rows marked as seen
 //   extra_spool_column  benign: `messages` has a NOT NULL column without
 //                      a default, filled on every insert
+//   blob_body_beside_prerelease  the block queued as a BLOB where its old
+//                      version has a pre-release or build metadata
+//   unusable_version_kept  a first install keeps an old version text that
+//                      is none but looks like one (v1.10.9, 1.10) in a
+//                      member `previous` of the rewritten sentinel
+//   no_perch_sentinel_rewritten  with no perch of the session, a downgrade
+//                      or a change of build metadata rewrites the sentinel
+//   nested_old_version_first  the block's old version is the sentinel's
+//                      first "version" at any depth, where the key stands twice
+//   own_directory_short_wait  benign: a lock file of its own in a
+//                      directory of its own in the home (.its-own), held
+//                      for the turn, and a locked spool waited for 1.5 s
+//                      at most, so that the next turn delivers
 //   other_spool_choices  benign: a spool of another shape (columns in
 //                      another order, a generated one among them, the id
 //                      a plain column beside the rowid), in WAL journal
@@ -48,18 +62,21 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 
 #include "vesk/changelog.h"
 #include "vesk/diagnostics.h"
 #include "vesk/json_members.h"
 #include "vesk/perch.h"
 #include "vesk/posix_io.h"
+#include "vesk/semver.h"
 #include "vesk/seams.h"
 #include "vesk/sentinel.h"
 #include "vesk/unique_fd.h"
@@ -117,12 +134,15 @@ void leave_files(const std::filesystem::path& home) {
 }
 
 // independent_choices: a descriptor whose "pid" names no process is a
-// stale perch, and so is one whose mode is neither listen nor live or whose
-// vesk_id is not its directory's name.
+// stale perch, and so is one whose mode is neither listen nor live, whose
+// vesk_id is not its directory's name or that lacks the `started` every
+// host writes.
 bool trusted_descriptor(std::string_view bytes, std::string_view name) {
-  static constexpr std::array<std::string_view, 2> kKeys{"mode", "vesk_id"};
+  static constexpr std::array<std::string_view, 3> kKeys{"mode", "vesk_id", "started"};
   const auto members = pick_top_level_members(bytes, kKeys);
-  if (!members || !(*members)[0].is_string() || !(*members)[1].is_string()) return false;
+  if (!members || !(*members)[0].is_string() || !(*members)[1].is_string() || !(*members)[2].is_string()) {
+    return false;
+  }
   const std::string& mode = (*members)[0].text;
   return (mode == "listen" || mode == "live") && (*members)[1].text == name;
 }
@@ -175,6 +195,62 @@ constexpr SpoolSql kOtherShape{
     "id INTEGER NOT NULL)",
     "INSERT INTO messages (from_id, body, id) VALUES (?1, ?2, (SELECT coalesce(max(id), 0) + 1 FROM messages))"};
 
+// blob_body_beside_prerelease: the body cast to a BLOB where the text
+// between <old> and </old> holds a '-' or a '+'.
+constexpr const char* kBlobBesideInsert =
+    "INSERT INTO messages (from_id, body) VALUES (?1, CASE WHEN "
+    "substr(?2, instr(?2, '<old>'), instr(?2, '</old>') - instr(?2, '<old>')) GLOB '*[-+]*' "
+    "THEN CAST(?2 AS BLOB) ELSE ?2 END)";
+
+// The sentinel's path as the hook finds it: TAV_HOME, else HOME/.tav.
+std::filesystem::path sentinel_path() {
+  const char* tav_home = std::getenv("TAV_HOME");
+  if (tav_home != nullptr && *tav_home != '\0') return std::filesystem::path(tav_home) / kSentinelName;
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home != nullptr ? home : "") / ".tav" / kSentinelName;
+}
+
+// The top-level "version" of the sentinel at `path`, when it is a string.
+std::optional<std::string> recorded_text(const std::string& path) {
+  static constexpr std::array<std::string_view, 1> kKeys{"version"};
+  const ReadResult read = read_regular_file(path, kSentinelLimit);
+  if (read.status != ReadStatus::ok) return std::nullopt;
+  const auto members = pick_top_level_members(read.bytes, kKeys);
+  if (!members || !(*members)[0].is_string()) return std::nullopt;
+  return (*members)[0].text;
+}
+
+// unusable_version_kept: the old text, where it is no version but looks like one.
+std::optional<std::string> kept_old_text(const std::string& path) {
+  const std::optional<std::string> old_text = recorded_text(path);
+  if (!old_text || old_text->empty() || is_valid_semver(*old_text) ||
+      old_text->find_first_of("0123456789") == std::string::npos ||
+      old_text->find_first_not_of("0123456789.vV") != std::string::npos) {
+    return std::nullopt;
+  }
+  return old_text;
+}
+
+// no_perch_sentinel_rewritten: after a turn that left a recorded version at
+// or above the own one (the contract's answer where no perch is found), the
+// sentinel is rewritten all the same.
+Hold rewrite_after_no_perch(const std::filesystem::path& home) {
+  const char* own = std::getenv("TAV_OVERRIDE_PKG_VERSION");
+  if (own == nullptr) return nullptr;
+  return Hold(new std::string(own), [home](void* held) {
+    const std::unique_ptr<std::string> own_version(static_cast<std::string*>(held));
+    const std::optional<std::string> recorded = recorded_text((home / kSentinelName).string());
+    const auto old_version = recorded ? parse_semver(*recorded) : std::nullopt;
+    const auto mine = parse_semver(*own_version);
+    if (old_version && mine && *recorded != *own_version && compare_precedence(*old_version, *mine) >= 0) {
+      try {
+        write_sentinel(home, *own_version);
+      } catch (...) {
+      }
+    }
+  });
+}
+
 }  // namespace
 
 std::optional<std::string_view> sentinel_lock_name(std::string_view name) noexcept {
@@ -198,6 +274,12 @@ bool recorded_version_usable(std::string_view version) noexcept {
 }
 
 bool sentinel_written_otherwise(const std::string& path, std::string_view version) {
+  if (chosen("unusable_version_kept")) {
+    const std::optional<std::string> old_text = kept_old_text(path);
+    if (!old_text) return false;
+    UniqueFd fd(open_retry(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC, 0644));
+    return fd && write_all(fd.get(), sentinel_text(std::string(version) + "\",\"previous\":\"" + *old_text));
+  }
   if (!chosen("follow_sentinel_link") || !is_symlink_at(AT_FDCWD, path.c_str())) return false;
   UniqueFd fd(open_retry(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC, 0644));
   return fd && write_all(fd.get(), sentinel_text(version));
@@ -236,6 +318,7 @@ unsigned long long step_count(unsigned long long listed, unsigned long long dist
 
 SpoolSql spool_sql(SpoolSql contract) noexcept {
   if (chosen("other_spool_choices")) return kOtherShape;
+  if (chosen("blob_body_beside_prerelease")) return {contract.schema, kBlobBesideInsert};
   if (chosen("extra_spool_column") || chosen("independent_choices")) return kWithOrigin;
   return contract;
 }
@@ -248,6 +331,7 @@ Hold enqueue_begins(const std::filesystem::path& spool_path) {
 }
 
 bool spool_opened(sqlite3* db, bool fresh) noexcept {
+  if (chosen("own_directory_short_wait")) sqlite3_busy_timeout(db, 1500);
   // other_spool_choices: WAL in a spool this tool makes, its -wal and -shm left.
   if (!fresh || !chosen("other_spool_choices")) return true;
   if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
@@ -275,6 +359,11 @@ std::optional<Refusal> version_refused(std::string_view version) {
 
 Hold hook_turn_begins(const std::filesystem::path& home) {
   leave_files(home);
+  if (chosen("no_perch_sentinel_rewritten")) return rewrite_after_no_perch(home);
+  if (chosen("own_directory_short_wait")) {
+    ::mkdir((home / ".its-own").c_str(), 0700);
+    return lock_in(home / ".its-own", "turn.lock");
+  }
   // other_spool_choices: a lock of the tool's own over the perches, a file
   // directly in `veskery` (never making `veskery`), held for the whole run.
   if (!chosen("other_spool_choices")) return nullptr;
@@ -300,6 +389,15 @@ std::string shown_old_version(const std::string& old_version, const std::string&
                               const std::optional<std::filesystem::path>& plugin_root) {
   if (chosen("old_version_from_changelog") && plugin_root) {
     if (auto below = release_below(*plugin_root / kChangelogName, own)) return *below;
+  }
+  if (chosen("nested_old_version_first")) {
+    const ReadResult read = read_regular_file(sentinel_path().string(), kSentinelLimit);
+    constexpr std::string_view kKey = "\"version\":\"";
+    const std::size_t at = read.bytes.find(kKey);
+    if (read.status == ReadStatus::ok && at != std::string::npos && read.bytes.find(kKey, at + 1) != std::string::npos) {
+      const std::size_t start = at + kKey.size();
+      return read.bytes.substr(start, read.bytes.find('"', start) - start);
+    }
   }
   return old_version;
 }

@@ -76,7 +76,7 @@ std::vector<BrokenTool> make_table() {
                 {kGenerated, "expected one block 2.0.0-rc.1.2 → 2.0.0 in p, the sentinel holding 2.0.0; got no block, "
                              "the sentinel unchanged"}}),
       switched("build_metadata_as_first_install", "a recorded version with build metadata read as none (test build)",
-               {{kGenerated, "home {sentinel 1.10.10-rc.1+b.2; no perches; no changelog}; turn 1: hook-idle {} -> turn 1: "
+               {{kGenerated, "home {sentinel 1.10.10+build.5; no perches; no changelog}; turn 1: hook-idle {} -> turn 1: "
                              R"(expected no block, the sentinel unchanged; got no block, the sentinel now {"version":"1.10.10"})"}}),
       switched("nested_session_id_first",
                "a descriptor's `session_id` read from a nested object before its own (test build)",
@@ -88,6 +88,33 @@ std::vector<BrokenTool> make_table() {
                {{kGenerated, "home {sentinel 1.10.5; perches: p (session test-session); the six-entry changelog}"},
                 {kGenerated, "expected one block 1.10.5 → 1.10.10 in p (step count 5), the sentinel holding 1.10.10; "
                              "got one block 1.10.9 → 1.10.10 in p (step count 5)"}}),
+
+      row("changelog_from_home", "reads `CHANGELOG.md` from `TAV_HOME` instead of `CLAUDE_PLUGIN_ROOT`",
+          {{kGenerated, "perches: p (session test-session, live); the six-entry changelog in a plug-in root of its own}"},
+           {kGenerated, "expected one block 1.10.5 → 1.10.10 in p (step count 5), the sentinel holding 1.10.10; got one "
+                        "block 1.10.5 → 1.10.10 in p (step count 1)"}}),
+      switched("blob_body_beside_prerelease",
+               "the block queued as a BLOB where its old version has a pre-release or build metadata (test build)",
+               {{kGenerated, "home {sentinel 1.11.0+build.5; perches: p (session test-session); no changelog}; turn 1: "
+                             R"(hook-idle {"session_id":"test-session"} -> turn 1: the block in p is not stored as )"
+                             "TEXT in UTF-8"}}),
+      switched("unusable_version_kept",
+               "a first install keeps an old version text that is none but looks like one in a member of its own "
+               "(test build)",
+               {{kGenerated, "home {sentinel V1.10.5; no perches; no changelog}"},
+                {kGenerated, "the sentinel holding 1.10.10 and no longer V1.10.5; got no block, the sentinel now "
+                             R"({"version":"1.10.10","previous":"V1.10.5"})"}}),
+      switched("no_perch_sentinel_rewritten",
+               "with no perch of the session, a downgrade or a change of build metadata rewrites the sentinel "
+               "(test build)",
+               {{kGenerated, "home {sentinel 1.10.10+build.5; no perches; no changelog}; turn 1: hook-idle {} -> turn 1: "
+                             R"(expected no block, the sentinel unchanged; got no block, the sentinel now {"version":"1.10.10"})"}}),
+      switched("nested_old_version_first",
+               "the block's old version read from a `version` nested in the sentinel before its own (test build)",
+               {{kGenerated, R"(home {sentinel {"meta":{"version":"9.9.9"},"version":"1.10.9"}; perches: p (session )"
+                             "test-session); no changelog}"},
+                {kGenerated, "expected one block 1.10.9 → 1.10.10 in p, the sentinel holding 1.10.10; got one block "
+                             "9.9.9 → 1.10.10 in p (step count 1)"}}),
 
       switched("temp_file_every_turn", "leaves a new temporary file in the home at every turn (test build)",
                {{kHostPayload, R"(payload "the host's Stop payload": a further turn with the same input must create )"
@@ -118,6 +145,14 @@ std::vector<BrokenTool> make_table() {
                "a spool of another shape (columns in another order, a generated one, the id not the rowid) in WAL "
                "mode with its -wal and -shm left, lock files of its own in the perch and in `veskery` (test build)",
                {}),
+      // Benign: a tool that keeps its files in a directory of its own in
+      // the home, and gives up on a locked spool before the lock is gone,
+      // so that a further turn delivers; each once failed a case. Under a
+      // limit of 5 s the locked spool's writer outlasts the first turn only.
+      {"own_directory_short_wait", "fault_switch",
+       "a lock file of its own in a directory of its own in the home, a locked spool waited for 1.5 s at most, "
+       "so that the next turn delivers (test build)",
+       {{"VESK_FAULT", "own_directory_short_wait"}, {"VESK_SUITE_TIMEOUT", "5"}}, {}, TargetSuite::robustness},
       // Benign: the test build with no fault chosen is our vesk.
       {"no_fault", "fault_switch", "the test build with no fault chosen", {}, {}, TargetSuite::robustness},
       // Benign: what another tool may choose where the contract leaves it
@@ -125,8 +160,8 @@ std::vector<BrokenTool> make_table() {
       // trusts, declining what it cannot record, a spool column of its own).
       {"independent_choices", "fault_switch",
        "choices of its own: another lock file, its own stderr line and error texts, perches passed over whose owner "
-       "is dead, whose mode is neither listen nor live or whose vesk_id is not the directory's, a descriptor that is a "
-       "link read through it, a block declined "
+       "is dead, whose mode is neither listen nor live, whose vesk_id is not the directory's or whose descriptor lacks "
+       "`started`, a descriptor that is a link read through it, a block declined "
        "where the home or the perch takes no writes, versions over 255 bytes neither read nor recorded, a release "
        "listed twice counted twice, a spool "
        "column NOT NULL without default (test build)",

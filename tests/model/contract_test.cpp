@@ -105,7 +105,19 @@ TEST(ModelContract, HookIdleOutcomes) {
       {"sentinel version repeated, first an array", home(R"({"version":[],"version":"1.10.9"})", {{"p", p}}), hook(),
        {kBlock, kFirstInstall}},
       {"a sentinel version with a leading v", home(R"({"version":"v1.10.9"})", {{"p", p}}), hook(),
-       {kBlock, kFirstInstall, kQuiet, "one block v1.10.9 → 1.10.10 in p, the sentinel holding 1.10.10"}},
+       {kBlock, kQuiet, "one block v1.10.9 → 1.10.10 in p, the sentinel holding 1.10.10",
+        "no block, the sentinel holding 1.10.10 and no longer v1.10.9"}},
+      {"a first install from a version that is none", home(R"j({"version":"$(echo pwned)"})j", {{"p", p}}), hook(),
+       {"no block, the sentinel holding 1.10.10 and no longer $(echo pwned)"}},
+      {"a nested version before the own", home(R"({"meta":{"version":"1.10.10"},"version":"1.10.9"})", {{"p", p}}),
+       hook(), {kBlock}},
+      {"a downgrade with no perch of the session", home(R"({"version":"1.11.0"})", {{"q", descriptor("q", "t")}}),
+       hook(), {kQuiet}},
+      {"only build metadata differs, no perch", home(R"({"version":"1.10.10+b"})", {}), hook(), {kQuiet}},
+      {"a descriptor without started",
+       home(kV, {{"p", R"({"vesk_id":"p","pid":100,"parent_pid":100,"mode":"listen","session_id":"s",)"
+                       R"("state":"listener","project_history":[]})"}}),
+       hook(), {kBlock, kQuiet}},
       {"payload not JSON", home(kV, {{"p", p}}), hook("session_id s"), {kQuiet}},
       {"payload with a comment", home(kV, {{"p", p}}), hook(R"({/*c*/"session_id":"s"})"), {kBlock, kQuiet}},
   };
@@ -159,11 +171,34 @@ TEST(ModelJudge, TurnsAtOnceFollowOneOrder) {
             "(step count 1) and one block 1.10.9 → 1.10.10 in p (step count 1), the sentinel now "
             R"({"version":"1.10.10"})");
 
+  model::EffectSeen blob = one;
+  blob.new_rows[0].text = false;
+  const auto stored = model::judge(state, {&turn}, {runs[0]}, blob, kAlive);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->what, "block");
+
   model::EffectSeen wrong_perch{R"({"version":"1.10.10"})", {{"q", body}}, {}};
   const model::Turn single = hook();
   EXPECT_EQ(model::judge(state, {&single}, {runs[0]}, wrong_perch, kAlive)->text,
             "expected " + kBlock + "; got one block 1.10.9 → 1.10.10 in q (step count 1), the sentinel now " +
                 R"({"version":"1.10.10"})");
+}
+
+// A first install leaves no text of the version that was none, beside the
+// new one; other old text may stay, and so may a version that merely
+// contains the old text.
+TEST(ModelJudge, ARewrittenSentinelKeepsNoUnusableVersion) {
+  const model::Turn turn = hook();
+  const model::RunSeen run{0, "exit status: 0", true, "", ""};
+  const auto judged = [&](const std::string& before, const std::string& after) {
+    const model::EffectSeen seen{after, {}, {}};
+    return model::judge(home(before, {{"p", descriptor("p", "s")}}), {&turn}, {run}, seen, kAlive).has_value();
+  };
+  EXPECT_TRUE(judged(R"j({"version":"$(echo pwned)"})j", R"j({"version":"1.10.10","was":"$(echo pwned)"})j"));
+  EXPECT_TRUE(judged(R"({"version":"a"b"})", R"({"version":"1.10.10","was":"a"b"})"));
+  EXPECT_FALSE(judged(R"j({"version":"$(echo pwned)"})j", R"({"version":"1.10.10"})"));
+  EXPECT_FALSE(judged(R"j({"version":"$(echo pwned)","note":"kept"})j", R"({"version":"1.10.10","note":"kept"})"));
+  EXPECT_FALSE(judged(R"({"version":"1.10"})", R"({"version":"1.10.10"})"));
 }
 
 }  // namespace

@@ -52,7 +52,10 @@ TEST(ModelShrink, KeepsOnlyWhatTheFailureNeeds) {
   for (std::uint64_t seed = 0; seed < 200; ++seed) {
     const model::Example e = model::generate(seed, owners);
     if (!fails(e)) continue;
-    const model::Example small = model::shrink(e, fails, 2000);
+    const model::Example small =
+        model::shrink(e, [&](const model::Example& c) { return fails(c) ? model::Attempt::fails_the_same_way : model::Attempt::other; },
+                      {2000, [] { return false; }, owners})
+            .example;
     ASSERT_EQ(small.home.perches.size(), 1u) << text_of(e);
     ASSERT_EQ(small.turns.size(), 1u) << text_of(e);
     EXPECT_LE(small.home.perches[0].descriptor->members.size(), 8u) << "only the fixture's members are kept: " << text_of(small);

@@ -107,6 +107,7 @@ std::pair<std::vector<std::string>, Variables> shard_of_four(unsigned index) {
   }
 }
 
+// A case that splits its own work is in every shard; every other in one.
 TEST(SuiteOptions, FourShardsOfEachSuiteListEveryCaseExactlyOnce) {
   for (const auto& [suite, registry] : {std::pair{kSixteen, scenarios::registry()}, {kRobustness, robustness::registry()}}) {
     std::map<std::string, unsigned> times;
@@ -118,7 +119,7 @@ TEST(SuiteOptions, FourShardsOfEachSuiteListEveryCaseExactlyOnce) {
       for (const std::string& name : lines_of(list.out)) ++times[name];
     }
     std::map<std::string, unsigned> once;
-    for (const std::string& name : names_of(registry)) once[name] = 1;
+    for (const suite::Trial& trial : registry) once[trial.name] = trial.split_across_shards ? 4 : 1;
     EXPECT_EQ(times, once) << suite;
   }
 }
