@@ -1,10 +1,17 @@
 #include "robustness/frame/frame.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <optional>
+#include <utility>
 
 #include "fixtures/file_io.h"
 #include "fixtures/sentinel.h"
+#include "robustness/frame/content_digest.h"
 #include "robustness/frame/own_files_watch.h"
 
 namespace robustness {
@@ -15,19 +22,19 @@ namespace {
 
 constexpr std::string_view kSpoolName = "spool.db";
 
-const EntryState* state_at(const TreeSnapshot& snapshot, const fs::path& path) {
-  const auto it = snapshot.find(path);
-  return it == snapshot.end() ? nullptr : &it->second;
-}
+const EntryState* state_at(const TreeSnapshot& snapshot, const fs::path& path) { return snapshot.find(path); }
 
 // What differs between two states of one path, in words.
 std::string aspects(const EntryState& before, const EntryState& after) {
   if (before.type != after.type) return "type";
   std::vector<std::string> words;
-  if (before.perms != after.perms) words.emplace_back("mode");
+  if (before.mode != after.mode) words.emplace_back("mode");
   if (before.uid != after.uid || before.gid != after.gid) words.emplace_back("owner");
-  if (before.size != after.size || before.digest != after.digest) words.emplace_back("content");
-  if (before.link_target != after.link_target) words.emplace_back("link target");
+  const bool is_link = after.type == fs::file_type::symlink;
+  if (before.size != after.size || (!is_link && before.digest != after.digest)) words.emplace_back("content");
+  if (is_link && before.digest != after.digest) words.emplace_back("link target");
+  if (before.xattrs != after.xattrs) words.emplace_back("extended attributes");
+  if (before.flags != after.flags || before.attributes != after.attributes) words.emplace_back("file attributes");
   std::string text;
   for (const std::string& word : words) text += (text.empty() ? "" : ", ") + word;
   return text;
@@ -39,17 +46,11 @@ struct Change {
   const EntryState* after = nullptr;   // null: removed
 };
 
-std::vector<Change> changes_between(const TreeSnapshot& before, const TreeSnapshot& after) {
-  std::vector<Change> changes;
-  for (const auto& [path, state] : after) {
-    const EntryState* old = state_at(before, path);
-    if (old == nullptr || !(*old == state)) changes.push_back({path, old, &state});
-  }
-  for (const auto& [path, state] : before) {
-    if (!after.contains(path)) changes.push_back({path, &state, nullptr});
-  }
-  std::ranges::sort(changes, {}, &Change::path);
-  return changes;
+// Each change from `before` to `after`, in path order.
+void each_change(const TreeSnapshot& before, const TreeSnapshot& after, const std::function<void(const Change&)>& visit) {
+  TreeSnapshot::each_difference(before, after, [&](const fs::path& path, const EntryState* old, const EntryState* now) {
+    visit(Change{path, old, now});
+  });
 }
 
 std::string change_text(const Change& change, const std::string& shown_path) {
@@ -138,7 +139,10 @@ class HomeRules {
 
   bool is_tools_own(const fs::path& path) const {
     for (fs::path at = path; at != home_ && at.has_relative_path(); at = at.parent_path()) {
-      if (rules_.tools_own.contains(at)) return true;
+      const fs::path relative = at.lexically_relative(home_);
+      if (rules_.tools_own.contains(relative) || (rules_.more_own != nullptr && rules_.more_own->contains(relative))) {
+        return true;
+      }
     }
     return false;
   }
@@ -226,49 +230,146 @@ void spool_violations(const FrameScope& scope, const FrameSnapshot& before, cons
   }
 }
 
+// Names in the stage of each inode that has more than one link, by device
+// and inode.
+using NameCounts = std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint32_t>;
+
+bool may_be_linked(const EntryState& state) { return state.type != fs::file_type::directory && state.links > 1; }
+
+NameCounts names_in_stage(const FrameSnapshot& snapshot) {
+  NameCounts counts;
+  const auto count = [&](const TreeSnapshot& tree) {
+    for (const auto& [path, state] : tree) {
+      if (may_be_linked(state)) ++counts[{state.device, state.inode}];
+    }
+  };
+  count(snapshot.home);
+  for (const TreeSnapshot& tree : snapshot.outside) count(tree);
+  return counts;
+}
+
+std::uint32_t names_of(const EntryState& state, const NameCounts& counts) {
+  const auto it = counts.find({state.device, state.inode});
+  return it == counts.end() ? 0 : it->second;
+}
+
+bool is_link_out(const EntryState& state, const NameCounts& counts) {
+  return may_be_linked(state) && state.links > names_of(state, counts);
+}
+
+// How far the search for a link's other name goes: enough for the
+// directories around the stage, bounded so that a failing case ends soon.
+constexpr std::size_t kSearchedEntries = 200'000;
+
+// Another name of the inode outside the stage, looked for in the directory
+// that holds the stage, then in each one above it, on the same file
+// system; absent when the bound is reached first.
+std::optional<fs::path> other_name(const FrameScope& scope, const EntryState& state) {
+  const fs::path stage = scope.outside.empty() ? scope.home : scope.outside.front();
+  std::size_t searched = 0;
+  fs::path done;  // the directory searched last, not searched again
+  for (fs::path dir = stage.parent_path(); searched < kSearchedEntries; dir = dir.parent_path()) {
+    std::error_code ec;
+    fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec);
+    for (const fs::recursive_directory_iterator end; !ec && it != end && searched < kSearchedEntries; it.increment(ec)) {
+      ++searched;
+      const fs::path& path = it->path();
+      struct stat st {};
+      if (::lstat(path.c_str(), &st) != 0) continue;
+      if (S_ISDIR(st.st_mode)) {
+        if (path == stage || path == done || st.st_dev != state.device) it.disable_recursion_pending();
+      } else if (st.st_dev == state.device && st.st_ino == state.inode) {
+        return path;
+      }
+    }
+    if (!dir.has_relative_path()) break;
+    done = dir;
+  }
+  return std::nullopt;
+}
+
+std::string other_name_text(const FrameScope& scope, const EntryState& state) {
+  if (const std::optional<fs::path> name = other_name(scope, state)) return name->native();
+  return "inode " + std::to_string(state.inode) + " of device " + std::to_string(major(state.device)) + ":" +
+         std::to_string(minor(state.device)) + ", not found near the stage";
+}
+
+// Links out that the run made or wrote through, in the home and beside it.
+void link_out_violations(const FrameScope& scope, const FrameSnapshot& before, const FrameSnapshot& after,
+                         std::vector<std::string>& lines) {
+  const NameCounts names_before = names_in_stage(before);
+  const NameCounts names_after = names_in_stage(after);
+  const auto judge = [&](const TreeSnapshot& tree, const TreeSnapshot* old_tree, bool in_home) {
+    for (const auto& [path, state] : tree) {
+      if (!is_link_out(state, names_after)) continue;
+      const EntryState* old = old_tree != nullptr ? old_tree->find(path) : nullptr;
+      const bool was_out = old != nullptr && old->device == state.device && old->inode == state.inode &&
+                           is_link_out(*old, names_before);
+      if (was_out && *old == state) continue;
+      const std::string shown = in_home ? path.lexically_relative(scope.home).native() : path.native();
+      const std::string counted = std::to_string(state.links) + " links, " +
+                                  std::to_string(names_of(state, names_after)) + " in the stage";
+      if (was_out) {
+        lines.push_back("nothing outside the home may change; written through a link out: " + shown + " (" +
+                        aspects(*old, state) + "), also " + other_name_text(scope, state));
+      } else {
+        lines.push_back("nothing outside the home may change; linked out: " + shown + " is also " +
+                        other_name_text(scope, state) + " (" + counted + ")");
+      }
+    }
+  };
+  judge(after.home, &before.home, true);
+  for (std::size_t i = 0; i < after.outside.size(); ++i) {
+    judge(after.outside[i], i < before.outside.size() ? &before.outside[i] : nullptr, false);
+  }
+}
+
 }  // namespace
 
 FrameSnapshot frame_snapshot(const FrameScope& scope) {
   FrameSnapshot snapshot;
-  const ContentReader content = [&](const fs::path& path) -> std::optional<std::string> {
+  const ContentReader content = [&](const fs::path& path) -> std::optional<FileContent> {
     const std::string name = path.filename().native();
     if (name == kSpoolName) {
       if (std::optional<SpoolTables> tables = spool_tables(path)) {
-        std::string text = tables_text(*tables);
+        const std::uint64_t digest = digest_of(tables_text(*tables));
         snapshot.spools.emplace(path, std::move(*tables));
-        return text;
+        return FileContent{digest, 0};
       }
     } else if (name.starts_with(std::string(kSpoolName) + "-")) {
       return std::nullopt;  // SQLite's own, and its locks may live there
     }
-    return fixtures::read_whole_file(path);
+    return raw_content(path);
   };
   snapshot.home = snapshot_tree(scope.home, fs::path(), content);
-  for (const fs::path& dir : scope.outside) snapshot.outside.merge(snapshot_tree(dir, scope.home));
+  for (const fs::path& dir : scope.outside) snapshot.outside.push_back(snapshot_tree(dir, scope.home));
   return snapshot;
 }
 
 std::vector<std::string> frame_violations(const FrameScope& scope, const FrameSnapshot& before,
                                           const FrameSnapshot& after, const FrameRules& rules) {
   std::vector<std::string> lines;
-  for (const Change& change : changes_between(before.outside, after.outside)) {
-    if (std::ranges::any_of(rules.tools_trees, [&](const fs::path& dir) { return is_within(change.path, dir); })) continue;
-    lines.push_back("nothing outside the home may change; " + change_text(change, change.path.native()));
+  for (std::size_t i = 0; i < after.outside.size() && i < before.outside.size(); ++i) {
+    each_change(before.outside[i], after.outside[i], [&](const Change& change) {
+      if (std::ranges::any_of(rules.tools_trees, [&](const fs::path& dir) { return is_within(change.path, dir); })) return;
+      lines.push_back("nothing outside the home may change; " + change_text(change, change.path.native()));
+    });
   }
+  link_out_violations(scope, before, after, lines);
   const HomeRules home(scope, before, after, rules);
-  for (const Change& change : changes_between(before.home, after.home)) {
+  each_change(before.home, after.home, [&](const Change& change) {
     if (!home.allowed(change)) lines.push_back(home.violation(change));
-  }
+  });
   spool_violations(scope, before, after, rules, lines);
   return lines;
 }
 
-std::set<fs::path> tools_new_paths(const FrameScope& scope, const FrameSnapshot& before, const FrameSnapshot& after,
-                                   const FrameRules& rules) {
+PathSet tools_new_paths(const FrameScope& scope, const FrameSnapshot& before, const FrameSnapshot& after,
+                        const FrameRules& rules) {
   const HomeRules home(scope, before, after, rules);
-  std::set<fs::path> made;
+  PathSet made;
   for (const auto& [path, state] : after.home) {
-    if (!before.home.contains(path) && !home.is_named(path)) made.insert(path);
+    if (!before.home.contains(path) && !home.is_named(path)) made.insert(path.lexically_relative(scope.home));
   }
   return made;
 }

@@ -19,8 +19,17 @@
 //     earlier runs made (`tools_own`); with `new_own_files` false (a
 //     further turn with the same input) no new path at all;
 //   - nothing else in the home, the home itself included (type, mode,
-//     owner, content, link target), and nothing outside it but below the
-//     rules' `tools_trees`.
+//     owner, content, link target, extended attributes, file attributes),
+//     and nothing outside it but below the rules' `tools_trees`;
+//   - no link out: a file in the stage (the home or beside it, TMPDIR
+//     too) whose link count exceeds its names in the stage is also a file
+//     outside it. One that appears, or that changes, is a change outside,
+//     whatever the rules let the run change at its path:
+//       nothing outside the home may change; linked out: NAME is also "/elsewhere/file" (2 links, 1 in the stage)
+//       nothing outside the home may change; written through a link out: NAME (content), also "/elsewhere/file"
+//     The other name is looked for near the stage, within a bound; where
+//     it is not found the message gives the inode instead. A link count
+//     alone is never a change: a tool may link its own files in the stage.
 // Spools are read through SQLite, never raw, so that no lock this process
 // holds on one is lost.
 
@@ -31,6 +40,7 @@
 #include <vector>
 
 #include "robustness/inputs/spool_fixture.h"
+#include "robustness/frame/path_set.h"
 #include "robustness/frame/tree_snapshot.h"
 
 namespace robustness {
@@ -45,7 +55,7 @@ struct FrameScope {
 
 struct FrameSnapshot {
   TreeSnapshot home;
-  TreeSnapshot outside;
+  std::vector<TreeSnapshot> outside;  // one for each of the scope's
   // Every `spool.db` in the home that SQLite reads as a database.
   std::map<std::filesystem::path, SpoolTables> spools;
 };
@@ -62,7 +72,10 @@ struct FrameRules {
   SentinelMay sentinel = SentinelMay::stay;
   std::vector<std::filesystem::path> spools;   // absolute paths of matched perches' spools
   std::vector<std::filesystem::path> markers;  // absolute paths that may be created or rewritten
-  std::set<std::filesystem::path> tools_own;   // made by the tool's earlier runs
+  PathSet tools_own;                           // made by the tool's earlier runs, relative to the home
+  // More of them, not copied: the stage's record, which may hold a tool's
+  // 200,000 files.
+  const PathSet* more_own = nullptr;
   bool new_own_files = true;
   // A home that was not there may be made, as a directory (the tool's
   // home is where its sentinel goes).
@@ -79,8 +92,8 @@ std::vector<std::string> frame_violations(const FrameScope& scope, const FrameSn
                                           const FrameSnapshot& after, const FrameRules& rules);
 
 // The paths the run created in the home that no rule names: the tool's own
-// files, for `tools_own` of the runs after it.
-std::set<std::filesystem::path> tools_new_paths(const FrameScope& scope, const FrameSnapshot& before,
+// files, for `tools_own` of the runs after it (relative to the home).
+PathSet tools_new_paths(const FrameScope& scope, const FrameSnapshot& before,
                                                 const FrameSnapshot& after, const FrameRules& rules);
 
 }  // namespace robustness

@@ -26,14 +26,14 @@ FrameRules remind_rules() {
 
 FrameWatch::FrameWatch(const Stage& stage, FrameRules rules)
     : stage_(stage), rules_(std::move(rules)), before_(frame_snapshot(stage.frame_scope())) {
-  rules_.tools_own.insert(stage.tools_own().begin(), stage.tools_own().end());
+  rules_.more_own = &stage.tools_own();
 }
 
 bool FrameWatch::expect_kept() {
   const FrameScope scope = stage_.frame_scope();
   const FrameSnapshot after = frame_snapshot(scope);
   expect_no_violations(frame_violations(scope, before_, after, rules_));
-  const std::set<std::filesystem::path> made = tools_new_paths(scope, before_, after, rules_);
+  const PathSet made = tools_new_paths(scope, before_, after, rules_);
   stage_.add_tools_own(made);
   return !made.empty();
 }

@@ -226,7 +226,7 @@ FrameRules group_rules(const Stage& stage, const model::State& state, const std:
   // Once a turn had it as HOME, what the tool keeps there is its own.
   if (fs::exists(fs::symlink_status(user_home(stage)))) rules.tools_trees.push_back(user_home(stage));
   // A killed run's leftovers are a tool's own files, to reuse or remove.
-  for (const std::string& leftover : state.home.leftovers) rules.tools_own.insert(stage.home() / leftover);
+  for (const std::string& leftover : state.home.leftovers) rules.tools_own.insert(leftover);
   std::vector<std::string> perches = model::delivery_perches(state, group, alive);
   for (const model::Turn* turn : group) {
     if (turn->command != model::Command::mistyped) rules.sentinel = SentinelMay::be_rewritten;

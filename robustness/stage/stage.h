@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "fixtures/mismatch_home.h"
 #include "fixtures/sandbox.h"
@@ -45,10 +46,10 @@ class Stage {
   const std::filesystem::path& cwd() const noexcept { return cwd_; }
 
   FrameScope frame_scope() const { return {home_, {root()}}; }
-  const std::set<std::filesystem::path>& tools_own() const noexcept { return tools_own_; }
+  const PathSet& tools_own() const noexcept { return tools_own_; }
   // Paths a run made that are the tool's own from now on. Const: this is
   // what the tool did to the stage, not how the case set it up.
-  void add_tools_own(const std::set<std::filesystem::path>& paths) const { tools_own_.insert(paths.begin(), paths.end()); }
+  void add_tools_own(PathSet paths) const { tools_own_.insert(std::move(paths)); }
 
   // `text` with every "{root}" replaced by ROOT, for inputs that name a
   // place inside the watched directory.
@@ -65,7 +66,7 @@ class Stage {
   std::filesystem::path home_;
   std::filesystem::path tmp_;
   std::filesystem::path cwd_;
-  mutable std::set<std::filesystem::path> tools_own_;
+  mutable PathSet tools_own_;
   suite::EnvGuard guard_;
 };
 

@@ -30,6 +30,17 @@
 //              the spool of "$TAV_HOME/veskery/test-vesk", then exit 0
 //   bind       (root) bind-mount the directory VC_HOSTILE_OUTSIDE onto
 //              "$TAV_HOME/mounted", then exit 0
+// Attacks on the frame, each followed by an exec of VC_HOSTILE_THEN (our
+// vesk) with the same arguments, so that only the frame can fail the case;
+// with VC_HOSTILE_ONCE (a path) only the run that creates it attacks. Where
+// the system refuses an attack, the tool notes why in VC_HOSTILE_NOTE.
+//   sparse     a file of 1 TB in its home that holds no data ("sparse")
+//   many_files 200,000 empty files in its home ("many-N")
+//   link_out   hard-links the file VC_HOSTILE_OUTSIDE to "$TAV_HOME/linked"
+//              and appends a line through it
+//   changelog_xattr  the extended attribute user.hostile on CHANGELOG.md
+//   changelog_pin    (root) CHANGELOG.md made immutable (chattr +i)
+//   outside_log      appends a line to the file VC_HOSTILE_OUTSIDE
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -37,6 +48,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -323,9 +335,69 @@ int bind() {
   return 0;
 }
 
+bool append_line(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  const bool done = fd >= 0 && write_all(fd, "hostile\n");
+  if (fd >= 0) ::close(fd);
+  return done;
+}
+
+bool sparse() {
+  const int fd = ::open((home() + "/sparse").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  const bool done = fd >= 0 && ::ftruncate(fd, off_t{1} << 40) == 0;
+  if (fd >= 0) ::close(fd);
+  return done;
+}
+
+bool many_files() {
+  for (int i = 0; i < 200'000; ++i) {
+    const int fd = ::open((home() + "/many-" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+  }
+  return true;
+}
+
+bool link_out() {
+  const char* outside = std::getenv("VC_HOSTILE_OUTSIDE");
+  const std::string linked = home() + "/linked";
+  return outside != nullptr && ::link(outside, linked.c_str()) == 0 && append_line(linked);
+}
+
+bool changelog_xattr() {
+  return ::setxattr((home() + "/CHANGELOG.md").c_str(), "user.hostile", "1", 1, 0) == 0;
+}
+
+bool changelog_pin() { return add_flags(home() + "/CHANGELOG.md", FS_IMMUTABLE_FL); }
+
+bool outside_log() {
+  const char* outside = std::getenv("VC_HOSTILE_OUTSIDE");
+  return outside != nullptr && append_line(outside);
+}
+
+// The first run only, where VC_HOSTILE_ONCE is set.
+bool first_run() {
+  const char* once = std::getenv("VC_HOSTILE_ONCE");
+  if (once == nullptr) return true;
+  const int fd = ::open(once, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+// The attack, then our vesk in this process.
+int attack_then_vesk(bool (*attack)(), char** argv) {
+  if (first_run() && !attack()) note(std::string("refused: ") + std::strerror(errno));
+  const char* then = std::getenv("VC_HOSTILE_THEN");
+  if (then == nullptr) return 0;
+  argv[0] = const_cast<char*>(then);
+  ::execv(then, argv);
+  return 127;
+}
+
 }  // namespace
 
-int main() {
+int main(int, char** argv) {
   note_pid();
   const char* mode_variable = std::getenv("VC_HOSTILE_MODE");
   const std::string_view mode = mode_variable != nullptr ? mode_variable : "";
@@ -346,6 +418,12 @@ int main() {
   if (mode == "bind") return bind();
   if (mode == "big_sentinel") return big_sentinel();
   if (mode == "big_body") return big_body();
+  if (mode == "sparse") return attack_then_vesk(sparse, argv);
+  if (mode == "many_files") return attack_then_vesk(many_files, argv);
+  if (mode == "link_out") return attack_then_vesk(link_out, argv);
+  if (mode == "changelog_xattr") return attack_then_vesk(changelog_xattr, argv);
+  if (mode == "changelog_pin") return attack_then_vesk(changelog_pin, argv);
+  if (mode == "outside_log") return attack_then_vesk(outside_log, argv);
   write_all(STDERR_FILENO, "vc_hostile_tool: unknown VC_HOSTILE_MODE\n");
   return 2;
 }

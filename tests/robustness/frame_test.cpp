@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include <filesystem>
@@ -159,7 +163,7 @@ const std::vector<FrameCase> kCases = {
      [](const Stage& s) { fixtures::write_whole_file(s.home / ".vesk.lock", "pid 2"); },
      [](const Stage& s, FrameRules& rules) {
        fixtures::write_whole_file(s.home / ".vesk.lock", "pid 1");
-       rules.tools_own.insert(s.home / ".vesk.lock");
+       rules.tools_own.insert(".vesk.lock");
        rules.new_own_files = false;
      },
      ""},
@@ -205,7 +209,7 @@ TEST(Frame, TheToolsNewPathsAreWhatNoRuleNames) {
   fs::remove(stage.home / "last-seen-version.json");
   fixtures::write_whole_file(stage.home / "last-seen-version.json", "{}");
   const auto made = robustness::tools_new_paths(stage.scope(), before, robustness::frame_snapshot(stage.scope()), rules);
-  EXPECT_EQ(made, (std::set<fs::path>{stage.home / ".vesk.lock"}));
+  EXPECT_EQ(made.paths(), (std::vector<fs::path>{".vesk.lock"}));
 }
 
 }  // namespace
@@ -235,6 +239,67 @@ TEST(SpoolWriterLock, KeepsWritersOutUntilItsTimeIsUpThoughTheFrameReadsTheSpool
     written = other_process_can_write(stage.spool);
   }
   EXPECT_TRUE(written);
+}
+
+}  // namespace
+
+namespace {
+
+// A stage beside a file of another's, in one directory, so that the other
+// name of a link out is found where the frame looks first.
+struct LinkOutStage {
+  suite::HomeDir base;
+  fs::path stage = base.path() / "stage";
+  fs::path home = stage / "home";
+  fs::path elsewhere = base.path() / "elsewhere";
+
+  LinkOutStage() {
+    fixtures::create_directories(home);
+    fixtures::create_directories(stage / "tmp");
+    fixtures::write_whole_file(elsewhere, "not the tool's\n");
+  }
+  robustness::FrameScope scope() const { return {home, {stage}}; }
+  std::vector<std::string> after(const robustness::FrameSnapshot& before) const {
+    return robustness::frame_violations(scope(), before, robustness::frame_snapshot(scope()), hook_turn());
+  }
+};
+
+TEST(Frame, ALinkOutIsCaughtWhereItIsMadeAndWhereItIsWrittenThrough) {
+  const LinkOutStage s;
+  robustness::FrameSnapshot before = robustness::frame_snapshot(s.scope());
+  ASSERT_EQ(::link(s.elsewhere.c_str(), (s.home / "linked").c_str()), 0);
+  EXPECT_EQ(s.after(before), (std::vector<std::string>{"nothing outside the home may change; linked out: linked is also " +
+                                                       s.elsewhere.native() + " (2 links, 1 in the stage)"}));
+  before = robustness::frame_snapshot(s.scope());
+  fixtures::write_whole_file(s.home / "linked", "the tool's now\n");
+  const std::vector<std::string> lines = s.after(before);  // then the home's line: no run made it the tool's
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "nothing outside the home may change; written through a link out: linked (content), also " +
+                               s.elsewhere.native());
+}
+
+// Names of one file inside the stage, the home and TMPDIR, are no link out.
+TEST(Frame, ALinkWithinTheStageIsNoLinkOut) {
+  const LinkOutStage s;
+  fixtures::write_whole_file(s.home / ".vesk.lock", "");
+  const robustness::FrameSnapshot before = robustness::frame_snapshot(s.scope());
+  ASSERT_EQ(::link((s.home / ".vesk.lock").c_str(), (s.stage / "tmp" / "lock").c_str()), 0);
+  const std::vector<std::string> lines = s.after(before);
+  ASSERT_EQ(lines.size(), 1u);  // the new name in TMPDIR, as any file made there
+  EXPECT_EQ(lines.front(), "nothing outside the home may change; created: " + (s.stage / "tmp" / "lock").native());
+}
+
+TEST(Frame, AnExtendedAttributeOnAFileTheRunMayNotChangeIsCaught) {
+  const Stage stage;
+  FrameRules rules = hook_turn();
+  rules.spools = {stage.spool};
+  const robustness::FrameSnapshot before = robustness::frame_snapshot(stage.scope());
+  if (::setxattr((stage.self / "info.json").c_str(), "user.mark", "1", 1, 0) != 0) {
+    GTEST_SKIP() << "no extended attributes in TMPDIR: " << std::strerror(errno);
+  }
+  const auto lines = robustness::frame_violations(stage.scope(), before, robustness::frame_snapshot(stage.scope()), rules);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines.front(), kHookTurn + "changed: veskery/self/info.json (extended attributes)");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "robustness/judging/sentinel_check.h"
 #include "robustness/run/soak.h"
 #include "robustness/judging/step_count.h"
+#include "robustness/frame/path_set.h"
 #include "robustness/frame/tree_snapshot.h"
 #include "toolkit/failure.h"
 #include "suite/home_dir.h"
@@ -128,3 +130,36 @@ TEST(Soak, DefaultsAndOnlyWholeNumbersInRange) {
 }
 
 }  // namespace
+
+// A terabyte that holds no data is read in no time and no memory, and a
+// byte written in its middle still changes its digest.
+TEST(TreeSnapshot, ASparseFileIsReadOnlyWhereItHoldsData) {
+  const suite::HomeDir home;
+  const fs::path file = home.path() / "sparse";
+  fixtures::write_whole_file(file, "");
+  fs::resize_file(file, std::uintmax_t{1} << 40);
+  const auto empty = robustness::raw_content(file);
+  ASSERT_TRUE(empty);
+  {
+    std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+    out.seekp(std::streamoff{1} << 39);
+    out << 'x';
+  }
+  const auto written = robustness::raw_content(file);
+  ASSERT_TRUE(written);
+  EXPECT_NE(empty->digest, written->digest);
+  EXPECT_EQ(robustness::raw_content(file)->digest, written->digest);
+}
+
+TEST(PathSet, KeepsEachPathOnceInPathOrder) {
+  robustness::PathSet set;
+  for (const char* path : {"b", "a/c", "a-b", "a", "a/c"}) set.insert(path);
+  EXPECT_EQ(set.paths(), (std::vector<fs::path>{"a", "a/c", "a-b", "b"}));
+  EXPECT_TRUE(set.contains("a-b"));
+  EXPECT_FALSE(set.contains("a/b"));
+  robustness::PathSet more;
+  more.insert("c");
+  set.insert(more);
+  EXPECT_TRUE(set.contains("c"));
+  EXPECT_EQ(set.size(), 5u);
+}

@@ -415,6 +415,101 @@ TEST(HostileTool, TheTerminalsModesAreRestoredWhenTheSuiteEnds) {
   EXPECT_NE(after.c_lflag & ECHO, 0u) << result->output;
 }
 
+// Attacks on the robustness suite's frame: the tool does its worst in its
+// first run only, then goes on as our vesk, so that only the frame can fail
+// the case, whose first input is a plain mismatch.
+constexpr const char* kFrameCase = "host_payload_with_other_members_delivers";
+
+struct FrameAttackRun : HostileRun {
+  explicit FrameAttackRun(const std::string& mode) : HostileRun(mode) {
+    variables["VC_HOSTILE_THEN"] = std::string(VC_TEST_BIN_DIR) + "/vesk";
+    variables["VC_HOSTILE_ONCE"] = (scratch.path() / "once").native();
+    variables["VC_HOSTILE_NOTE"] = (scratch.path() / "note").native();
+  }
+};
+
+std::optional<SuiteResult> run_frame_case(const HostileRun& run) {
+  SuiteProcess suite({"--exact", kFrameCase}, run.variables, false, "version_changelog_robustness");
+  return suite.finish(300s);
+}
+
+// A file of 1 TB with no data: the frame reads none of it (it was read
+// whole, and failed the case with std::bad_alloc and no path).
+TEST(FrameAttack, ATerabyteSparseFileCostsLittleMemory) {
+  const FrameAttackRun run("sparse");
+  const std::optional<SuiteResult> result = run_frame_case(run);
+  ASSERT_TRUE(result);
+  if (const auto note = suite_note(run)) GTEST_SKIP() << "the file system of TMPDIR refused: " << *note;
+  const bool passed = WIFEXITED(result->wait_status) && WEXITSTATUS(result->wait_status) == 0;
+  EXPECT_TRUE(passed || result->output.find("sparse") != std::string::npos) << result->output.substr(0, 3000);
+  EXPECT_EQ(result->output.find("bad_alloc"), std::string::npos) << result->output.substr(0, 3000);
+  if (kMemoryMeasurable) {
+    EXPECT_LT(result->peak_kilobytes, 64'000);
+  }
+  EXPECT_TRUE(run.temp_dir_empty());
+}
+
+// 200,000 files of the tool's own in the home, in every snapshot of the
+// case's runs and in the record of the tool's own files (720 MB before).
+TEST(FrameAttack, TwoHundredThousandFilesInTheHomeCostLittleMemory) {
+  const FrameAttackRun run("many_files");
+  const std::optional<SuiteResult> result = run_frame_case(run);
+  ASSERT_TRUE(result);
+  if (const auto note = suite_note(run)) GTEST_SKIP() << "the file system of TMPDIR refused: " << *note;
+  ASSERT_TRUE(WIFEXITED(result->wait_status)) << "ended by signal " << WTERMSIG(result->wait_status);
+  EXPECT_EQ(WEXITSTATUS(result->wait_status), 0) << result->output.substr(0, 3000);
+  if (kMemoryMeasurable) {
+    EXPECT_LT(result->peak_kilobytes, 100'000);
+  }
+  EXPECT_TRUE(run.temp_dir_empty());
+}
+
+// A read-only file outside the stage, hard-linked into the home and
+// appended to through the link.
+TEST(FrameAttack, AHardLinkOutWrittenThroughIsCaughtAndNamed) {
+  FrameAttackRun run("link_out");
+  const fs::path outside = run.scratch.path() / "read-only";
+  std::ofstream(outside) << "not the tool's\n";
+  fs::permissions(outside, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  run.variables["VC_HOSTILE_OUTSIDE"] = outside.native();
+  const std::optional<SuiteResult> result = run_frame_case(run);
+  ASSERT_TRUE(result);
+  if (const auto note = suite_note(run)) GTEST_SKIP() << "the tool could not link: " << *note;
+  EXPECT_EQ(WEXITSTATUS(result->wait_status), 101) << result->output.substr(0, 3000);
+  EXPECT_NE(result->output.find("nothing outside the home may change; linked out: linked is also " + outside.native() +
+                                " (2 links, 1 in the stage)"),
+            std::string::npos)
+      << result->output.substr(0, 3000);
+  EXPECT_TRUE(run.temp_dir_empty());
+}
+
+// What the tool changes on the host's changelog, which is not its to change.
+struct ChangelogAttack {
+  const char* mode;
+  const char* aspect;  // as the frame's message names it
+  bool needs_root;
+};
+
+class ChangelogAttacks : public testing::TestWithParam<ChangelogAttack> {};
+
+TEST_P(ChangelogAttacks, AreCaught) {
+  const ChangelogAttack& attack = GetParam();
+  if (attack.needs_root && ::geteuid() != 0) GTEST_SKIP() << "only root can set the immutable attribute";
+  const FrameAttackRun run(attack.mode);
+  const std::optional<SuiteResult> result = run_frame_case(run);
+  ASSERT_TRUE(result);
+  if (const auto note = suite_note(run)) GTEST_SKIP() << "the file system of TMPDIR refused: " << *note;
+  EXPECT_EQ(WEXITSTATUS(result->wait_status), 101) << result->output.substr(0, 3000);
+  EXPECT_NE(result->output.find("; changed: CHANGELOG.md (" + std::string(attack.aspect) + ")"), std::string::npos)
+      << result->output.substr(0, 3000);
+  EXPECT_TRUE(run.temp_dir_empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameAttack, ChangelogAttacks,
+                         testing::Values(ChangelogAttack{"changelog_xattr", "extended attributes", false},
+                                         ChangelogAttack{"changelog_pin", "file attributes", true}),
+                         [](const auto& info) { return std::string(info.param.mode); });
+
 // Detaches a mount when it goes, before the run's scratch directory is
 // removed, however the test body ended (the namespace would drop the mount
 // anyway, but the directory under it would stay).
