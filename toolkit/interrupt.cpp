@@ -1,7 +1,9 @@
 #include "toolkit/interrupt.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <system_error>
+#include <vector>
 
 #include "toolkit/failure.h"
 #include "toolkit/signal_name.h"
@@ -69,18 +72,65 @@ void drain(int fd) {
   }
 }
 
-// Waits for a second signal's number (0: the scope ended), then runs the
-// last resort and dies of the signal.
-void last_resort_loop(int read_fd) noexcept {
-  sigset_t ending;
-  sigemptyset(&ending);
-  for (const int signal_number : kEndingSignals) sigaddset(&ending, signal_number);
-  ::pthread_sigmask(SIG_BLOCK, &ending, nullptr);  // handlers run on the other threads
+// The suite's own output streams that are pipes: a reader that closes one
+// (`| head -n 1`) shows as POLLERR at once, long before the next write
+// would raise SIGPIPE.
+std::vector<pollfd> closable_outputs() {
+  std::vector<pollfd> outputs;
+  for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) outputs.push_back({fd, 0, 0});
+  }
+  return outputs;
+}
+
+// A closed output counts as the SIGPIPE its next write would raise.
+void output_closed() noexcept {
+  int none = 0;
+  if (received.compare_exchange_strong(none, SIGPIPE)) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(wake_fd.load(), &one, sizeof one);
+  }
+}
+
+// Reads a second signal's number (0: the scope ended); -1 on an error.
+int second_signal(int read_fd) noexcept {
   int signal_number = 0;
   ssize_t count = 0;
   while ((count = ::read(read_fd, &signal_number, sizeof signal_number)) < 0 && errno == EINTR) {
   }
-  if (count != sizeof signal_number || signal_number == 0) return;
+  return count == sizeof signal_number ? signal_number : -1;
+}
+
+// Watches the outputs until a second signal's number comes (0: the scope
+// ended), then runs the last resort and dies of the signal.
+void helper_loop(int read_fd) noexcept {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (const int signal_number : kEndingSignals) sigaddset(&ending, signal_number);
+  ::pthread_sigmask(SIG_BLOCK, &ending, nullptr);  // handlers run on the other threads
+  std::vector<pollfd> fds;
+  try {
+    fds = closable_outputs();
+  } catch (...) {
+    fds.clear();  // no memory for the watch: a closed output is seen at the next write
+  }
+  fds.insert(fds.begin(), pollfd{read_fd, POLLIN, 0});
+  for (;;) {
+    if (::poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      fds.resize(1);  // cannot watch: wait for the signal alone
+      continue;
+    }
+    if (fds[0].revents != 0) break;
+    for (std::size_t i = fds.size(); i-- > 1;) {
+      if (fds[i].revents == 0) continue;
+      output_closed();
+      fds.erase(fds.begin() + static_cast<std::ptrdiff_t>(i));  // it stays closed; watch it no more
+    }
+  }
+  const int signal_number = second_signal(read_fd);
+  if (signal_number <= 0) return;
   for (const std::atomic<LastResort>& action : last_resorts) {
     if (const LastResort run = action.load()) run();
   }
@@ -111,7 +161,7 @@ InterruptScope::InterruptScope() {
   clear_mark();
   if (int fds[2]; ::pipe2(fds, O_CLOEXEC) == 0) {
     try {
-      helper_ = std::thread(last_resort_loop, fds[0]);
+      helper_ = std::thread(helper_loop, fds[0]);
       last_resort_read_ = fds[0];
       last_resort_fd.store(fds[1]);
     } catch (const std::system_error&) {

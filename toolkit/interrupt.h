@@ -9,6 +9,11 @@
 // and fails, no case gets ENV_LOCK and no new case starts, and the harness
 // exits with 128 + the signal's number (130, 143, 141 ...).
 //
+// A closed output is seen at once, not at the next write: while the scope
+// lives, a helper thread watches standard output and error where they are
+// pipes, and a reader that closes one (`| head -n 1`, POLLERR) counts as
+// SIGPIPE, so a tool that hangs is ended then, not at the time limit.
+//
 // A second signal ends the process at once, the way the signal would by
 // default, but on the way out the last resort runs: every tool still going
 // is killed and the homes still there are removed (see on_last_resort). A
@@ -38,7 +43,7 @@ class InterruptScope {
 
  private:
   std::string problem_;
-  std::thread helper_;         // runs the last resort on a second signal
+  std::thread helper_;         // watches the outputs; runs the last resort on a second signal
   int last_resort_read_ = -1;  // what the helper waits on
 };
 

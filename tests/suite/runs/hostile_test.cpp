@@ -291,6 +291,25 @@ TEST(Interrupt, AClosedOutputEndsTheRunAsASignalDoes) {
   }
 }
 
+// `version_changelog | head -n 1` while a tool hangs: the suite sees its
+// output closed while it waits, and ends the run as the next write would
+// have, long before the time limit (it waited the whole 60 s before).
+TEST(Interrupt, AClosedOutputEndsTheRunWhileAToolHangs) {
+  HostileRun run("hang", {{"VESK_SUITE_TIMEOUT", "60"}});
+  SuiteProcess suite({"--test-threads", "1"}, run.variables);
+  ASSERT_TRUE(suite.read_line(30s));
+  ASSERT_TRUE(pids_noted(run.pid_file(), 2));  // the tool and its sleeper: the run waits for them
+  suite.close_output();
+  const std::optional<SuiteResult> result = suite.finish(45s);
+  ASSERT_TRUE(result) << "the suite still waited for the tool";
+  ASSERT_TRUE(WIFEXITED(result->wait_status)) << "ended by signal " << WTERMSIG(result->wait_status);
+  EXPECT_EQ(WEXITSTATUS(result->wait_status), 128 + SIGPIPE);
+  const std::vector<pid_t> pids = test_support::read_pids(run.pid_file());
+  EXPECT_EQ(pids.size(), 2u);  // no run after it
+  for (const pid_t pid : pids) EXPECT_TRUE(test_support::process_ended(pid)) << pid;
+  EXPECT_TRUE(run.temp_dir_empty());
+}
+
 // With 256 descriptors allowed: removal must neither recurse nor hold one
 // descriptor a level.
 TEST(HostileTool, ATreeAHundredThousandLevelsDeepGoesInBoundedMemory) {
