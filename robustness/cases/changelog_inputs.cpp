@@ -6,16 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/changelog.h"
-#include "fixtures/fixture_values.h"
-#include "fixtures/sentinel.h"
-#include "robustness/cases/cases.h"
-#include "robustness/run/each_input.h"
-#include "robustness/judging/step_count.h"
-#include "robustness/run/watched_run.h"
-#include "suite/env_lock.h"
-#include "tool/spool.h"
-#include "toolkit/failure.h"
+#include "robustness/cases/case.h"
 
 namespace robustness {
 

@@ -9,19 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/changelog.h"
-#include "fixtures/fixture_values.h"
-#include "fixtures/perch.h"
-#include "fixtures/sentinel.h"
-#include "robustness/cases/cases.h"
-#include "robustness/judging/expectation.h"
-#include "robustness/frame/frame_watch.h"
+#include "robustness/cases/case.h"
 #include "robustness/run/run_at_once.h"
-#include "robustness/judging/sentinel_check.h"
 #include "robustness/run/soak.h"
-#include "robustness/inputs/spool_fixture.h"
-#include "robustness/stage/stage.h"
-#include "suite/env_lock.h"
 
 namespace robustness {
 

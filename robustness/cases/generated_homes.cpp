@@ -11,12 +11,9 @@
 #include "model/describe.h"
 #include "model/generator.h"
 #include "model/shrink.h"
-#include "robustness/cases/cases.h"
+#include "robustness/cases/case.h"
 #include "robustness/run/example_run.h"
 #include "robustness/run/soak.h"
-#include "suite/case_context.h"
-#include "suite/env_lock.h"
-#include "toolkit/failure.h"
 
 namespace robustness {
 

@@ -6,15 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/fixture_values.h"
-#include "fixtures/sentinel.h"
-#include "robustness/cases/cases.h"
-#include "robustness/run/each_input.h"
-#include "robustness/inputs/odd_files.h"
-#include "robustness/inputs/read_only.h"
-#include "robustness/run/watched_run.h"
-#include "suite/env_lock.h"
-#include "tool/spool.h"
+#include "robustness/cases/case.h"
 
 namespace robustness {
 

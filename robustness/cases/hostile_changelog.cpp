@@ -7,17 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/changelog.h"
-#include "fixtures/file_io.h"
-#include "fixtures/fixture_values.h"
-#include "robustness/inputs/bytes.h"
-#include "robustness/cases/cases.h"
-#include "robustness/run/each_input.h"
-#include "robustness/inputs/odd_files.h"
-#include "robustness/judging/step_count.h"
-#include "robustness/run/watched_run.h"
-#include "suite/env_lock.h"
-#include "tool/spool.h"
+#include "robustness/cases/case.h"
 
 namespace robustness {
 

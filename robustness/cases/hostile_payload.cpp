@@ -5,11 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "robustness/inputs/bytes.h"
-#include "robustness/cases/cases.h"
-#include "robustness/run/each_input.h"
-#include "robustness/run/watched_run.h"
-#include "suite/env_lock.h"
+#include "robustness/cases/case.h"
 
 namespace robustness {
 

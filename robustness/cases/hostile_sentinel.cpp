@@ -5,15 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/file_io.h"
-#include "fixtures/fixture_values.h"
-#include "fixtures/sentinel.h"
-#include "robustness/inputs/bytes.h"
-#include "robustness/cases/cases.h"
-#include "robustness/run/each_input.h"
-#include "robustness/inputs/other_senders.h"
-#include "robustness/run/watched_run.h"
-#include "suite/env_lock.h"
+#include "robustness/cases/case.h"
 
 namespace robustness {
 

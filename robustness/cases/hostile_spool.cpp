@@ -11,16 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/file_io.h"
-#include "fixtures/fixture_values.h"
-#include "robustness/cases/cases.h"
-#include "robustness/run/each_input.h"
-#include "robustness/inputs/other_senders.h"
-#include "robustness/inputs/read_only.h"
-#include "robustness/inputs/spool_fixture.h"
-#include "robustness/run/watched_run.h"
-#include "suite/case_context.h"
-#include "suite/env_lock.h"
+#include "robustness/cases/case.h"
 #include "runner/run.h"
 #include "tool/run.h"
 

@@ -14,26 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/fixture_values.h"
 #include "fixtures/path_presence.h"
 #include "fixtures/perch_scan.h"
-#include "robustness/cases/cases.h"
-#include "robustness/judging/expectation.h"
-#include "robustness/frame/frame_watch.h"
+#include "robustness/cases/case.h"
 #include "robustness/run/cut_short_run.h"
-#include "robustness/inputs/other_senders.h"
-#include "robustness/judging/sentinel_check.h"
 #include "robustness/run/soak.h"
-#include "robustness/inputs/spool_fixture.h"
-#include "robustness/stage/stage.h"
-#include "robustness/run/watched_run.h"
-#include "suite/case_context.h"
-#include "suite/env_lock.h"
 #include "runner/run.h"
-#include "tool/run.h"
 #include "runner/run_record.h"
-#include "tool/spool.h"
-#include "toolkit/failure.h"
+#include "tool/run.h"
 
 namespace robustness {
 

@@ -8,15 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/file_io.h"
-#include "fixtures/perch.h"
-#include "fixtures/sentinel.h"
-#include "robustness/cases/cases.h"
-#include "robustness/run/each_input.h"
-#include "robustness/inputs/odd_files.h"
-#include "robustness/run/watched_run.h"
-#include "fixtures/fixture_values.h"
-#include "suite/env_lock.h"
+#include "robustness/cases/case.h"
 
 namespace robustness {
 

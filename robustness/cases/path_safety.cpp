@@ -12,13 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/file_io.h"
-#include "fixtures/perch.h"
-#include "robustness/cases/cases.h"
+#include "robustness/cases/case.h"
 #include "robustness/frame/tree_snapshot.h"
-#include "robustness/run/watched_run.h"
 #include "robustness/frame/own_files_watch.h"
-#include "suite/env_lock.h"
 
 namespace robustness {
 

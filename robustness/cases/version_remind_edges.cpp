@@ -6,13 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/sentinel.h"
-#include "robustness/cases/cases.h"
-#include "robustness/judging/expectation.h"
-#include "robustness/frame/frame_watch.h"
-#include "robustness/judging/sentinel_check.h"
-#include "robustness/stage/stage.h"
-#include "suite/env_lock.h"
+#include "robustness/cases/case.h"
 
 namespace robustness {
 
