@@ -140,7 +140,9 @@ HomeDir::~HomeDir() {
   }
   note_home_released(path_);
   try {
-    const std::optional<RemovalFailure> failure = remove_tree(case_dir_now());
+    LateRelease late;  // hands the storage on once the names are gone
+    const std::optional<RemovalFailure> failure = remove_tree(case_dir_now(), late);
+    late.hold(std::move(case_fd_));
     forget_live(case_dir_);
     if (failure) {
       note_warning("could not remove " + toolkit::quoted(failure->path.native()) + ": " + failure->reason());

@@ -74,6 +74,8 @@ bool unpin_file(int dir_fd, const char* name) {
 // climbs back through "..", checked against what it noted on the way down.
 class Walk {
  public:
+  explicit Walk(LateRelease* late) noexcept : late_(late) {}
+
   std::optional<RemovalFailure> remove(const fs::path& root) {
     Entry top;
     if (const int error = look_at(AT_FDCWD, root.c_str(), top); error != 0) {
@@ -100,8 +102,9 @@ class Walk {
       if (levels_.size() == 1) break;
       if (!climb()) return failure_;
     }
-    current_.reset();
+    UniqueFd emptied = std::move(current_);
     if (::rmdir(root.c_str()) != 0 && errno != ENOENT) note(root.native(), errno);
+    keep_for_release(std::move(emptied));
     return failure_;
   }
 
@@ -153,11 +156,12 @@ class Walk {
       return false;
     }
     const std::string name = path_.substr(parent.path_length + 1);
-    current_ = std::move(up);
+    UniqueFd emptied = std::exchange(current_, std::move(up));
     left_.erase(left_.lower_bound({levels_.size(), std::string()}), left_.end());
     levels_.pop_back();
     path_.resize(parent.path_length);
     if (::unlinkat(current_.get(), name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) leave(name, errno);
+    keep_for_release(std::move(emptied));
     return true;
   }
 
@@ -182,6 +186,7 @@ class Walk {
       }
       const std::string name = found->d_name;
       if (name == "." || name == ".." || left_.contains({levels_.size(), name})) continue;
+      bool regular = found->d_type == DT_REG;
       if (found->d_type == DT_DIR || found->d_type == DT_UNKNOWN) {
         Entry entry;
         if (const int error = look_at(current_.get(), name.c_str(), entry); error != 0) {
@@ -189,7 +194,10 @@ class Walk {
           continue;
         }
         if (S_ISDIR(entry.mode)) return name;
+        regular = S_ISREG(entry.mode);
       }
+      // Only a regular file has storage worth freeing elsewhere.
+      if (regular && late_ != nullptr) late_->hold(current_.get(), name.c_str());
       unlink_entry(name);
     }
   }
@@ -210,6 +218,11 @@ class Walk {
     left_.emplace(levels_.size(), name);
   }
 
+  // The last reference to a removed directory, dropped later when asked to.
+  void keep_for_release(UniqueFd emptied) noexcept {
+    if (late_ != nullptr) late_->hold(std::move(emptied));
+  }
+
   // Only the first failure is kept, so only its path is ever spelt out.
   void note_below(const char* name, int error_number) {
     if (!failure_) note(path_ + "/" + name, error_number);
@@ -219,6 +232,7 @@ class Walk {
     if (!failure_) failure_ = RemovalFailure{fs::path(path), error_number};
   }
 
+  LateRelease* late_;             // where the last references go, or none: in place
   Entry top_;
   std::string path_;              // of the current directory
   std::vector<Level> levels_;     // the way back up, the root first
@@ -234,6 +248,8 @@ std::string RemovalFailure::reason() const {
   return toolkit::system_error_text(error_number);
 }
 
-std::optional<RemovalFailure> remove_tree(const fs::path& root) { return Walk().remove(root); }
+std::optional<RemovalFailure> remove_tree(const fs::path& root) { return Walk(nullptr).remove(root); }
+
+std::optional<RemovalFailure> remove_tree(const fs::path& root, LateRelease& late) { return Walk(&late).remove(root); }
 
 }  // namespace suite

@@ -11,11 +11,16 @@
 // file system too): a mount point and all under it are left as they are,
 // and nothing is unmounted. It walks a tree of any depth holding at most
 // four descriptors and memory in proportion to the depth's path, not to the
-// tree: it keeps only the way back up.
+// tree: it keeps only the way back up. Given a LateRelease, it also keeps
+// a reference to each regular file and directory it removes, up to the
+// bound of late_release.h, so that their storage is freed off the
+// caller's path.
 
 #include <filesystem>
 #include <optional>
 #include <string>
+
+#include "suite/late_release.h"
 
 namespace suite {
 
@@ -31,5 +36,6 @@ struct RemovalFailure {
 // Removes `root` and everything under it; a `root` that is already gone is
 // no failure. Whatever can go goes, also past a path that cannot.
 std::optional<RemovalFailure> remove_tree(const std::filesystem::path& root);
+std::optional<RemovalFailure> remove_tree(const std::filesystem::path& root, LateRelease& late);
 
 }  // namespace suite
