@@ -27,6 +27,7 @@ struct CaseCapture {
   std::vector<std::string> replay_notes;  // what could not be kept for replay
   std::vector<std::string> warnings;      // shown whatever the outcome (note_warning)
   double tool_seconds = 0;
+  std::vector<std::string> time_reports;  // shown under --report-tool-time (note_time_report)
 };
 
 struct CaseSettings {

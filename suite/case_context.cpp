@@ -87,4 +87,10 @@ void note_tool_time(double seconds) {
   if (current != nullptr) current->capture().tool_seconds += seconds;
 }
 
+double case_tool_seconds() noexcept { return current == nullptr ? 0 : current->capture().tool_seconds; }
+
+void note_time_report(std::string line) {
+  if (current != nullptr) current->capture().time_reports.push_back(std::move(line));
+}
+
 }  // namespace suite

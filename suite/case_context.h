@@ -56,4 +56,12 @@ class UnrecordedRuns {
 // harness sums it over the run for --report-tool-time.
 void note_tool_time(double seconds);
 
+// The running case's tool time so far (0 outside a case).
+double case_tool_seconds() noexcept;
+
+// A line of the case's own about where its time went; under
+// --report-tool-time the harness prints it after the total, with the
+// case's name before it, and drops it otherwise.
+void note_time_report(std::string line);
+
 }  // namespace suite

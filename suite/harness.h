@@ -17,7 +17,8 @@
 //   --color auto|always|never
 //   --ignored            run only the cases marked ignored
 //   --include-ignored    run the ignored cases too
-//   --report-tool-time   after the summary: "tool time: X s of Y s" (tool runs vs wall time)
+//   --report-tool-time   after the summary: "tool time: X s of Y s" (tool runs vs wall time),
+//                        then the lines cases noted about their time
 //   --shuffle            run in a random order, its seed printed (also --gtest_shuffle)
 //   --shuffle-seed N     shuffle with seed N (also --gtest_random_seed=N)
 //   --repeat N           N rounds of the selection, each reported whole

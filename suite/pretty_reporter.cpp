@@ -98,9 +98,13 @@ bool PrettyReporter::finished(const std::vector<CaseReport>& reports, const RunS
        << summary.filtered_out << " filtered out; finished in " << fixed(summary.seconds, 2) << "s\n";
   if (counts.not_run != 0)
     out_ << "not run: " << counts.not_run << " (--fail-fast stopped the run at the first failure)\n";
-  if (summary.tool_seconds)
+  if (summary.tool_seconds) {
     // Milliseconds: a whole suite run takes about a tenth of a second.
     out_ << "tool time: " << fixed(*summary.tool_seconds, 3) << " s of " << fixed(summary.seconds, 3) << " s\n";
+    for (const auto& r : reports) {
+      for (const std::string& note : r.capture.time_reports) out_ << r.trial->name << ": " << note << '\n';
+    }
+  }
   out_ << '\n' << std::flush;
   return counts.failed == 0;
 }

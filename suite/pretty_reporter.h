@@ -7,6 +7,7 @@
 //   test result: ok|FAILED. P passed; F failed; I ignored; 0 measured; K filtered out; finished in S.SSs
 //   not run: N (--fail-fast stopped the run at the first failure)   (when it did)
 //   tool time: X s of Y s                                (with --report-tool-time)
+//   NAME: LINE                  then each line a case noted about its time (note_time_report)
 
 #include "suite/reporter.h"
 

@@ -13,6 +13,7 @@
 #include "model/shrink.h"
 #include "robustness/cases/case.h"
 #include "robustness/run/example_run.h"
+#include "robustness/run/exploration_pace.h"
 #include "robustness/run/soak.h"
 
 namespace robustness {
@@ -98,6 +99,7 @@ void generated_homes_follow_the_contract() {
   std::string head;
   {
     const suite::UnrecordedRuns unrecorded;
+    const ExplorationPace pace;
     unsigned i = 0;
     for (; i < count && !failure; ++i) {
       if (!suite::in_shard(i, shard)) continue;
@@ -109,6 +111,7 @@ void generated_homes_follow_the_contract() {
       failure = budget.run(example);
       if (failure) failing = std::move(example);
     }
+    pace.report(homes, turns);
     if (!failure) {
       if (i < count) {
         suite::case_write("generated homes: generation cut short by the time budget of " +

@@ -309,6 +309,20 @@ TEST(Harness, ReportToolTimeSumsOverAllCases) {
   EXPECT_FALSE(contains(run(registry, {}).out, "tool time"));
 }
 
+void notes_its_pace() {
+  suite::note_tool_time(0.25);
+  EXPECT_EQ(suite::case_tool_seconds(), 0.25);
+  suite::note_time_report("3 homes in 1 s");
+}
+
+TEST(Harness, ACaseNoteOnItsTimeFollowsTheToolTimeUnderItsName) {
+  const Trial registry[] = {trial("paced", notes_its_pace), trial("once", uses_the_tool_once)};
+  Outcome r = run(registry, {"--report-tool-time", "--test-threads", "2"});
+  EXPECT_TRUE(std::regex_search(r.out, std::regex("\ntool time: 1\\.250 s of [0-9.]+ s\npaced: 3 homes in 1 s\n\n$")))
+      << r.out;
+  EXPECT_FALSE(contains(run(registry, {}).out, "3 homes"));
+}
+
 // --- JUnit ----------------------------------------------------------------
 
 // The report as a parser sees it: each element with its attributes, and the
