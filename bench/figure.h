@@ -15,7 +15,9 @@ namespace bench {
 // programs that do no work (the C++ runtime's cost). tool: a run of vesk.
 // limit: the static C program that does only the work one hook-idle path
 // cannot avoid, the yardstick of the tool figure with its path and perches.
-enum class Role { floor, reference, tool, limit };
+// python: the plain Python hook (plain_python_hook.py) taking the same path,
+// what a user would write instead of the tool.
+enum class Role { floor, reference, tool, limit, python };
 
 struct Figure {
   std::string name;

@@ -58,13 +58,15 @@ std::string mismatch_check(const PathOutcome& outcome) {
 }  // namespace
 
 const std::vector<HookPath>& hook_paths() {
+  // Every path at or under 1.10× its limit at every perch count measured by default.
+  static const std::vector<std::size_t> kEveryCount{1, 100, 1000, 10000};
   static const std::vector<HookPath> paths{
-      {"quiet (equal sentinel)", quiet_set_up, quiet_check, "bench_quiet_limit", 1.15, {1, 10000}},
-      {"first install (no sentinel)", first_install_set_up, first_install_check, "bench_first_install_limit", 1.15,
-       {1, 10000}},
-      {"mismatch (queues a block)", mismatch_set_up, mismatch_check, "bench_mismatch_limit", 1.10, {1, 100}},
+      {"quiet (equal sentinel)", quiet_set_up, quiet_check, "bench_quiet_limit", 1.10, kEveryCount},
+      {"first install (no sentinel)", first_install_set_up, first_install_check, "bench_first_install_limit", 1.10,
+       kEveryCount},
+      {"mismatch (queues a block)", mismatch_set_up, mismatch_check, "bench_mismatch_limit", 1.10, kEveryCount},
       {"mismatch, spool already there", mismatch_warm_set_up, mismatch_check, "bench_mismatch_limit", 1.10,
-       {1, 100}},
+       kEveryCount},
   };
   return paths;
 }

@@ -90,6 +90,18 @@ bench::Figure limit_figure(bench::ProgramCopies& copies, const bench::BenchHome&
   return path_figure("limit: `" + program.filename().string() + "`", bench::Role::limit, program, home, path);
 }
 
+// The plain Python hook on the path, in the same home with the same set-up.
+bench::Figure python_figure(const fs::path& script, const bench::BenchHome& home, const bench::HookPath& path) {
+  const runner::ToolCommand like = home.hook_idle();
+  std::vector<std::string> args{script.string()};
+  args.insert(args.end(), like.args().begin(), like.args().end());
+  const runner::ToolCommand command = like.with_program(VC_PYTHON3, std::move(args));
+  bench::Figure figure{"plain Python hook: " + std::string(path.name), bench::Role::python, std::string(path.name),
+                       home.perches(), [&home, &path] { path.set_up(home); }, bench::PreparedSpawn(command), "", {}};
+  figure.problem = home.validate(path, command);
+  return figure;
+}
+
 // A program that does no work, started exactly like the tool.
 bench::Figure reference_figure(bench::ProgramCopies& copies, const std::string& program, const std::string& what,
                                bench::Role role, const bench::BenchHome& home) {
@@ -151,10 +163,14 @@ int run(const Options& options, const std::string& command_line) {
       reference_figure(copies, "bench_cxx_floor", "C++ floor, dynamic", bench::Role::reference, first));
   results.figures.push_back(
       reference_figure(copies, "bench_cxx_runtime", "C++ with iostream, dynamic", bench::Role::reference, first));
+  const fs::path python_hook = options.project_root / "bench" / "plain_python_hook.py";
   for (const bench::HookPath& path : bench::hook_paths()) {
     for (const auto& home : homes) {
       results.figures.push_back(hook_figure(vesk, *home, path));
       results.figures.push_back(limit_figure(copies, *home, path));
+      // Python at the first perch count only: each of its runs costs as
+      // much as a hundred of the tool's.
+      if (home == homes.front()) results.figures.push_back(python_figure(python_hook, *home, path));
     }
   }
   bench::Figure remind{"version-remind 1.10.9", bench::Role::tool, "", 0,

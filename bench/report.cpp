@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <string_view>
 
 #include "bench/hook_paths.h"
 #include "bench/sample_stats.h"
@@ -33,9 +34,9 @@ std::optional<double> median_of(const Figure& figure) {
   return summarise(figure.samples).median;
 }
 
-// The limit measured for a tool figure: the same path and perch count.
+// The limit measured for a tool (or Python) figure: the same path and perch count.
 const Figure* limit_of(const std::vector<Figure>& figures, const Figure& tool) {
-  if (tool.role != Role::tool || tool.path.empty()) return nullptr;
+  if ((tool.role != Role::tool && tool.role != Role::python) || tool.path.empty()) return nullptr;
   for (const Figure& f : figures) {
     if (f.role == Role::limit && f.path == tool.path && f.perches == tool.perches) return &f;
   }
@@ -51,11 +52,15 @@ std::optional<double> over_limit(const std::vector<Figure>& figures, const Figur
   return *t / *l;
 }
 
-const Figure* tool_figure(const std::vector<Figure>& figures, const HookPath& path, std::size_t perches) {
+const Figure* figure_of(const std::vector<Figure>& figures, Role role, std::string_view path, std::size_t perches) {
   for (const Figure& f : figures) {
-    if (f.role == Role::tool && f.path == path.name && f.perches == perches) return &f;
+    if (f.role == role && f.path == path && f.perches == perches) return &f;
   }
   return nullptr;
+}
+
+const Figure* tool_figure(const std::vector<Figure>& figures, const HookPath& path, std::size_t perches) {
+  return figure_of(figures, Role::tool, path.name, perches);
 }
 
 // Median of each hook-idle figure of the tool, by path name (in the order
@@ -152,6 +157,26 @@ void print_suite(std::ostream& out, const SuiteOverhead& s) {
   }
 }
 
+// Each path the plain Python hook took, against the tool on the same path
+// and perches.
+void print_python(std::ostream& out, const BenchResults& r) {
+  bool any = false;
+  for (const Figure& f : r.figures) any = any || f.role == Role::python;
+  if (!any) return;
+  out << "Against a plain Python hook (`bench/plain_python_hook.py`, the hook's contract with Python's standard "
+         "library, run by `python3`), measured in the same rounds:\n\n"
+      << "| hook-idle path | perches | vesk median ms | Python median ms | Python ÷ vesk |\n"
+      << "|---|---:|---:|---:|---:|\n";
+  for (const Figure& py : r.figures) {
+    if (py.role != Role::python) continue;
+    const Figure* tool = figure_of(r.figures, Role::tool, py.path, py.perches);
+    const double p = median_of(py).value_or(0), t = tool ? median_of(*tool).value_or(0) : 0;
+    out << "| " << py.path << " | " << grouped(py.perches) << " | " << (t > 0 ? ms(t) : "–") << " | "
+        << (p > 0 ? ms(p) : "failed") << " | " << (p > 0 && t > 0 ? times(p / t) : "–") << " |\n";
+  }
+  out << '\n';
+}
+
 void goal_row(std::ostream& out, const std::string& goal, std::optional<double> value, double limit) {
   out << "| " << goal << " | " << (value ? times(*value) : "–") << " | "
       << (!value ? "not measured" : *value <= limit ? "met" : "**missed**") << " |\n";
@@ -206,6 +231,7 @@ void print_report(std::ostream& out, const BenchResults& r) {
   print_header(out, r);
   print_figures(out, r, floor);
   print_growth(out, r, growth);
+  print_python(out, r);
   print_suite(out, r.suite);
   print_goals(out, r, growth);
   for (const std::string& note : r.notes) out << "Note: " << note << ".\n\n";

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "vesk/posix_io.h"
+#include "vesk/write_signals.h"
 
 namespace vesk {
 
@@ -18,6 +19,7 @@ void report_problem(std::string_view command, std::string_view message) noexcept
       if (c == '\n' || c == '\r') c = ' ';  // one line, whatever the message holds
     }
     line += '\n';
+    ignore_write_signals();
     (void)write_all(STDERR_FILENO, line);
   } catch (...) {
   }

@@ -17,6 +17,7 @@
 #include "vesk/spool_path.h"
 #include "vesk/tav_home.h"
 #include "vesk/version.h"
+#include "vesk/write_signals.h"
 
 namespace vesk {
 
@@ -48,7 +49,14 @@ class HookRun {
 
   HookOutcome run() {
     [[maybe_unused]] const seam::Hold held = seam::hook_turn_begins(home_);
-    const SentinelReading seen = read_sentinel(home_);
+    const std::optional<SentinelReading> at_once = read_sentinel_at_once(home_);
+    if (at_once && at_once->kind == SentinelReading::Kind::version && is_own(at_once->version)) {
+      return after_quiet(HookOutcome::equal);
+    }
+    // Past the quiet path the run may write.
+    ignore_write_signals();
+    const SentinelReading seen =
+        at_once && at_once->kind == SentinelReading::Kind::missing ? *at_once : read_sentinel(home_);
     if (seen.kind == SentinelReading::Kind::version) {
       if (is_own(seen.version)) return after_quiet(HookOutcome::equal);
       if (!self_perch()) return HookOutcome::no_perch;

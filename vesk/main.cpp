@@ -7,21 +7,18 @@
 // so that one command line is recognised here, before any parser is built;
 // every other one goes to CLI11.
 
-#include <csignal>
 #include <cstring>
 
 #include "vesk/command_line.h"
 #include "vesk/environment.h"
 #include "vesk/hook_idle.h"
+#include "vesk/write_signals.h"
 
 int main(int argc, char** argv) {
-  // A reader that went away must not kill the hook: it exits 0 whatever happens.
-  std::signal(SIGPIPE, SIG_IGN);
-  // Nor may a file-size limit: past it a write fails with EFBIG, which is
-  // reported, and what the run made is removed.
-  std::signal(SIGXFSZ, SIG_IGN);
+  // The hook ignores them only past its quiet path (write_signals.h).
   if (argc == 2 && std::strcmp(argv[1], "hook-idle") == 0) {
     return vesk::hook_idle_main(vesk::Environment::from_process());
   }
+  vesk::ignore_write_signals();
   return vesk::run_command_line(argc, argv);
 }

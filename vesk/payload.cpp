@@ -21,7 +21,6 @@ StopPayload parse_payload(std::string_view bytes) {
 }
 
 StopPayload read_payload_from_stdin() {
-  if (::isatty(STDIN_FILENO) == 1) return {};
   const ReadResult read = read_stream(STDIN_FILENO, kPayloadLimit, kPayloadWait);
   if (read.status != ReadStatus::ok) return {};
   return parse_payload(read.bytes);

@@ -132,14 +132,15 @@ bool PerchListing::for_each_name(const std::function<bool(std::string_view)>& on
   // duplicate of it, and that took five system calls more than the names.
   // Each pass starts at the top.
   constexpr std::size_t kBufferSize = 32 * 1024;  // what readdir takes
-  if (::lseek(fd_.get(), 0, SEEK_SET) != 0) return false;
-  const auto buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  if (read_before_ && ::lseek(fd_.get(), 0, SEEK_SET) != 0) return false;
+  read_before_ = true;
+  alignas(dirent64) char buffer[kBufferSize];
   for (;;) {
-    const ssize_t n = ::getdents64(fd_.get(), buffer.get(), kBufferSize);
+    const ssize_t n = ::getdents64(fd_.get(), buffer, kBufferSize);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return n == 0;
     for (ssize_t at = 0; at < n;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(buffer.get() + at);
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
       at += entry->d_reclen;
       const std::string_view name = entry->d_name;
       if (name == "." || name == "..") continue;

@@ -69,6 +69,8 @@ class PerchListing {
   UniqueFd fd_;
   std::filesystem::path dir_;
   std::vector<std::string> names_;
+  // A fresh descriptor starts at the top; only a later pass seeks back.
+  mutable bool read_before_ = false;
 };
 
 // The ready perch whose descriptor names this session, the first in name

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,21 +31,48 @@ bool readable_before(int fd, const Deadline& deadline) noexcept {
   }
 }
 
+// What is ready on `fd` now, without waiting and without a poll first: the
+// host has written and closed the payload before the hook reads it. -1 with
+// EAGAIN when nothing is ready yet, or EOPNOTSUPP (a terminal) or EINVAL (an
+// older kernel) where the file cannot be read so.
+ssize_t read_ready(int fd, char* buffer, std::size_t size) noexcept {
+  iovec io{buffer, size};
+  ssize_t n;
+  do {
+    n = ::preadv2(fd, &io, 1, -1, RWF_NOWAIT);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+// One read; with a deadline, only a stream with nothing ready is waited on,
+// and a terminal with nothing ready ends at once (a hook run by hand). -1
+// with ETIMEDOUT once the deadline passed.
+ssize_t read_within(int fd, char* buffer, std::size_t size, const Deadline& deadline) noexcept {
+  if (deadline) {
+    const ssize_t ready = read_ready(fd, buffer, size);
+    if (ready >= 0 || (errno != EAGAIN && errno != EOPNOTSUPP && errno != EINVAL)) return ready;
+    if (::isatty(fd) == 1) return 0;
+    if (!readable_before(fd, deadline)) {
+      errno = ETIMEDOUT;
+      return -1;
+    }
+  }
+  ssize_t n;
+  do {
+    n = ::read(fd, buffer, size);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
 ReadResult read_to_limit(int fd, std::size_t limit, std::size_t size_hint, const Deadline& deadline = {}) {
   ReadResult result;
   std::string& bytes = result.bytes;
   bytes.reserve(std::min(size_hint, limit) + 1);
   char buffer[16384];
   for (;;) {
-    if (!readable_before(fd, deadline)) {
-      result.error = ETIMEDOUT;
-      result.bytes.clear();
-      return result;
-    }
     const std::size_t room = limit + 1 - bytes.size();
-    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, room));
+    const ssize_t n = read_within(fd, buffer, std::min(sizeof buffer, room), deadline);
     if (n < 0) {
-      if (errno == EINTR) continue;
       result.error = errno;
       result.bytes.clear();
       return result;

@@ -43,7 +43,8 @@ ssize_t read_once_at(int dirfd, const char* name, std::span<char> buffer) noexce
 
 // Reads a stream (standard input) to its end, or until it proves longer
 // than the limit; a writer that has not ended it within `wait` counts as
-// failed (ETIMEDOUT), so a pipe held open cannot hang the reader.
+// failed (ETIMEDOUT), so a pipe held open cannot hang the reader. A terminal
+// with nothing ready ends at once, so a hand-run hook does not wait.
 ReadResult read_stream(int fd, std::size_t limit, std::chrono::milliseconds wait);
 
 // Whether `name` relative to `dirfd` is a symbolic link itself.

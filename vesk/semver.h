@@ -22,7 +22,7 @@ struct SemVer {
 
 std::optional<SemVer> parse_semver(std::string_view text);
 
-inline bool is_valid_semver(std::string_view text) { return parse_semver(text).has_value(); }
+bool is_valid_semver(std::string_view text);
 
 // Negative, zero or positive as a has lower, equal or higher precedence than
 // b. Versions that differ only in build metadata compare equal.

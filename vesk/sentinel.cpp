@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include "vesk/json_members.h"
 #include "vesk/posix_io.h"
@@ -20,14 +21,57 @@ bool is_recordable_version(std::string_view version) {
   return version.size() <= kMaxRecordedVersionSize && is_valid_semver(version);
 }
 
+namespace {
+
+constexpr std::string_view kCompactHead = R"({"version":")";
+constexpr std::string_view kCompactTail = R"("})";
+
+// The string of the compact form write_sentinel writes, when `bytes` are in
+// it: no JSON parser needed. A quote or backslash inside rules it out, and
+// any other byte a JSON string could not hold raw (a control character)
+// fails the semantic-version test after, as the parser would have failed it.
+std::optional<std::string_view> compact_version(std::string_view bytes) {
+  if (!bytes.starts_with(kCompactHead) || !bytes.ends_with(kCompactTail) ||
+      bytes.size() < kCompactHead.size() + kCompactTail.size()) {
+    return std::nullopt;
+  }
+  const std::string_view inner = bytes.substr(kCompactHead.size(), bytes.size() - kCompactHead.size() - kCompactTail.size());
+  if (inner.find_first_of("\"\\") != std::string_view::npos) return std::nullopt;
+  return inner;
+}
+
+SentinelReading version_reading(std::string_view version) {
+  if (!is_valid_semver(version) || !seam::recorded_version_usable(version)) {
+    return {SentinelReading::Kind::unusable, {}};
+  }
+  return {SentinelReading::Kind::version, std::string(version)};
+}
+
+}  // namespace
+
 SentinelReading parse_sentinel(std::string_view bytes) {
+  if (const auto compact = compact_version(bytes)) return version_reading(*compact);
   static constexpr std::array<std::string_view, 1> kKeys{"version"};
-  SentinelReading reading{SentinelReading::Kind::unusable, {}};
   const auto members = pick_top_level_members(bytes, kKeys);
-  if (!members || !(*members)[0].is_string() || !is_valid_semver((*members)[0].text)) return reading;
-  if (!seam::recorded_version_usable((*members)[0].text)) return reading;
-  reading.kind = SentinelReading::Kind::version;
-  reading.version = (*members)[0].text;
+  if (!members || !(*members)[0].is_string()) return {SentinelReading::Kind::unusable, {}};
+  return version_reading((*members)[0].text);
+}
+
+std::optional<SentinelReading> read_sentinel_at_once(const std::filesystem::path& home) {
+  const std::string path = (home / kSentinelName).string();
+  char buffer[kSentinelProbeSize];
+  const UniqueFd fd(open_retry(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd) {
+    if (errno == ENOENT || errno == ENOTDIR) return SentinelReading{SentinelReading::Kind::missing, {}};
+    return std::nullopt;
+  }
+  ssize_t n;
+  do {
+    n = ::read(fd.get(), buffer, sizeof buffer);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0 || static_cast<std::size_t>(n) == sizeof buffer) return std::nullopt;
+  SentinelReading reading = parse_sentinel(std::string_view(buffer, static_cast<std::size_t>(n)));
+  if (reading.kind != SentinelReading::Kind::version) return std::nullopt;
   return reading;
 }
 

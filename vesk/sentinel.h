@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,15 @@ SentinelReading parse_sentinel(std::string_view bytes);
 // Throws std::system_error when the sentinel exists but cannot be read:
 // what we cannot read we must not overwrite.
 SentinelReading read_sentinel(const std::filesystem::path& home);
+
+// The quiet path's read: one open and one read into a buffer on the stack,
+// with no fstat and no read of the end, as a hook that finds its own version
+// needs nothing more. Gives a missing sentinel, or a usable version read
+// whole (a short read: the end); absent for anything else, which only
+// read_sentinel judges. A version read so is trusted only to find the quiet
+// path, which writes nothing, whatever kind of file held it.
+inline constexpr std::size_t kSentinelProbeSize = 1024;
+std::optional<SentinelReading> read_sentinel_at_once(const std::filesystem::path& home);
 
 // `{"version":"X"}`, no blank, no line end. `version` must be a valid
 // semantic version, whose characters need no JSON escaping.
