@@ -46,13 +46,14 @@ endif()
 set(refresh "cmake --build ${build_dir} --target readme_tables")
 
 # What the bench table measured: our vesk, and the bench's paths, their
-# goals, the homes they run in and the limit programs with their build. The
+# goals, the homes they run in, the limit programs with their build and the
+# plain Python hook. The
 # driver's timing and report code is left out: it changes how the figures are
 # taken and shown, not what they are of.
 function(measured_manifest out)
   file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/vesk/*")
   file(GLOB bench_files LIST_DIRECTORIES false RELATIVE "${SOURCE_DIR}"
-       "${SOURCE_DIR}/bench/*.c" "${SOURCE_DIR}/bench/limit_io.h"
+       "${SOURCE_DIR}/bench/*.c" "${SOURCE_DIR}/bench/*.py" "${SOURCE_DIR}/bench/limit_io.h"
        "${SOURCE_DIR}/bench/hook_paths.*" "${SOURCE_DIR}/bench/bench_home.*" "${SOURCE_DIR}/bench/perch_farm.*"
        "${SOURCE_DIR}/bench/CMakeLists.txt")
   list(APPEND files ${bench_files})

@@ -34,11 +34,18 @@ TEST(VeskSentinelParse, KeepsOnlyAUsableVersion) {
       {R"({"version":"1.10.9","version":"1.10.10"})", Kind::unusable},  // ambiguous
       {"{\"version\":\"1.10.9\xff\"}", Kind::unusable},
       {"{\"version\":\"1.10.9\"}\0"sv, Kind::unusable},
+      // The compact form, read without the parser, judges as the parser does.
+      {R"({"version":"1.10.\u0039"})", Kind::version},
+      {R"({"version":"1.10.9"}"})", Kind::unusable},
+      {"{\"version\":\"1.10.9\t\"}", Kind::unusable},
+      {R"({"version":""})", Kind::unusable},
+      {R"({"version":"})", Kind::unusable},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(vesk::parse_sentinel(c.bytes).kind, c.kind) << c.bytes;
   }
   EXPECT_EQ(vesk::parse_sentinel(R"({"version":"1.10.9"})").version, "1.10.9");
+  EXPECT_EQ(vesk::parse_sentinel(R"({"version":"1.10.\u0039"})").version, "1.10.9");
 }
 
 TEST(VeskPayloadParse, ReadsSessionAndStopFlag) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -120,6 +121,22 @@ TEST_F(PerchScan, AmongManyPerchesTheFirstInNameOrderWins) {
     std::vector<std::string> oversized;
     EXPECT_EQ(self_perch("test-session", &oversized), id(1200));
     EXPECT_EQ(oversized, (std::vector<std::string>{id(5), id(1100)}));
+  }
+}
+
+// A later pass over the same listing starts at the top again.
+TEST_F(PerchScan, EveryPassOverAListingSeesEveryName) {
+  for (const char* id : {"a", "b", "c"}) fixtures::create_directories(home() / "veskery" / id);
+  const auto listing = vesk::PerchListing::open(home());
+  ASSERT_TRUE(listing);
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<std::string> names;
+    listing->for_each_name([&names](std::string_view name) {
+      names.emplace_back(name);
+      return false;
+    });
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"})) << "pass " << pass;
   }
 }
 
