@@ -76,7 +76,10 @@ void ChildProcess::start(const ToolCommand& command, const std::vector<std::stri
   // A relative program is found from the suite's directory, wherever the tool runs.
   const std::filesystem::path program =
       command.working_directory() ? std::filesystem::absolute(command.program()) : command.program();
-  pid_ = toolkit::spawn(program.native(), actions, &attributes, argv.data(), envp.data());
+  {
+    const std::unique_lock permit = spawn_permit();
+    pid_ = toolkit::spawn(program.native(), actions, &attributes, argv.data(), envp.data());
+  }
 
   // Without a pidfd (an old kernel, a seccomp filter) waiting falls back to polling.
   if (const int pidfd = open_pidfd(pid_); pidfd >= 0) pidfd_.reset(pidfd);

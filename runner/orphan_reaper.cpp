@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ constexpr int kMostRounds = 1000;
 
 // How many OverlappingRuns are alive; the sweep waits while any is.
 std::atomic<int> overlapping{0};
+
+std::mutex spawn_gate;
 
 bool adopts_orphans() {
   int reaper = 0;
@@ -106,7 +109,12 @@ void end_adopted_orphans() noexcept {
   end_children(false);
 }
 
-void end_every_child() noexcept { end_children(true); }
+std::unique_lock<std::mutex> spawn_permit() { return std::unique_lock(spawn_gate); }
+
+void end_every_child() noexcept {
+  spawn_gate.lock();  // never unlocked: the process dies of the signal next
+  end_children(true);
+}
 
 OverlappingRuns::OverlappingRuns() noexcept { overlapping.fetch_add(1); }
 

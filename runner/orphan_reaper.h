@@ -12,6 +12,7 @@
 // orphans; there the sweep does nothing.
 
 #include <iosfwd>
+#include <mutex>
 
 namespace runner {
 
@@ -33,7 +34,12 @@ void end_adopted_orphans() noexcept;
 // suite while runs may still go: every child left, running or not, and the
 // group or session it leads get SIGKILL and are reaped, then the same for
 // the children those leave, until none is left; overlapping runs or not.
+// It takes the spawn permit for good first, so no child starts after it.
 void end_every_child() noexcept;
+
+// Held while a child is started (ChildProcess): a tool started while the
+// last resort ended every child would outlive the suite.
+std::unique_lock<std::mutex> spawn_permit();
 
 // Held around tool runs started side by side: the end of one of them must
 // not end the children of the others, so the sweep waits until the last

@@ -124,6 +124,14 @@ void trim_for_junit(std::vector<CaseReport>& reports) {
     if (r.status != CaseStatus::failed) r.capture.tool_runs.clear();
 }
 
+// "interrupted by SIGINT", unless the last resort of a second signal has
+// claimed the line.
+void report_interrupt(Reporter& reporter, int signal_number) {
+  if (!toolkit::claim_interrupt_line()) return;
+  reporter.error("\n" + toolkit::interrupt_text(signal_number) + "\n");
+  toolkit::interrupt_line_written();
+}
+
 // The rounds of a run, each reported as it ends; the status to exit with.
 int run_rounds(const Selection& selection, const HarnessOptions& options, const SuiteIdentity& suite,
                const std::string& name, Reporter& reporter) {
@@ -143,7 +151,7 @@ int run_rounds(const Selection& selection, const HarnessOptions& options, const 
     // Every case has unwound by now: the tool ended, homes removed, the
     // environment restored. A closed output (SIGPIPE) ends the run the same way.
     if (const int signal_number = toolkit::interrupt_signal(); signal_number != 0) {
-      reporter.error("\n" + toolkit::interrupt_text(signal_number) + "\n");
+      report_interrupt(reporter, signal_number);
       return 128 + signal_number;
     }
     RunSummary summary{selection.filtered_out, seconds_since(round_start), std::nullopt, options.show_output};
@@ -161,7 +169,7 @@ int run_rounds(const Selection& selection, const HarnessOptions& options, const 
     if (stop) break;
     // A signal between two rounds ends the run as one during a round does.
     if (const int signal_number = toolkit::interrupt_signal(); signal_number != 0) {
-      reporter.error("\n" + toolkit::interrupt_text(signal_number) + "\n");
+      report_interrupt(reporter, signal_number);
       return 128 + signal_number;
     }
   }

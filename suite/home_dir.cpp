@@ -50,12 +50,35 @@ fs::path temp_root() {
   return absolute;
 }
 
+// The case directories of the living HomeDirs, for the last resort, which
+// takes the lock for good: from then on no case directory is made.
+std::mutex live_mutex;
+std::vector<fs::path> live;
+
+// Made and noted as one step, so that the last resort never misses a
+// directory that was just made.
 fs::path make_unique_dir(std::string_view prefix) {
   const fs::path root = temp_root();
   std::string name = (root / (std::string(prefix) + "-XXXXXX")).native();
+  const std::lock_guard lock(live_mutex);
   if (::mkdtemp(name.data()) == nullptr) fail_in(root, errno);
+  try {
+    live.emplace_back(name);
+  } catch (...) {
+    ::rmdir(name.c_str());
+    throw;
+  }
   return fs::path(std::move(name));
 }
+
+void forget_live(const fs::path& case_dir) noexcept {
+  const std::lock_guard lock(live_mutex);
+  std::erase(live, case_dir);
+}
+
+// A removal that met entries still being made or removed by a thread that
+// goes on meanwhile: tried again while the directory is there.
+constexpr int kLastResortPasses = 10;
 
 // The case's directory, opened where it was made; one that cannot be opened
 // leaves only its path to remove by.
@@ -74,35 +97,24 @@ fs::path made_home(const fs::path& case_dir) {
   if (::mkdir(home.c_str(), 0700) != 0) {
     const int error_number = errno;
     remove_tree(case_dir);
+    forget_live(case_dir);
     fail_in(case_dir, error_number);
   }
   return home;
 }
 
-// The case directories of the living HomeDirs, for the last resort.
-std::mutex live_mutex;
-std::vector<fs::path> live;
-
-void note_live(const fs::path& case_dir) {
-  const std::lock_guard lock(live_mutex);
-  live.push_back(case_dir);
-}
-
-void forget_live(const fs::path& case_dir) noexcept {
-  const std::lock_guard lock(live_mutex);
-  std::erase(live, case_dir);
-}
 
 }  // namespace
 
 void remove_live_homes() noexcept {
+  // Never unlocked: the process dies of the signal next, and no case may
+  // make a directory after this one's removal.
+  live_mutex.lock();
   try {
-    std::vector<fs::path> left;
-    {
-      const std::lock_guard lock(live_mutex);
-      left = live;
+    for (const fs::path& case_dir : live) {
+      for (int pass = 0; pass < kLastResortPasses && remove_tree(case_dir); ++pass) {
+      }
     }
-    for (const fs::path& case_dir : left) remove_tree(case_dir);
   } catch (...) {
     // Out of memory on the way out: what is left stays.
   }
@@ -119,7 +131,6 @@ HomeDir::HomeDir(std::string_view prefix)
   } else {
     case_fd_.reset();
   }
-  note_live(case_dir_);
   note_home_created(path_);
 }
 

@@ -31,6 +31,8 @@ std::atomic<int> arrivals{0};  // signals other than SIGPIPE since the mark was 
 std::atomic<int> wake_fd{-1};
 std::atomic<int> last_resort_fd{-1};  // the write end; taken (set to -1) by whoever uses it
 std::array<std::atomic<LastResort>, 4> last_resorts{};
+// The `interrupted by` line: 0 not yet, 1 being written, 2 written.
+std::atomic<int> line_state{0};
 static_assert(std::atomic<int>::is_always_lock_free);  // used from a signal handler
 static_assert(std::atomic<LastResort>::is_always_lock_free);
 
@@ -93,6 +95,21 @@ void output_closed() noexcept {
   }
 }
 
+// The line, for a run that the second signal ends before the harness could
+// say it; one being written is given a moment to be.
+void write_line_unless_written() noexcept {
+  if (claim_interrupt_line()) {
+    try {
+      const std::string line = "\n" + interrupt_text(received.load()) + "\n";
+      [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+    } catch (...) {
+      // No memory for the line: the exit status still tells.
+    }
+    return;
+  }
+  for (int waited = 0; waited < 100 && line_state.load() != 2; ++waited) ::usleep(5'000);
+}
+
 // Reads a second signal's number (0: the scope ended); -1 on an error.
 int second_signal(int read_fd) noexcept {
   int signal_number = 0;
@@ -134,6 +151,7 @@ void helper_loop(int read_fd) noexcept {
   for (const std::atomic<LastResort>& action : last_resorts) {
     if (const LastResort run = action.load()) run();
   }
+  write_line_unless_written();
   die_of(signal_number);
 }
 
@@ -143,7 +161,15 @@ void clear_mark() {
   if (wake_fd.load() >= 0) drain(wake_fd.load());
   received.store(0);
   arrivals.store(0);
+  line_state.store(0);
 }
+
+bool claim_interrupt_line() noexcept {
+  int none = 0;
+  return line_state.compare_exchange_strong(none, 1);
+}
+
+void interrupt_line_written() noexcept { line_state.store(2); }
 
 void on_last_resort(LastResort action) noexcept {
   for (std::atomic<LastResort>& slot : last_resorts) {

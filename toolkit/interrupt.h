@@ -65,6 +65,13 @@ int interrupt_fd() noexcept;
 // was closed)"
 std::string interrupt_text(int signal_number);
 
+// The line that ends an interrupted run ("interrupted by SIGINT") is written
+// once: by whoever claims it first, the harness once the cases unwound, or
+// the last resort of a second signal that came before, which also gives a
+// line being written a moment to be written.
+bool claim_interrupt_line() noexcept;  // true for the first caller
+void interrupt_line_written() noexcept;
+
 // Fails with `prefix` + "interrupted by SIG…" when the run was interrupted.
 void fail_if_interrupted(std::string_view prefix = {});
 

@@ -269,6 +269,45 @@ TEST(Interrupt, ASecondSignalStillEndsEveryToolAndRemovesTheHome) {
   EXPECT_TRUE(run.temp_dir_empty());
 }
 
+// Two signals however they come: `timeout -s INT` sends SIGINT to the suite
+// and then to its group, so twice, often as two arrivals; a user may send
+// two of different kinds. At any moment after the suite has started (in a
+// case's set-up, a tool run, the unwinding), the run's directories go and
+// the line is printed, whether the first one unwound the run or the second
+// ended it at once.
+struct TwoSignals {
+  const char* label;
+  int first;
+  int second;
+};
+
+class SecondSignal : public testing::TestWithParam<TwoSignals> {};
+
+TEST_P(SecondSignal, NeverLeavesADirectoryOrDropsTheLine) {
+  constexpr int kRuns = 20;  // 100 by hand, see the README
+  for (int i = 0; i < kRuns; ++i) {
+    HostileRun run("hang", {{"VESK_SUITE_TIMEOUT", "600"}});
+    SuiteProcess suite({"--test-threads", "4"}, run.variables, false,
+                       i % 2 == 0 ? "version_changelog" : "version_changelog_robustness");
+    ASSERT_TRUE(suite.read_line(30s));
+    std::this_thread::sleep_for(std::chrono::milliseconds(i * 3 % 40));
+    ASSERT_EQ(::kill(suite.pid(), GetParam().first), 0);
+    ASSERT_EQ(::kill(suite.pid(), GetParam().second), 0);
+    const std::optional<SuiteResult> result = suite.finish(30s);
+    ASSERT_TRUE(result) << "run " << i << ": the suite did not end after two signals";
+    EXPECT_NE(result->output.find("\ninterrupted by SIG"), std::string::npos) << "run " << i << ":\n" << result->output;
+    for (const pid_t pid : test_support::read_pids(run.pid_file())) {
+      EXPECT_TRUE(test_support::process_ended(pid)) << "run " << i << ": " << pid;
+    }
+    EXPECT_TRUE(run.temp_dir_empty()) << "run " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Interrupt, SecondSignal,
+                         testing::Values(TwoSignals{"timeout_s_INT", SIGINT, SIGINT},
+                                         TwoSignals{"two_kinds", SIGTERM, SIGHUP}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 // `version_changelog | head -n 1`: the output closes after the first line
 // while the cases go on; in the JSON stream too, and in a run of rounds
 // that would otherwise never end.
