@@ -33,8 +33,8 @@ bool readable_before(int fd, const Deadline& deadline) noexcept {
 
 // What is ready on `fd` now, without waiting and without a poll first: the
 // host has written and closed the payload before the hook reads it. -1 with
-// EAGAIN when nothing is ready yet, or EOPNOTSUPP (a terminal) or EINVAL (an
-// older kernel) where the file cannot be read so.
+// EAGAIN when nothing is ready yet, or another error where the file cannot
+// be read so (EOPNOTSUPP for a terminal, EINVAL on an older kernel).
 ssize_t read_ready(int fd, char* buffer, std::size_t size) noexcept {
   iovec io{buffer, size};
   ssize_t n;
@@ -49,8 +49,10 @@ ssize_t read_ready(int fd, char* buffer, std::size_t size) noexcept {
 // with ETIMEDOUT once the deadline passed.
 ssize_t read_within(int fd, char* buffer, std::size_t size, const Deadline& deadline) noexcept {
   if (deadline) {
+    // Whatever stopped the read that does not wait, the plain one after the
+    // wait reports it again if it is the stream's own error.
     const ssize_t ready = read_ready(fd, buffer, size);
-    if (ready >= 0 || (errno != EAGAIN && errno != EOPNOTSUPP && errno != EINVAL)) return ready;
+    if (ready >= 0) return ready;
     if (::isatty(fd) == 1) return 0;
     if (!readable_before(fd, deadline)) {
       errno = ETIMEDOUT;

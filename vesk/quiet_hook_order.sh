@@ -37,8 +37,17 @@ env -i TAV_HOME="$home" HOME="$home" USERPROFILE="$home" CLAUDE_PLUGIN_ROOT="$ho
 nm -n -S --defined-only "$vesk" | awk 'NF == 4' > "$scratch/symbols"
 
 # Lackey's lines "I  ADDR,SIZE", " L ADDR,SIZE", " S ...", " M ..." in the
-# order run; the first symbol each falls in, once.
+# order run; the first symbol each falls in, once. glibc picks its string
+# functions by the processor (__memmove_avx_unaligned_erms, __strlen_evex,
+# ...), and valgrind's processor is not the machine's: with each variant
+# touched come all of its siblings, so that the machine's pick is laid out
+# there too.
 awk '
+  function emit(s) {
+    if (s in seen) return
+    seen[s] = 1
+    print s
+  }
   function hex(s,   i, c, n) {
     n = 0
     s = tolower(s)
@@ -58,8 +67,11 @@ awk '
       if (start[mid] <= a) { found = mid; lo = mid + 1 } else hi = mid - 1
     }
     if (found >= 0 && a < end[found] && !(name[found] in seen)) {
-      seen[name[found]] = 1
-      print name[found]
+      emit(name[found])
+      if (match(name[found], /^__(mem|str|stp|raw|wmem|wcs)[a-z0-9]*_(sse|ssse|avx|evex|erms)/)) {
+        base = substr(name[found], 1, index(substr(name[found], 3), "_") + 2)
+        for (i = 0; i < n; i++) if (index(name[i], base) == 1) emit(name[i])
+      }
     }
   }
 ' "$scratch/symbols" "$scratch/trace" > "$scratch/order"

@@ -58,7 +58,10 @@ SentinelReading parse_sentinel(std::string_view bytes) {
 }
 
 std::optional<SentinelReading> read_sentinel_at_once(const std::filesystem::path& home) {
-  const std::string path = (home / kSentinelName).string();
+  // Joined as text: path's operator/ splits the home into its components first.
+  std::string path = home.native();
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += kSentinelName;
   char buffer[kSentinelProbeSize];
   const UniqueFd fd(open_retry(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!fd) {
