@@ -45,6 +45,7 @@ struct CaseSettings {
   // that start at once allocate nothing until their case runs, which keeps
   // the allocator from opening an arena for each of them.
   std::string_view case_name;
+  const char* row = nullptr;  // the row a table case is to run alone (table_rows.h)
 };
 
 // Makes `capture` the running case's record on this thread for the scope's
@@ -62,6 +63,9 @@ class CaseScope {
   const CaseSettings& settings() const noexcept { return settings_; }
   ReplayLog* replay() noexcept { return replay_ ? &*replay_ : nullptr; }
   CaseRunLog& run_log() noexcept { return run_log_; }
+  // The case is unwinding from skip_case: a skip keeps no home.
+  void skip() noexcept { skipping_ = true; }
+  bool skipping() const noexcept { return skipping_; }
 
  private:
   CaseCapture& capture_;
@@ -70,6 +74,7 @@ class CaseScope {
   CaseRunLog run_log_;
   runner::RunObserverScope observer_scope_;
   CaseScope* previous_;
+  bool skipping_ = false;
 };
 
 // The scope of the case running on this thread, or null outside a case.

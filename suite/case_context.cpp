@@ -57,7 +57,14 @@ UnrecordedRuns::~UnrecordedRuns() {
 
 Shard case_shard() { return current == nullptr ? Shard{} : current->settings().shard; }
 
-bool keep_failed_homes() { return current != nullptr && current->settings().keep_failed; }
+bool keep_failed_homes() {
+  return current != nullptr && current->settings().keep_failed && !current->skipping();
+}
+
+void skip_case(std::string reason) {
+  if (current != nullptr) current->skip();
+  throw CaseSkipped{std::move(reason)};
+}
 
 void note_kept_home(const std::filesystem::path& home) {
   if (current == nullptr) {

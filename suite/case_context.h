@@ -28,6 +28,15 @@ bool keep_failed_homes();
 // i % total == index, so that the shards together do the work of one run.
 Shard case_shard();
 
+// Ends the running case as skipped: it cannot run here, for `reason` (a
+// row whose input cannot be made on this system or with this tool). The
+// harness reports it as ignored with the reason, and keeps none of its
+// homes. What it throws, CaseSkipped, is for the harness to catch.
+struct CaseSkipped {
+  std::string reason;
+};
+[[noreturn]] void skip_case(std::string reason);
+
 // Records a home directory kept after a failure; the harness prints it with
 // the case's failure. When the case made tool runs under --keep-failed, the
 // home first moves to "<home>.kept" with their replay material (replay.h).

@@ -23,6 +23,11 @@ std::string case_block_text(const CaseReport& report) {
   return text;
 }
 
+std::string ignore_reason(const CaseReport& report) {
+  if (!report.skip_reason.empty()) return report.skip_reason;
+  return report.trial->ignore_reason != nullptr ? report.trial->ignore_reason : "";
+}
+
 bool has_block_content(const CaseReport& report) {
   return !report.capture.output.empty() || !report.message.empty() || !report.capture.kept_homes.empty() ||
          shows_records(report);

@@ -19,6 +19,7 @@ struct CaseReport {
   std::string message;  // the failure's message; empty otherwise
   CaseCapture capture;
   bool passed_through = false;  // --nocapture showed its output and records as they came
+  std::string skip_reason;      // ignored because it found it cannot run here (skip_case)
   double seconds = 0;
 };
 
@@ -42,6 +43,10 @@ inline OutcomeCounts count_outcomes(const std::vector<CaseReport>& reports) {
 // the records of its tool runs unless --nocapture printed them as they
 // happened, the message and what was kept for inspection and replay.
 std::string case_block_text(const CaseReport& report);
+
+// Why an ignored case was not run, or skipped itself; empty when no reason
+// was given.
+std::string ignore_reason(const CaseReport& report);
 
 // Whether the block has anything to show.
 bool has_block_content(const CaseReport& report);

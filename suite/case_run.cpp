@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "suite/case_context.h"
 #include "suite/exception_text.h"
 #include "toolkit/quote.h"
 
@@ -10,31 +11,50 @@ namespace suite {
 
 namespace {
 
-// The case's failure message, or nothing when it returned.
-std::optional<std::string> call(const Trial& trial, CaseCapture& capture, CaseSettings settings) {
+struct Ending {
+  std::optional<std::string> failure;  // the message; none when it returned
+  std::optional<std::string> skipped;  // the reason, when it skipped itself
+};
+
+Ending call(const Trial& trial, CaseCapture& capture, CaseSettings settings) {
   CaseScope scope(capture, std::move(settings));
   try {
     trial.function();
-    return std::nullopt;
+    return {};
+  } catch (CaseSkipped& skipped) {
+    return {std::nullopt, std::move(skipped.reason)};
   } catch (...) {
-    return current_exception_text();
+    return {current_exception_text(), std::nullopt};
   }
+}
+
+CaseOutcome outcome(bool passed, std::string message = {}) {
+  CaseOutcome result;
+  result.passed = passed;
+  result.message = std::move(message);
+  return result;
 }
 
 CaseOutcome judge(const ExpectedFailure& expected, std::optional<std::string> failure) {
   using Mode = ExpectedFailure::Mode;
-  if (expected.mode == Mode::none) return failure ? CaseOutcome{false, std::move(*failure)} : CaseOutcome{true, {}};
-  if (!failure) return {false, "test did not fail as expected"};
-  if (expected.mode == Mode::any || expected.text == nullptr) return {true, {}};
-  if (failure->find(expected.text) != std::string::npos) return {true, {}};
-  return {false, "failure message did not contain the expected text\n   message: " + toolkit::quoted(*failure) +
-                     "\n  expected: " + toolkit::quoted(expected.text)};
+  if (expected.mode == Mode::none) return failure ? outcome(false, std::move(*failure)) : outcome(true);
+  if (!failure) return outcome(false, "test did not fail as expected");
+  if (expected.mode == Mode::any || expected.text == nullptr) return outcome(true);
+  if (failure->find(expected.text) != std::string::npos) return outcome(true);
+  return outcome(false, "failure message did not contain the expected text\n   message: " + toolkit::quoted(*failure) +
+                            "\n  expected: " + toolkit::quoted(expected.text));
 }
 
 }  // namespace
 
 CaseOutcome run_case(const Trial& trial, CaseCapture& capture, CaseSettings settings) {
-  return judge(trial.expected_failure, call(trial, capture, std::move(settings)));
+  Ending ending = call(trial, capture, std::move(settings));
+  if (ending.skipped) {
+    CaseOutcome skipped = outcome(true);
+    skipped.skipped = std::move(ending.skipped);
+    return skipped;
+  }
+  return judge(trial.expected_failure, std::move(ending.failure));
 }
 
 }  // namespace suite

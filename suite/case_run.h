@@ -3,6 +3,7 @@
 // capture installed, catches whatever it throws, and judges the outcome
 // against what the trial expects.
 
+#include <optional>
 #include <string>
 
 #include "suite/case_capture.h"
@@ -13,6 +14,7 @@ namespace suite {
 struct CaseOutcome {
   bool passed = false;
   std::string message;  // empty for a pass
+  std::optional<std::string> skipped;  // the reason, when the case skipped itself (skip_case)
 };
 
 // What was not kept for replay goes before it returns.

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "suite/case_run.h"
+#include "suite/table_rows.h"
+#include "suite/table_verdict.h"
 #include "suite/harness_options.h"
 #include "suite/home_dir.h"
 #include "suite/junit_report.h"
@@ -51,14 +53,15 @@ CaseReport run_one(const Trial& trial, const HarnessOptions& options, const Suit
   CaseReport report;
   report.trial = &trial;
   if (!runs(trial, options)) return report;  // reported as ignored
-  CaseSettings settings{{}, options.keep_failed, options.shard, environment, &suite, trial.name};
+  CaseSettings settings{{}, options.keep_failed, options.shard, environment, &suite, trial.name, trial.row};
   if (options.nocapture) settings.passthrough = [&reporter](std::string_view text) { reporter.case_output(text); };
   const auto start = Clock::now();
   CaseOutcome outcome = run_case(trial, report.capture, std::move(settings));
   report.passed_through = options.nocapture;
   report.seconds = seconds_since(start);
-  report.status = outcome.passed ? CaseStatus::passed : CaseStatus::failed;
+  report.status = outcome.skipped ? CaseStatus::ignored : outcome.passed ? CaseStatus::passed : CaseStatus::failed;
   report.message = std::move(outcome.message);
+  report.skip_reason = std::move(outcome.skipped).value_or("");
   return report;
 }
 
@@ -76,15 +79,30 @@ std::vector<CaseReport> run_round(const Selection& selection, const std::vector<
   }
   std::atomic<std::size_t> next{0};
   std::atomic<bool> stopped{false};
+  TableRows tables(selection);
+  // A table case's report follows its last row's, on that row's worker.
+  auto report = [&](std::size_t i) {
+    reporter.case_ended(reports[i]);
+    if (options.fail_fast && reports[i].status == CaseStatus::failed) stopped = true;
+  };
+  auto end_table = [&](std::size_t t) {
+    std::vector<const CaseReport*> rows;
+    for (const std::size_t row : tables.rows_of(t)) rows.push_back(&reports[row]);
+    reports[t] = table_report(*selection.trials[t], runs(*selection.trials[t], options), rows);
+    reporter.case_started(*selection.trials[t]);
+    report(t);
+  };
+  for (const std::size_t t : tables.without_rows()) end_table(t);
   auto work = [&] {
     for (std::size_t position; !stopped && toolkit::interrupt_signal() == 0 && (position = next.fetch_add(1)) < count;) {
       const std::size_t i = order[position];
+      if (selection.trials[i]->rows != nullptr) continue;  // its rows make its verdict
       reporter.case_started(*selection.trials[i]);
       reports[i] = run_one(*selection.trials[i], options, suite, reporter, environment);
       // A case that ended because of the interrupt has nothing to report.
       if (toolkit::interrupt_signal() != 0) break;
-      reporter.case_ended(reports[i]);
-      if (options.fail_fast && reports[i].status == CaseStatus::failed) stopped = true;
+      report(i);
+      if (const std::optional<std::size_t> t = tables.row_ended(i)) end_table(*t);
     }
   };
   const std::size_t wanted = std::min<std::size_t>(options.test_threads, count);
@@ -202,7 +220,8 @@ int run_harness(int argc, char** argv, const SuiteIdentity& suite, Registry regi
     err << "error: " << *problem << "\n" << std::flush;
     return 2;
   }
-  const Selection selection = select_trials(registry, options);
+  const TrialsWithRows with_rows(registry);
+  const Selection selection = select_trials(with_rows.trials(), options);
   if (options.list) {
     for (const Trial* trial : selection.trials) out << trial->name << '\n';
     out << std::flush;

@@ -8,6 +8,7 @@
 //   --exact              filters match whole names only
 //   --skip FILTER        leave out trials whose name contains FILTER (repeatable)
 //   --list               print the selected names in registry order, one a line
+//                        (a table case followed by its rows, table_rows.h)
 //   --test-threads N     worker threads (default: hardware concurrency; 1 = strict registry order)
 //   --nocapture          let case output go straight to standard error
 //   --show-output        also show the captured output of passing cases

@@ -44,7 +44,7 @@ void JsonReporter::case_ended(const CaseReport& report) {
   if (report.status == CaseStatus::not_run) return;
   Json event{{"type", "test"}, {"name", report.trial->name}, {"event", result_event(report.status)}};
   if (report.status == CaseStatus::ignored) {
-    if (report.trial->ignore_reason != nullptr) event["message"] = report.trial->ignore_reason;
+    if (const std::string reason = ignore_reason(report); !reason.empty()) event["message"] = reason;
   } else {
     event["exec_time"] = report.seconds;
   }

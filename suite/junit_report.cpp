@@ -52,7 +52,7 @@ void append_case(std::string& xml, std::string_view suite_name, const CaseReport
            xml_escape(failure_text(report)) + "</failure>\n";
   if (report.status == CaseStatus::ignored) {
     xml += "      <skipped";
-    if (trial.ignore_reason != nullptr) xml += " message=\"" + xml_escape(trial.ignore_reason) + "\"";
+    if (const std::string reason = ignore_reason(report); !reason.empty()) xml += " message=\"" + xml_escape(reason) + "\"";
     xml += "/>\n";
   }
   if (report.status == CaseStatus::not_run) xml += std::string("      <skipped message=\"") + kNotRun + "\"/>\n";

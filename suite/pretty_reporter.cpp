@@ -79,7 +79,7 @@ void PrettyReporter::case_ended(const CaseReport& report) {
     case CaseStatus::failed: result = paint("FAILED", kRed); break;
     case CaseStatus::ignored:
       result = paint("ignored", kYellow);
-      if (report.trial->ignore_reason != nullptr) result += std::string(", ") + report.trial->ignore_reason;
+      if (const std::string reason = ignore_reason(report); !reason.empty()) result += ", " + reason;
       break;
     case CaseStatus::not_run: return;
   }

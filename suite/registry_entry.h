@@ -43,6 +43,13 @@ constexpr Trial split_entry(const char* name, CaseFunction function, SourceLocat
   return trial;
 }
 
+// The same for a table case, whose rows `rows` labels.
+constexpr Trial table_entry(const char* name, CaseFunction function, SourceLocation definition, RowLabels rows) {
+  Trial trial = entry(name, function, definition);
+  trial.rows = rows;
+  return trial;
+}
+
 constexpr bool names_ascend(std::span<const Trial> trials) {
   for (std::size_t i = 1; i < trials.size(); ++i) {
     if (std::string_view(trials[i - 1].name) >= std::string_view(trials[i].name)) return false;
@@ -60,3 +67,9 @@ constexpr bool names_ascend(std::span<const Trial> trials) {
 // suite::case_shard() (case_context.h).
 #define VC_SPLIT_CASE(name) \
   ::suite::split_entry(#name, &::suite::case_function<&name>, ::suite::definition_of(kDefinitions, #name))
+
+// The entry of a table case: `name` runs the row that suite::current_row()
+// (table_rows.h) names, and `name_rows` gives the labels of its rows.
+#define VC_TABLE_CASE(name)                                                                                      \
+  ::suite::table_entry(#name, &::suite::case_function<&name>, ::suite::definition_of(kDefinitions, #name), \
+                       &name##_rows)

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace suite {
 
@@ -25,6 +27,9 @@ struct SourceLocation {
   unsigned line = 0;
 };
 
+// A table case's rows, by label, in the table's order (see table_rows.h).
+using RowLabels = std::vector<std::string> (*)();
+
 struct Trial {
   const char* name;
   bool ignored;
@@ -35,6 +40,12 @@ struct Trial {
   // A case that splits its own work across the shards of a sharded run: it
   // is in every shard and takes its share by case_shard() (case_context.h).
   bool split_across_shards = false;
+  // A table case: each row is a trial of its own, `NAME/LABEL`, and the
+  // case's own verdict is its rows' (table_rows.h). Null: no rows.
+  RowLabels rows = nullptr;
+  // A row's trial: the label its case function runs alone. Null: none.
+  const char* row = nullptr;
+  const Trial* table = nullptr;  // a row's table case
 };
 
 using Registry = std::span<const Trial>;

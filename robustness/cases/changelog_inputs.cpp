@@ -34,6 +34,9 @@ struct StepCase {
   long long steps;  // as the six-entry changelog gives them; without a changelog, the least
 };
 
+const std::vector<StepCase> kNoChangelog = {
+    {"none, from 1.10.9", "1.10.9", 1}, {"none, from 1.10.5", "1.10.5", 1}, {"none, from 0.1.0", "0.1.0", 1}};
+
 const std::vector<StepCase> kSteps = {{"the six entries and 415 older ones, from 1.10.9", "1.10.9", 1},
                                      {"the six entries and 415 older ones, from 1.10.5", "1.10.5", 5}};
 
@@ -49,15 +52,14 @@ std::string delivered_body(const Stage& stage, std::string_view old_version) {
 
 void missing_changelog_counts_at_least_one_step() {
   const suite::EnvLockGuard lock;
-  const std::vector<StepCase> from = {{"none, from 1.10.9", "1.10.9", 1},
-                                      {"none, from 1.10.5", "1.10.5", 1},
-                                      {"none, from 0.1.0", "0.1.0", 1}};
-  each_in_mismatch("changelog", from, false, [](const Stage& stage, const StepCase& step) {
+  each_in_mismatch("changelog", kNoChangelog, false, [](const Stage& stage, const StepCase& step) {
     std::filesystem::remove(stage.home() / "CHANGELOG.md");
     const std::string body = delivered_body(stage, step.old_version);
     expect(step_count_in(body).value_or(0) >= step.steps, "the block must count at least one step", shown(body));
   });
 }
+
+std::vector<std::string> missing_changelog_counts_at_least_one_step_rows() { return labels_of(kNoChangelog); }
 
 void large_changelog_keeps_the_step_count() {
   const suite::EnvLockGuard lock;
@@ -71,5 +73,7 @@ void large_changelog_keeps_the_step_count() {
            shown(body));
   });
 }
+
+std::vector<std::string> large_changelog_keeps_the_step_count_rows() { return labels_of(kSteps); }
 
 }  // namespace robustness

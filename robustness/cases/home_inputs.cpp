@@ -45,6 +45,8 @@ void symlinked_home_delivers() {
   });
 }
 
+std::vector<std::string> symlinked_home_delivers_rows() { return labels_of(kLinkedHomes); }
+
 void failed_sentinel_rewrite_queues_at_most_once() {
   const suite::EnvLockGuard lock;
   const InputScope input{"home", "read-only home, writable perch"};

@@ -58,4 +58,6 @@ void changelog_hostile_inputs_are_survived() {
   });
 }
 
+std::vector<std::string> changelog_hostile_inputs_are_survived_rows() { return labels_of(kChangelogs); }
+
 }  // namespace robustness

@@ -57,4 +57,6 @@ void descriptor_hostile_inputs_are_survived() {
   });
 }
 
+std::vector<std::string> descriptor_hostile_inputs_are_survived_rows() { return labels_of(kDescriptors); }
+
 }  // namespace robustness

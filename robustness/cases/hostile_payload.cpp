@@ -55,4 +55,6 @@ void payload_hostile_inputs_are_survived() {
                    });
 }
 
+std::vector<std::string> payload_hostile_inputs_are_survived_rows() { return labels_of(hostile_payloads()); }
+
 }  // namespace robustness

@@ -2,6 +2,7 @@
 // without a usable version is a first install (no block, the sentinel
 // rewritten); a version that is really a shell command must never run.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace {
 struct HostileSentinel {
   std::string label;
   std::string text;  // "{root}" stands for the stage's watched directory
+  bool a_directory = false;  // no file at all, but a directory where it belongs
 };
 
 std::vector<HostileSentinel> hostile_sentinels() {
@@ -28,30 +30,31 @@ std::vector<HostileSentinel> hostile_sentinels() {
       {"a quote and a command in the version", R"({"version":"1.10.9' && touch {root}/pwned-4 #"})"},
       {"an escaped line feed in the version", R"({"version":"1.10.9\n"})"},
       {"a raw line feed in the version", "{\"version\":\"1.10.9\n\"}"},
+      {"a directory", "", true},
   };
 }
 
-}  // namespace
-
-void sentinel_hostile_inputs_are_survived() {
-  const suite::EnvLockGuard lock;
-  each_in_mismatch("sentinel", hostile_sentinels(), true,
-                   [](const Stage& stage, const HostileSentinel& sentinel) {
-                     fixtures::write_sentinel_raw(stage.home(), stage.placed(sentinel.text));
-                     expect_first_install(stage, watched_run(stage, fixtures::kSessionPayload));
-                   });
-  // No file can be written where a directory stands; there is no old version
-  // to report either.
-  const InputScope input{"sentinel", "a directory"};
-  const OtherSendersSpool others;
-  const Stage stage;
-  fixtures::make_mismatch_home(stage.home());
-  others.write_to(self_spool(stage.home()));
+// No file can be written where a directory stands; there is no old version
+// to report either.
+void in_a_directory(const Stage& stage) {
   const std::filesystem::path sentinel = stage.home() / fixtures::kSentinelName;
   std::filesystem::remove(sentinel);
   fixtures::create_directories(sentinel);
   const WatchedRun turn = watched_run(stage, fixtures::kSessionPayload);
   expect(turn.rows_added == 0, "no block may be queued without an old version", rows_text(turn.rows_added));
 }
+
+}  // namespace
+
+void sentinel_hostile_inputs_are_survived() {
+  const suite::EnvLockGuard lock;
+  each_in_mismatch("sentinel", hostile_sentinels(), true, [](const Stage& stage, const HostileSentinel& sentinel) {
+    if (sentinel.a_directory) return in_a_directory(stage);
+    fixtures::write_sentinel_raw(stage.home(), stage.placed(sentinel.text));
+    expect_first_install(stage, watched_run(stage, fixtures::kSessionPayload));
+  });
+}
+
+std::vector<std::string> sentinel_hostile_inputs_are_survived_rows() { return labels_of(hostile_sentinels()); }
 
 }  // namespace robustness

@@ -23,9 +23,9 @@ namespace fs = std::filesystem;
 
 enum class During { nothing, read_only, writer_lock };
 
-// Makes the spool, the perch standing and `others` at hand; false, after a
-// note, when the input cannot be made with this tool.
-using MakeSpool = bool (*)(const fs::path& spool, const OtherSendersSpool& others);
+// Makes the spool, the perch standing and `others` at hand; skips the row
+// (suite::skip_case) when the input cannot be made with this tool.
+using MakeSpool = void (*)(const fs::path& spool, const OtherSendersSpool& others);
 
 struct HostileSpool {
   std::string label;
@@ -36,34 +36,24 @@ struct HostileSpool {
   std::string_view kept_rows_sql = {};
 };
 
-void note_skipped(std::string_view why) {
-  suite::case_write(named() + "skipped: " + std::string(why) + "\n");
-}
-
-bool of_other_senders(const fs::path& spool, const OtherSendersSpool& others) {
-  if (others.write_to(spool)) return true;
-  note_skipped("the tool's spool cannot take another sender's row");
-  return false;
+void of_other_senders(const fs::path& spool, const OtherSendersSpool& others) {
+  if (!others.write_to(spool)) suite::skip_case("the tool's spool cannot take another sender's row");
 }
 
 // Another program of the session adds columns of its own, under names no
 // tool would choose.
-bool other_senders_with_columns_of_their_own(const fs::path& spool,
-                                             const OtherSendersSpool& others) {
-  if (!of_other_senders(spool, others)) return false;
+void other_senders_with_columns_of_their_own(const fs::path& spool, const OtherSendersSpool& others) {
+  of_other_senders(spool, others);
   const std::string error = sql_error(spool,
                                       "ALTER TABLE messages ADD COLUMN other_program_to TEXT;"
                                       "ALTER TABLE messages ADD COLUMN other_program_rank INTEGER NOT NULL DEFAULT 0;"
                                       "UPDATE messages SET other_program_to = 'peer-' || id, other_program_rank = id;");
-  if (error.empty()) return true;
-  note_skipped("the tool's spool cannot take columns of another program: " + error);
-  return false;
+  if (!error.empty()) suite::skip_case("the tool's spool cannot take columns of another program: " + error);
 }
 
 template <void (*write)(const fs::path&)>
-bool made_by_the_case(const fs::path& spool, const OtherSendersSpool&) {
+void made_by_the_case(const fs::path& spool, const OtherSendersSpool&) {
   write(spool);
-  return true;
 }
 
 void not_a_database(const fs::path& s) { fixtures::write_whole_file(s, std::string(8192, 'g')); }
@@ -107,11 +97,10 @@ void spool_hostile_inputs_are_survived() {
   each_in_mismatch("spool", kSpools, false, [&](const Stage& stage, const HostileSpool& spool) {
     const std::optional<std::chrono::milliseconds> hold = lock_hold();
     if (spool.during == During::writer_lock && !hold) {
-      note_skipped("a time limit under 2 s cannot tell a tool that waits for the lock from one that hangs");
-      return;
+      suite::skip_case("a time limit under 2 s cannot tell a tool that waits for the lock from one that hangs");
     }
     const fs::path path = self_spool(stage.home());
-    if (!spool.make(path, others)) return;
+    spool.make(path, others);
     const std::optional<std::string> before = fixtures::read_whole_file(path);
     const std::optional<std::string> kept_before =
         spool.kept_rows_sql.empty() ? std::nullopt : query_rows(path, spool.kept_rows_sql);
@@ -135,5 +124,7 @@ void spool_hostile_inputs_are_survived() {
     expect_delivered_or_sentinel_unchanged(stage, turn);
   });
 }
+
+std::vector<std::string> spool_hostile_inputs_are_survived_rows() { return labels_of(kSpools); }
 
 }  // namespace robustness

@@ -50,4 +50,6 @@ void links_out_of_the_home_are_never_written_through() {
   });
 }
 
+std::vector<std::string> links_out_of_the_home_are_never_written_through_rows() { return labels_of(kLinks); }
+
 }  // namespace robustness

@@ -61,6 +61,8 @@ void host_payload_with_other_members_delivers() {
   });
 }
 
+std::vector<std::string> host_payload_with_other_members_delivers_rows() { return labels_of(kHostPayloads); }
+
 void first_perch_in_name_order_of_another_session_gets_nothing() {
   const suite::EnvLockGuard lock;
   each_in_mismatch("perch", kOtherPerches, false, [](const Stage& stage, const OtherPerch& other) {
@@ -73,6 +75,8 @@ void first_perch_in_name_order_of_another_session_gets_nothing() {
   });
 }
 
+std::vector<std::string> first_perch_in_name_order_of_another_session_gets_nothing_rows() { return labels_of(kOtherPerches); }
+
 void sentinel_with_trailing_text_or_cut_short_is_first_install() {
   const suite::EnvLockGuard lock;
   each_in_mismatch("sentinel", kTrailingOrCut, false, [](const Stage& stage, const Labelled& sentinel) {
@@ -80,5 +84,7 @@ void sentinel_with_trailing_text_or_cut_short_is_first_install() {
     expect_first_install(stage, watched_run(stage, fixtures::kSessionPayload));
   });
 }
+
+std::vector<std::string> sentinel_with_trailing_text_or_cut_short_is_first_install_rows() { return labels_of(kTrailingOrCut); }
 
 }  // namespace robustness

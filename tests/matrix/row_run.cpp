@@ -51,7 +51,9 @@ std::vector<std::string> list_scenarios(const std::filesystem::path& suite) {
   std::string_view rest = output.stdout_bytes;
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');
-    if (const std::string_view line = rest.substr(0, end); !line.empty()) names.emplace_back(line);
+    // A table case's rows (`case/row`) are judged through their case.
+    const std::string_view line = rest.substr(0, end);
+    if (!line.empty() && line.find('/') == std::string_view::npos) names.emplace_back(line);
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 1);
   }

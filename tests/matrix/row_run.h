@@ -25,7 +25,8 @@ struct MatrixPaths {
 SuiteRun run_suite(const std::filesystem::path& suite, const MatrixPaths& paths, const BrokenTool& row,
                    const std::vector<std::string>& cases = {});
 
-// A suite's registered case names, from `--list`.
+// A suite's registered case names, from `--list`, without the rows of its
+// table cases, whose verdict is their case's.
 std::vector<std::string> list_scenarios(const std::filesystem::path& suite);
 
 }  // namespace matrix

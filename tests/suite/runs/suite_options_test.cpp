@@ -118,8 +118,17 @@ TEST(SuiteOptions, FourShardsOfEachSuiteListEveryCaseExactlyOnce) {
       EXPECT_EQ(list.status, 0) << list.err;
       for (const std::string& name : lines_of(list.out)) ++times[name];
     }
+    // Every name of the whole --list: the registry's cases and their rows.
+    const SuiteRun whole = run_suite(suite, {"--list"}, {});
     std::map<std::string, unsigned> once;
-    for (const suite::Trial& trial : registry) once[trial.name] = trial.split_across_shards ? 4 : 1;
+    std::vector<std::string> cases;
+    for (const std::string& name : lines_of(whole.out)) {
+      once[name] = 1;
+      if (name.find('/') == std::string::npos) cases.push_back(name);
+    }
+    for (const suite::Trial& trial : registry)
+      if (trial.split_across_shards) once[trial.name] = 4;
+    EXPECT_EQ(cases, names_of(registry)) << suite;
     EXPECT_EQ(times, once) << suite;
   }
 }
