@@ -55,6 +55,8 @@ void generated_homes_follow_the_contract();
 
 // version-remind at the edges of SemVer (version_remind_edges.cpp).
 void version_remind_accepts_prerelease_and_build();
+std::vector<std::string> version_remind_accepts_prerelease_and_build_rows();
 void version_remind_rejects_malformed_versions();
+std::vector<std::string> version_remind_rejects_malformed_versions_rows();
 
 }  // namespace robustness

@@ -46,7 +46,7 @@ std::vector<Version> rejected() {
 
 void version_remind_accepts_prerelease_and_build() {
   const suite::EnvLockGuard lock;
-  for (const Version& version : kAccepted) {
+  each_row(kAccepted, [](const Version& version) {
     const InputScope input{"version", version.label + " (" + version.text + ")"};
     const Stage stage;
     FrameWatch frame(stage, remind_rules());
@@ -57,12 +57,14 @@ void version_remind_accepts_prerelease_and_build() {
     const std::string member = R"("version":")" + version.text + "\"";
     expect(sentinel && sentinel->find(member) != std::string::npos, "the sentinel must hold " + member,
            sentinel_shown(stage.home()));
-  }
+  });
 }
+
+std::vector<std::string> version_remind_accepts_prerelease_and_build_rows() { return labels_of(kAccepted); }
 
 void version_remind_rejects_malformed_versions() {
   const suite::EnvLockGuard lock;
-  for (const Version& version : rejected()) {
+  each_row(rejected(), [](const Version& version) {
     const InputScope input{"version", version.label};
     const Stage stage;
     // Looked for in every byte of standard error, lower-cased.
@@ -76,7 +78,9 @@ void version_remind_rejects_malformed_versions() {
     std::error_code ec;
     expect(!std::filesystem::exists(stage.home() / fixtures::kSentinelName, ec),
            "no sentinel may be written", sentinel_shown(stage.home()));
-  }
+  });
 }
+
+std::vector<std::string> version_remind_rejects_malformed_versions_rows() { return labels_of(rejected()); }
 
 }  // namespace robustness

@@ -30,8 +30,8 @@ constexpr std::array kRegistry{
     VC_CASE(session_id_is_never_a_path),
     VC_TABLE_CASE(spool_hostile_inputs_are_survived),
     VC_TABLE_CASE(symlinked_home_delivers),
-    VC_CASE(version_remind_accepts_prerelease_and_build),
-    VC_CASE(version_remind_rejects_malformed_versions),
+    VC_TABLE_CASE(version_remind_accepts_prerelease_and_build),
+    VC_TABLE_CASE(version_remind_rejects_malformed_versions),
 };
 
 static_assert(suite::names_ascend(kRegistry), "registry order is ascending byte order of unique names");

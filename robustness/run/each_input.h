@@ -9,7 +9,8 @@
 // which its registry entry names (VC_TABLE_CASE). A row that cannot be made
 // here ends with suite::skip_case, which reports its trial as skipped; run
 // outside a row's trial, the loop runs every row and notes such a row in
-// the case's output instead.
+// the case's output instead. each_row is the same loop for a table case
+// that makes its stages itself.
 
 #include <optional>
 #include <string>
@@ -34,29 +35,38 @@ std::vector<std::string> labels_of(const Rows& rows) {
   return labels;
 }
 
-// `attempt(stage, row)` for the row suite::current_row() names, or for
-// every row; rows have a `label`.
+// `attempt(row)` for the row suite::current_row() names, or for every
+// row; rows have a `label`. The loop of every table case, each_in_mismatch's too.
 template <class Rows, class Attempt>
-void each_in_mismatch(std::string_view kind, const Rows& rows, bool with_spool, Attempt&& attempt) {
+void each_row(const Rows& rows, Attempt&& attempt) {
   const std::optional<std::string_view> only = suite::current_row();
   bool found = false;
-  std::optional<OtherSendersSpool> others;
   for (const auto& row : rows) {
     if (only && row.label != *only) continue;
     found = true;
-    if (with_spool && !others) others.emplace();
-    const InputScope input(kind, row.label);
     try {
-      const Stage stage;
-      fixtures::make_mismatch_home(stage.home());
-      if (others) others->write_to(self_spool(stage.home()));
-      attempt(stage, row);
+      attempt(row);
     } catch (const suite::CaseSkipped& skipped) {
       if (only) throw;
-      suite::case_write(named() + "skipped: " + skipped.reason + "\n");
+      suite::case_write(toolkit::quoted(row.label) + " skipped: " + skipped.reason + "\n");
     }
   }
   if (only && !found) toolkit::fail("the table has no row labelled " + toolkit::quoted(*only));
+}
+
+// `attempt(stage, row)` in the row's Stage, under the row as the current
+// input, for the row suite::current_row() names, or for every row.
+template <class Rows, class Attempt>
+void each_in_mismatch(std::string_view kind, const Rows& rows, bool with_spool, Attempt&& attempt) {
+  std::optional<OtherSendersSpool> others;
+  each_row(rows, [&](const auto& row) {
+    if (with_spool && !others) others.emplace();
+    const InputScope input(kind, row.label);
+    const Stage stage;
+    fixtures::make_mismatch_home(stage.home());
+    if (others) others->write_to(self_spool(stage.home()));
+    attempt(stage, row);
+  });
 }
 
 }  // namespace robustness
