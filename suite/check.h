@@ -27,6 +27,13 @@ namespace suite {
 inline void check(bool condition, std::string_view message) {
   if (!condition) toolkit::fail(std::string(message));
 }
+// The same with a message made only when the check fails, for a suite whose
+// messages take some making (the robustness suite's name the input).
+template <class MakeMessage>
+  requires std::is_invocable_r_v<std::string, MakeMessage>
+void check(bool condition, MakeMessage&& make_message) {
+  if (!condition) toolkit::fail(make_message());
+}
 
 inline void bare_check(bool condition, std::string_view condition_text) {
   if (!condition) toolkit::fail("assertion failed: " + std::string(condition_text));

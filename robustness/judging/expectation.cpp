@@ -10,8 +10,8 @@
 
 namespace robustness {
 
-void fail_for(std::string_view expectation, std::string_view seen) {
-  toolkit::fail(named() + std::string(expectation) + "; got: " + std::string(seen));
+std::string expected_text(std::string_view expectation, std::string_view seen) {
+  return named() + std::string(expectation) + "; got: " + std::string(seen);
 }
 
 void fail_plain(std::string_view message) { toolkit::fail(named() + std::string(message)); }

@@ -14,18 +14,20 @@
 #include "runner/stream_search.h"
 #include "runner/tool_command.h"
 #include "runner/tool_output.h"
+#include "suite/check.h"
 #include "toolkit/failure.h"
 
 namespace robustness {
 
-// Ends the case with `<kind> "<label>": <expectation>; got: <seen>`.
-[[noreturn]] void fail_for(std::string_view expectation, std::string_view seen);
+// `<kind> "<label>": <expectation>; got: <seen>`.
+std::string expected_text(std::string_view expectation, std::string_view seen);
+// The suite's message check (suite/check.h) in that form.
+inline void expect(bool condition, std::string_view expectation, std::string_view seen) {
+  suite::check(condition, [&] { return expected_text(expectation, seen); });
+}
 // Ends the case with `<kind> "<label>": <message>`, for a message that has
 // nothing to show.
 [[noreturn]] void fail_plain(std::string_view message);
-inline void expect(bool condition, std::string_view expectation, std::string_view seen) {
-  if (!condition) fail_for(expectation, seen);
-}
 
 // A text read back (a sentinel, a block) as a message shows a tool's
 // output: decoded, and cut after kShownBytes with a note of the rest.

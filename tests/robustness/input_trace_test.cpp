@@ -18,7 +18,7 @@ using robustness::InputScope;
 using test_support::failure_of;
 
 TEST(InputTrace, AMessageNamesTheInnermostInputWhileItsScopeLasts) {
-  EXPECT_EQ(failure_of([] { robustness::fail_for("stdout must be quiet", "x"); }), "stdout must be quiet; got: x");
+  EXPECT_EQ(failure_of([] { robustness::expect(false, "stdout must be quiet", "x"); }), "stdout must be quiet; got: x");
   const InputScope round("round", "1 of 4");
   {
     const InputScope run = InputScope::within(", run 2 (session-1)");
