@@ -90,10 +90,6 @@ void note_warning(std::string line) {
   current->capture().warnings.push_back(std::move(line));
 }
 
-void note_tool_time(double seconds) {
-  if (current != nullptr) current->capture().tool_seconds += seconds;
-}
-
 double case_tool_seconds() noexcept { return current == nullptr ? 0 : current->capture().tool_seconds; }
 
 void note_time_report(std::string line) {

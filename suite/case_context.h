@@ -61,10 +61,6 @@ class UnrecordedRuns {
   bool previous_ = false;
 };
 
-// Adds the wall time of one tool run to the running case's total; the
-// harness sums it over the run for --report-tool-time.
-void note_tool_time(double seconds);
-
 // The running case's tool time so far (0 outside a case).
 double case_tool_seconds() noexcept;
 

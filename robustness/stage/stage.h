@@ -24,7 +24,7 @@
 #include "fixtures/mismatch_home.h"
 #include "fixtures/sandbox.h"
 #include "robustness/frame/frame.h"
-#include "suite/env_guard.h"
+#include "toolkit/env_guard.h"
 #include "suite/home_dir.h"
 #include "runner/tool_command.h"
 
@@ -67,7 +67,7 @@ class Stage {
   std::filesystem::path tmp_;
   std::filesystem::path cwd_;
   mutable PathSet tools_own_;
-  suite::EnvGuard guard_;
+  toolkit::EnvGuard guard_;
 };
 
 }  // namespace robustness

@@ -18,7 +18,7 @@
 #include "robustness/frame/tree_snapshot.h"
 #include "toolkit/failure.h"
 #include "suite/home_dir.h"
-#include "tests/support/scoped_env.h"
+#include "toolkit/env_guard.h"
 
 namespace {
 
@@ -105,19 +105,19 @@ TEST(TreeSnapshot, StopsAtItsDeepestLevel) {
 
 TEST(Soak, DefaultsAndOnlyWholeNumbersInRange) {
   {
-    ScopedEnv soak(robustness::kSoakVariable, std::nullopt);
-    ScopedEnv seed(robustness::kSeedVariable, std::nullopt);
+    toolkit::EnvGuard soak(robustness::kSoakVariable, std::nullopt);
+    toolkit::EnvGuard seed(robustness::kSeedVariable, std::nullopt);
     EXPECT_EQ(robustness::soak_factor(), 1u);
     EXPECT_EQ(robustness::robustness_seed(), robustness::kDefaultSeed);
   }
   {
-    ScopedEnv soak(robustness::kSoakVariable, "10");
-    ScopedEnv seed(robustness::kSeedVariable, "7");
+    toolkit::EnvGuard soak(robustness::kSoakVariable, "10");
+    toolkit::EnvGuard seed(robustness::kSeedVariable, "7");
     EXPECT_EQ(robustness::soak_factor(), 10u);
     EXPECT_EQ(robustness::robustness_seed(), 7u);
   }
   for (const char* bad : {"0", "1001", "", "2x", "-1"}) {
-    ScopedEnv soak(robustness::kSoakVariable, bad);
+    toolkit::EnvGuard soak(robustness::kSoakVariable, bad);
     try {
       robustness::soak_factor();
       ADD_FAILURE() << "accepted " << bad;

@@ -17,7 +17,7 @@
 #include "robustness/inputs/spool_fixture.h"
 #include "suite/env_lock.h"
 #include "suite/home_dir.h"
-#include "tests/support/scoped_env.h"
+#include "toolkit/env_guard.h"
 #include "tests/support/sqlite_shell.h"
 
 namespace {
@@ -63,8 +63,8 @@ TEST_P(OtherSenders, AreCopiesOfTheToolsOwnRowWhateverItsShape) {
   const fs::path tool = dir.path() / "tool.sh";
   fixtures::write_whole_file(tool, std::string(kTool));
   fs::permissions(tool, fs::perms::owner_all);
-  const ScopedEnv exe("VESK_EXE", tool.native());
-  const ScopedEnv schema("SPOOL_SCHEMA", GetParam().schema);
+  const toolkit::EnvGuard exe("VESK_EXE", tool.native());
+  const toolkit::EnvGuard schema("SPOOL_SCHEMA", GetParam().schema);
   const suite::EnvLockGuard lock;
 
   const robustness::OtherSendersSpool others;

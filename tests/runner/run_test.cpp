@@ -17,7 +17,7 @@
 
 #include "tests/support/failure_of.h"
 #include "tests/support/process_state.h"
-#include "tests/support/scoped_env.h"
+#include "toolkit/env_guard.h"
 #include "toolkit/failure.h"
 #include "suite/home_dir.h"
 #include "runner/orphan_reaper.h"
@@ -139,7 +139,7 @@ inline void PrintTo(const EnvCase& c, std::ostream* os) { *os << c.name; }
 class RunEnvironment : public testing::TestWithParam<EnvCase> {};
 
 TEST_P(RunEnvironment, SuiteEnvironmentWithTheChangesApplied) {
-  ScopedEnv in_suite("VC_RUN_TEST_VARIABLE", "from suite");
+  toolkit::EnvGuard in_suite("VC_RUN_TEST_VARIABLE", "from suite");
   runner::ToolCommand command = helper({"env", "VC_RUN_TEST_VARIABLE"});
   GetParam().change(command);
   EXPECT_EQ(run(command).stdout_bytes, GetParam().seen);

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -14,7 +13,7 @@
 #include <vector>
 
 #include "suite/harness.h"
-#include "tests/support/scoped_env.h"
+#include "toolkit/env_guard.h"
 #include "tests/support/suite_process.h"
 
 namespace harness_test {
@@ -29,9 +28,10 @@ struct Outcome {
 // named there, so a test binary run as a shard does not shard these runs.
 inline Outcome run(suite::Registry registry, std::vector<std::string> args,
                    const std::vector<std::pair<const char*, std::string>>& variables = {}) {
-  std::vector<std::unique_ptr<ScopedEnv>> scoped;
-  for (const char* name : test_support::kShardVariables) scoped.push_back(std::make_unique<ScopedEnv>(name, std::nullopt));
-  for (const auto& [name, value] : variables) scoped.push_back(std::make_unique<ScopedEnv>(name, value));
+  std::vector<toolkit::EnvSetting> settings;
+  for (const char* name : test_support::kShardVariables) settings.push_back({name, std::nullopt});
+  for (const auto& [name, value] : variables) settings.push_back({name, value});
+  const toolkit::EnvGuard scoped(std::move(settings));
   args.insert(args.begin(), "harness_test");
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());

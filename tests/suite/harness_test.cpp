@@ -20,10 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "runner/run_observer.h"
 #include "suite/case_context.h"
-#include "suite/env_guard.h"
 #include "suite/env_lock.h"
 #include "suite/home_dir.h"
+#include "toolkit/env_guard.h"
 #include "toolkit/environment.h"
 #include "toolkit/failure.h"
 #include "toolkit/interrupt.h"
@@ -295,11 +296,20 @@ TEST(Harness, HelpExitsZeroAndNamesTheExitStatusesAndTheVariables) {
     EXPECT_TRUE(contains(r.out, piece)) << piece << "\n" << r.out;
 }
 
-void uses_the_tool_twice() {
-  suite::note_tool_time(1.25);
-  suite::note_tool_time(0.5);
+// A tool run of `seconds` wall time, told to the harness as the runner tells it.
+void tool_run_of(double seconds) {
+  runner::RunRecord record;
+  record.argv = {"tool"};
+  record.status = "exit code 0";
+  record.seconds = seconds;
+  runner::run_observer()->run_starting();
+  runner::run_observer()->run_ended(record);
 }
-void uses_the_tool_once() { suite::note_tool_time(1.0); }
+void uses_the_tool_twice() {
+  tool_run_of(1.25);
+  tool_run_of(0.5);
+}
+void uses_the_tool_once() { tool_run_of(1.0); }
 
 TEST(Harness, ReportToolTimeSumsOverAllCases) {
   const Trial registry[] = {trial("twice", uses_the_tool_twice), trial("once", uses_the_tool_once)};
@@ -310,7 +320,7 @@ TEST(Harness, ReportToolTimeSumsOverAllCases) {
 }
 
 void notes_its_pace() {
-  suite::note_tool_time(0.25);
+  tool_run_of(0.25);
   EXPECT_EQ(suite::case_tool_seconds(), 0.25);
   suite::note_time_report("3 homes in 1 s");
 }
@@ -408,7 +418,7 @@ class Sandbox {
  private:
   suite::EnvLockGuard lock_;
   suite::HomeDir home_;
-  suite::EnvGuard guard_;
+  toolkit::EnvGuard guard_;
 };
 
 void sandboxed_failure() {
@@ -454,9 +464,9 @@ class SandboxedHarness : public testing::Test {
     suite::EnvLockGuard lock;
     saved_ = {toolkit::get_env("TAV_HOME"), toolkit::get_env("CLAUDE_PLUGIN_ROOT"),
               toolkit::get_env("TAV_OVERRIDE_PKG_VERSION")};
-    suite::set_env("TAV_HOME", "outer-home");
-    suite::unset_env("CLAUDE_PLUGIN_ROOT");
-    suite::set_env("TAV_OVERRIDE_PKG_VERSION", "\xff\xfe");
+    toolkit::set_env("TAV_HOME", "outer-home");
+    toolkit::unset_env("CLAUDE_PLUGIN_ROOT");
+    toolkit::set_env("TAV_OVERRIDE_PKG_VERSION", "\xff\xfe");
     case_log.take();
     failed_home.reset();
   }
@@ -467,7 +477,7 @@ class SandboxedHarness : public testing::Test {
     restore("TAV_OVERRIDE_PKG_VERSION", saved_[2]);
   }
   static void restore(const char* name, const std::optional<std::string>& value) {
-    value ? suite::set_env(name, *value) : suite::unset_env(name);
+    value ? toolkit::set_env(name, *value) : toolkit::unset_env(name);
   }
   static void expect_outer_environment() {
     suite::EnvLockGuard lock;

@@ -16,7 +16,7 @@
 #include <stdexcept>
 
 #include "suite/case_capture.h"
-#include "suite/env_guard.h"
+#include "toolkit/env_guard.h"
 #include "suite/env_lock.h"
 #include "tests/support/plain_user.h"
 #include "toolkit/failure.h"
@@ -69,7 +69,7 @@ TEST(HomeDir, CreationFailureNamesTheDirectoryAndCarriesTheSystemsError) {
   const auto saved = toolkit::get_env("TMPDIR");
   for (const auto& [temp, error] : {std::pair{holder.path() / "deleted", "No such file or directory (os error 2)"},
                                     std::pair{not_a_dir / "sub", "Not a directory (os error 20)"}}) {
-    suite::set_env("TMPDIR", temp.native());
+    toolkit::set_env("TMPDIR", temp.native());
     std::optional<std::string> message;
     try {
       suite::HomeDir home;
@@ -78,7 +78,7 @@ TEST(HomeDir, CreationFailureNamesTheDirectoryAndCarriesTheSystemsError) {
     }
     EXPECT_EQ(message, "cannot create a home directory in \"" + temp.native() + "\": " + error);
   }
-  saved ? suite::set_env("TMPDIR", *saved) : suite::unset_env("TMPDIR");
+  saved ? toolkit::set_env("TMPDIR", *saved) : toolkit::unset_env("TMPDIR");
 }
 
 mode_t mode_of(const fs::path& path) {
@@ -129,7 +129,7 @@ TEST(HomeDir, AHomeLockedByTheToolIsRemovedAsAPlainUser) { EXPECT_EQ(as_plain_us
 fs::path planted_root;
 
 std::string unremovable_path_is_named() {
-  suite::set_env("TMPDIR", planted_root.native());
+  toolkit::set_env("TMPDIR", planted_root.native());
   suite::CaseCapture capture;
   fs::path home_path;
   {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/support/failure_of.h"
-#include "tests/support/scoped_env.h"
+#include "toolkit/env_guard.h"
 #include "toolkit/failure.h"
 #include "suite/home_dir.h"
 #include "tool/tool_locate.h"
@@ -30,7 +30,7 @@ void touch(const fs::path& path) {
 
 TEST(ToolCommand, TakesTheVariableFirst) {
   // The test binary lies in the build's bin directory, beside our own vesk.
-  ScopedEnv variable(tool::kToolPathVariable, kHelper.native());
+  toolkit::EnvGuard variable(tool::kToolPathVariable, kHelper.native());
   const runner::ToolCommand command = tool::tool_command();
   EXPECT_EQ(command.program(), kHelper);
   EXPECT_TRUE(command.args().empty());
@@ -42,16 +42,16 @@ TEST(ToolCommand, PathThatIsNotARegularFileMustBeBuilt) {
   const suite::HomeDir dir;
   const fs::path missing = dir.path() / "vesk";
   {
-    ScopedEnv variable(tool::kToolPathVariable, missing.native());
+    toolkit::EnvGuard variable(tool::kToolPathVariable, missing.native());
     EXPECT_EQ(failure_of([] { tool::tool_command(); }),
               "vesk binary must be built: " + missing.native() + ": No such file or directory (os error 2)");
   }
   {
-    ScopedEnv variable(tool::kToolPathVariable, dir.path().native());
+    toolkit::EnvGuard variable(tool::kToolPathVariable, dir.path().native());
     EXPECT_EQ(failure_of([] { tool::tool_command(); }),
               "vesk binary must be built: " + dir.path().native() + ": not a regular file");
   }
-  ScopedEnv variable(tool::kToolPathVariable, "");
+  toolkit::EnvGuard variable(tool::kToolPathVariable, "");
   EXPECT_EQ(failure_of([] { tool::tool_command(); }), "vesk binary must be built: VESK_EXE is set but empty");
 }
 
@@ -81,13 +81,13 @@ TEST(RequireBuiltTool, FollowsLinksToTheFile) {
 }
 
 TEST(HookIdleCommand, PlaysTheStopHook) {
-  ScopedEnv variable(tool::kToolPathVariable, kHelper.native());
+  toolkit::EnvGuard variable(tool::kToolPathVariable, kHelper.native());
   const runner::ToolCommand command = tool::hook_idle_command("/home dir", "1.10.10");
   using Change = std::pair<std::string, std::optional<std::string>>;
   const std::vector<Change> expected = {
-      {"TAV_HOME", "/home dir"},          {"CLAUDE_PLUGIN_ROOT", "/home dir"}, {"HOME", "/home dir"},
-      {"USERPROFILE", "/home dir"},       {"TAV_OVERRIDE_PKG_VERSION", "1.10.10"},
-      {"TAV_TRAMPOLINE_GUARD", "1"},      {"VESK_ECHO_COMMUNE", std::nullopt}, {"VESK_SESSION_ID", std::nullopt},
+      {"TAV_HOME", "/home dir"},          {"HOME", "/home dir"},               {"USERPROFILE", "/home dir"},
+      {"TAV_TRAMPOLINE_GUARD", "1"},      {"CLAUDE_PLUGIN_ROOT", "/home dir"}, {"TAV_OVERRIDE_PKG_VERSION", "1.10.10"},
+      {"VESK_ECHO_COMMUNE", std::nullopt}, {"VESK_SESSION_ID", std::nullopt},
       {"VESK_HANDOFF_CHILD", std::nullopt}, {"VESK_SKIP_RESUME", std::nullopt}};
   EXPECT_EQ(command.program(), kHelper);
   EXPECT_EQ(command.args(), std::vector<std::string>{"hook-idle"});

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/support/failure_of.h"
-#include "tests/support/scoped_env.h"
+#include "toolkit/env_guard.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ inline void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 class RunTimeLimitVariable : public testing::TestWithParam<LimitCase> {};
 
 TEST_P(RunTimeLimitVariable, WholeSecondsElseAFailureShowingTheValue) {
-  ScopedEnv variable(tool::kTimeoutVariable, GetParam().value);
+  toolkit::EnvGuard variable(tool::kTimeoutVariable, GetParam().value);
   if (GetParam().limit) {
     EXPECT_EQ(tool::run_time_limit(), *GetParam().limit);
   } else {

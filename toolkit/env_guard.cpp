@@ -1,4 +1,4 @@
-#include "suite/env_guard.h"
+#include "toolkit/env_guard.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include "toolkit/failure.h"
 #include "toolkit/system_error.h"
 
-namespace suite {
+namespace toolkit {
 
 namespace {
 
@@ -25,17 +25,17 @@ void restore(const char* name, const std::optional<std::string>& previous) noexc
 
 void set_env(const char* name, std::string_view value) {
   // The environment holds C strings: a NUL inside the value would cut it short.
-  if (value.find('\0') != std::string_view::npos) toolkit::fail(toolkit::system_error_text(EINVAL));
-  if (::setenv(name, std::string(value).c_str(), 1) != 0) toolkit::fail(toolkit::system_error_text(errno));
+  if (value.find('\0') != std::string_view::npos) fail(system_error_text(EINVAL));
+  if (::setenv(name, std::string(value).c_str(), 1) != 0) fail(system_error_text(errno));
 }
 
 void unset_env(const char* name) {
-  if (::unsetenv(name) != 0) toolkit::fail(toolkit::system_error_text(errno));
+  if (::unsetenv(name) != 0) fail(system_error_text(errno));
 }
 
 EnvGuard::EnvGuard(std::vector<EnvSetting> settings) {
   previous_.reserve(settings.size());
-  for (const EnvSetting& setting : settings) previous_.push_back({setting.name, toolkit::get_env(setting.name)});
+  for (const EnvSetting& setting : settings) previous_.push_back({setting.name, get_env(setting.name)});
   // The destructor does not run for a constructor that throws, so a refused
   // change must undo the ones before it here.
   try {
@@ -58,4 +58,4 @@ void EnvGuard::restore_all() noexcept {
   for (auto at = previous_.rbegin(); at != previous_.rend(); ++at) restore(at->name, at->value);
 }
 
-}  // namespace suite
+}  // namespace toolkit

@@ -1,4 +1,4 @@
-#include "suite/env_guard.h"
+#include "toolkit/env_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "suite/env_lock.h"
 #include "toolkit/environment.h"
 #include "toolkit/failure.h"
 
@@ -19,15 +18,14 @@ using Value = std::optional<std::string>;
 constexpr const char* kNames[] = {"TAV_HOME", "CLAUDE_PLUGIN_ROOT", "TAV_OVERRIDE_PKG_VERSION"};
 
 // A sandbox's three settings: the home, the plug-in root and the version.
-std::vector<suite::EnvSetting> settings(const std::string& home, const std::string& root,
+std::vector<toolkit::EnvSetting> settings(const std::string& home, const std::string& root,
                                         std::optional<std::string_view> version) {
   return {{kNames[0], home}, {kNames[1], root}, {kNames[2], version ? Value(std::string(*version)) : std::nullopt}};
 }
 
-void put(const char* name, const Value& value) { value ? suite::set_env(name, *value) : suite::unset_env(name); }
+void put(const char* name, const Value& value) { value ? toolkit::set_env(name, *value) : toolkit::unset_env(name); }
 
-// Holds ENV_LOCK for the test and gives the three variables back as the
-// process had them.
+// Gives the three variables back as the process had them.
 class EnvGuardTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -42,8 +40,6 @@ class EnvGuardTest : public testing::Test {
   static void expect_all(const Value (&values)[3], const std::string& label) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(toolkit::get_env(kNames[i]), values[i]) << kNames[i] << " " << label;
   }
-
-  suite::EnvLockGuard lock_;
 
  private:
   Value outer_[3];
@@ -68,7 +64,7 @@ TEST_F(EnvGuardTest, SetsTheThreeVariablesAndRestoresExactlyWhatWasThere) {
   for (const auto& c : cases) {
     set_all(c.before);
     {
-      suite::EnvGuard guard(settings("/sandbox/home", "/sandbox/root", c.version));
+      toolkit::EnvGuard guard(settings("/sandbox/home", "/sandbox/root", c.version));
       expect_all({"/sandbox/home", "/sandbox/root", c.version ? Value(std::string(*c.version)) : std::nullopt},
                  c.label);
     }
@@ -79,10 +75,10 @@ TEST_F(EnvGuardTest, SetsTheThreeVariablesAndRestoresExactlyWhatWasThere) {
 TEST_F(EnvGuardTest, RestoreIgnoresWhatHappenedInBetween) {
   set_all({"/old/home", std::nullopt, "0.1.0"});
   {
-    suite::EnvGuard guard(settings("/sandbox/home", "/sandbox/root", "1.10.10"));
-    suite::unset_env("TAV_HOME");
-    suite::set_env("CLAUDE_PLUGIN_ROOT", "/elsewhere");
-    suite::set_env("TAV_OVERRIDE_PKG_VERSION", "2.0.0");
+    toolkit::EnvGuard guard(settings("/sandbox/home", "/sandbox/root", "1.10.10"));
+    toolkit::unset_env("TAV_HOME");
+    toolkit::set_env("CLAUDE_PLUGIN_ROOT", "/elsewhere");
+    toolkit::set_env("TAV_OVERRIDE_PKG_VERSION", "2.0.0");
   }
   expect_all({"/old/home", std::nullopt, "0.1.0"}, "changed in between");
 }
@@ -92,7 +88,7 @@ TEST_F(EnvGuardTest, ARefusedChangeLeavesTheEnvironmentAsItWas) {
   // The environment cannot carry a NUL: setting the plug-in root fails after TAV_HOME was set.
   const std::filesystem::path bad_root(std::string("/sandbox/root\0with-nul", 22));
   try {
-    suite::EnvGuard guard(settings("/sandbox/home", bad_root.native(), "1.10.10"));
+    toolkit::EnvGuard guard(settings("/sandbox/home", bad_root.native(), "1.10.10"));
     ADD_FAILURE() << "the guard accepted a NUL";
   } catch (const toolkit::Failure& failure) {
     EXPECT_STREQ(failure.message(), "Invalid argument (os error 22)");
@@ -104,14 +100,14 @@ TEST_F(EnvGuardTest, RawAccessReportsTheSystemsError) {
   EXPECT_THROW(
       {
         try {
-          suite::set_env("BAD=NAME", "x");
+          toolkit::set_env("BAD=NAME", "x");
         } catch (const toolkit::Failure& failure) {
           EXPECT_STREQ(failure.message(), "Invalid argument (os error 22)");
           throw;
         }
       },
       toolkit::Failure);
-  EXPECT_THROW(suite::unset_env(""), toolkit::Failure);
+  EXPECT_THROW(toolkit::unset_env(""), toolkit::Failure);
   EXPECT_EQ(toolkit::get_env("VC_SURELY_NEVER_SET_VARIABLE"), std::nullopt);
 }
 
