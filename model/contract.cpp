@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "fixtures/changelog.h"
+#include "fixtures/changelog_texts.h"
 #include "model/json_reading.h"
 #include "model/semver.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "fixtures/changelog.h"
+#include "fixtures/changelog_texts.h"
 #include "model/json_reading.h"
 #include "toolkit/quote.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/changelog.h"
+#include "fixtures/changelog_texts.h"
 
 namespace model {
 

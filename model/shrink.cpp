@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "fixtures/changelog.h"
+#include "fixtures/changelog_texts.h"
 
 namespace model {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/changelog.h"
+#include "fixtures/changelog_texts.h"
 #include "model/contract.h"
 #include "model/judge.h"
 
