@@ -1,25 +1,24 @@
 #include "model/block.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
+#include <span>
 #include <vector>
+
+#include "model/block_pieces.h"
 
 namespace model {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kPieces{
-    "<tav-version-changelog>",
-    "</tav-version-changelog>",
-    "<changelog_path>$CLAUDE_PLUGIN_ROOT/CHANGELOG.md</changelog_path>",
-    "\"Yes, full changelog\"",
-    "\"Yes, highlights only\"",
-    "\"Skip\"",
-    "read $CLAUDE_PLUGIN_ROOT/CHANGELOG.md",
-};
-constexpr std::array<std::string_view, 5> kPlaceholders{"{old}", "{new}", "{step_count}", "{old_date}", "{new_date}"};
 constexpr std::string_view kEnvelope = "<event type=\"init_signoff\"";
+
+std::optional<std::string_view> first_missing(std::string_view body, std::span<const std::string_view> pieces) {
+  for (std::string_view piece : pieces) {
+    if (body.find(piece) == std::string_view::npos) return piece;
+  }
+  return std::nullopt;
+}
 
 // Every value of the element `name`; absent when one is not closed.
 std::optional<std::vector<std::string>> element_values(std::string_view body, std::string_view name) {
@@ -63,10 +62,10 @@ BlockRead read_block(std::string_view body) {
     read.fault = std::move(fault);
     return read;
   };
-  for (std::string_view piece : kPieces) {
-    if (body.find(piece) == std::string_view::npos) return fail("no " + std::string(piece));
-  }
-  for (std::string_view placeholder : kPlaceholders) {
+  std::optional<std::string_view> missing = first_missing(body, kBlockEnvelope);
+  if (!missing) missing = first_missing(body, kBlockOffer);
+  if (missing) return fail("no " + std::string(*missing));
+  for (std::string_view placeholder : kBlockPlaceholders) {
     if (body.find(placeholder) != std::string_view::npos) return fail("the placeholder " + std::string(placeholder));
   }
   if (lowered(body).find(kEnvelope) != std::string::npos) return fail("the init_signoff envelope");

@@ -1,6 +1,7 @@
 // The version-change block against the invariants every consumer relies on,
 // then, for information only, against the product's reference rendering.
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "fixtures/perch.h"
 #include "fixtures/sandbox.h"
 #include "fixtures/sentinel.h"
+#include "model/block_pieces.h"
 #include "scenarios/reference_block.h"
 #include "scenarios/scenarios.h"
 #include "scenarios/text.h"
@@ -22,24 +24,21 @@ namespace scenarios {
 
 namespace {
 
-// In the order they are tested; the first missing one is reported.
-constexpr std::array<std::string_view, 10> kRequiredPieces = {
-    "<tav-version-changelog>",
-    "</tav-version-changelog>",
+// This home's versions and step count.
+constexpr std::array<std::string_view, 3> kThisBlock = {
     "<old>1.10.9</old>",
     "<new>1.10.10</new>",
     "<step_count>1</step_count>",
-    "<changelog_path>$CLAUDE_PLUGIN_ROOT/CHANGELOG.md</changelog_path>",
-    R"("Yes, full changelog")",
-    R"("Yes, highlights only")",
-    R"("Skip")",
-    "read $CLAUDE_PLUGIN_ROOT/CHANGELOG.md",
 };
 
-// Template placeholders that must never survive substitution.
-constexpr std::array<std::string_view, 5> kForbiddenPlaceholders = {
-    "{old}", "{new}", "{step_count}", "{old_date}", "{new_date}",
-};
+// In the order they are tested; the first missing one is reported.
+constexpr auto kRequiredPieces = [] {
+  std::array<std::string_view, model::kBlockEnvelope.size() + kThisBlock.size() + model::kBlockOffer.size()> all{};
+  auto at = std::copy(model::kBlockEnvelope.begin(), model::kBlockEnvelope.end(), all.begin());
+  at = std::copy(kThisBlock.begin(), kThisBlock.end(), at);
+  std::copy(model::kBlockOffer.begin(), model::kBlockOffer.end(), at);
+  return all;
+}();
 
 }  // namespace
 
@@ -61,7 +60,7 @@ void block_reason_matches_reference_invariants() {
     suite::check(contains(body, piece),
                  "reason missing required substring: " + toolkit::quoted(piece) + "\nfull reason:\n" + toolkit::shown_text(body));
   }
-  for (const std::string_view placeholder : kForbiddenPlaceholders) {
+  for (const std::string_view placeholder : model::kBlockPlaceholders) {
     suite::check(!contains(body, placeholder), "reason contains unsubstituted placeholder " +
                                                    toolkit::quoted(placeholder) +
                                                    " — the block's text template has regressed\nfull reason:\n" +
