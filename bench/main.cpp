@@ -50,12 +50,10 @@ struct Options {
 fs::path own_directory() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
 runner::ToolCommand version_remind(const fs::path& program, const fs::path& home) {
-  runner::ToolCommand command(program);
-  command.arg("version-remind").arg(bench::kOldVersion);
-  command.env("TAV_HOME", home).env("HOME", home).env("USERPROFILE", home).env("TAV_TRAMPOLINE_GUARD", "1");
+  runner::ToolCommand command = tool::version_remind_command(home, bench::kOldVersion);
   // What the suite's environment guard gives the rollback scenario.
   command.env("CLAUDE_PLUGIN_ROOT", home).env("TAV_OVERRIDE_PKG_VERSION", bench::kOwnVersion);
-  return command;
+  return command.with_program(program, command.args());
 }
 
 std::string validate_version_remind(const fs::path& program, const fs::path& home) {

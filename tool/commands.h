@@ -23,14 +23,18 @@ inline constexpr const char* kToolPathVariable = "VESK_EXE";
 // error when the path is not a regular file.
 ToolCommand tool_command();
 
-// The host's Stop hook: `vesk hook-idle` with TAV_HOME, CLAUDE_PLUGIN_ROOT,
-// HOME, USERPROFILE set to home, TAV_OVERRIDE_PKG_VERSION to version,
-// TAV_TRAMPOLINE_GUARD to "1", and VESK_ECHO_COMMUNE, VESK_SESSION_ID,
-// VESK_HANDOFF_CHILD, VESK_SKIP_RESUME removed, in that order.
+// What the host sets for every run of the tool, in this order: TAV_HOME,
+// HOME and USERPROFILE to home, TAV_TRAMPOLINE_GUARD to "1".
+ToolCommand& host_environment(ToolCommand& command, const std::filesystem::path& home);
+
+// The host's Stop hook: `vesk hook-idle` with the host's environment, then
+// CLAUDE_PLUGIN_ROOT set to home and TAV_OVERRIDE_PKG_VERSION to version,
+// and VESK_ECHO_COMMUNE, VESK_SESSION_ID, VESK_HANDOFF_CHILD,
+// VESK_SKIP_RESUME removed, in that order.
 ToolCommand hook_idle_command(const std::filesystem::path& home, std::string_view version);
 
-// `vesk version-remind [VERSION]`: TAV_HOME, HOME, USERPROFILE set to home
-// and TAV_TRAMPOLINE_GUARD to "1"; no version gives no positional argument.
+// `vesk version-remind [VERSION]` with the host's environment; no version
+// gives no positional argument.
 ToolCommand version_remind_command(const std::filesystem::path& home, std::optional<std::string_view> version);
 
 }  // namespace tool

@@ -10,8 +10,7 @@ ToolCommand version_remind_command(const std::filesystem::path& home, std::optio
   ToolCommand command = tool_command();
   command.arg("version-remind");
   if (version) command.arg(*version);
-  command.env("TAV_HOME", home).env("HOME", home).env("USERPROFILE", home).env("TAV_TRAMPOLINE_GUARD", "1");
-  return command;
+  return host_environment(command, home);
 }
 
 }  // namespace tool
