@@ -1,4 +1,4 @@
-// The stricter check of path-like inputs (watch.h): it must pass what a
+// The stricter check of path-like inputs (own_files_watch.h): it must pass what a
 // correct tool keeps for itself where the frame lets it (a lock file beside
 // the perches), and still catch what a path built from a session id makes.
 
