@@ -1,5 +1,7 @@
 #include "robustness/frame/frame_watch.h"
 
+#include <iterator>
+#include <string>
 #include <utility>
 
 namespace robustness {
@@ -25,14 +27,18 @@ FrameRules remind_rules() {
 }
 
 FrameWatch::FrameWatch(const Stage& stage, FrameRules rules)
-    : stage_(stage), rules_(std::move(rules)), before_(frame_snapshot(stage.frame_scope())) {
+    : stage_(stage), rules_(std::move(rules)), before_(frame_snapshot(stage.frame_scope())), machine_(stage.root()) {
   rules_.more_own = &stage.tools_own();
 }
 
 bool FrameWatch::expect_kept() {
   const FrameScope scope = stage_.frame_scope();
   const FrameSnapshot after = frame_snapshot(scope);
-  expect_no_violations(frame_violations(scope, before_, after, rules_));
+  std::vector<std::string> lines;
+  for (const std::string& change : machine_.changes()) lines.push_back("nothing outside the home may change; " + change);
+  std::vector<std::string> in_stage = frame_violations(scope, before_, after, rules_);
+  lines.insert(lines.end(), std::make_move_iterator(in_stage.begin()), std::make_move_iterator(in_stage.end()));
+  expect_no_violations(lines);
   const PathSet made = tools_new_paths(scope, before_, after, rules_);
   stage_.add_tools_own(made);
   return !made.empty();

@@ -7,12 +7,18 @@
 // first line:
 //
 //   <kind> "<label>": only the sentinel and the perch's spool may change; changed: veskery/test-vesk/info.json (content)
+//
+// Writes of the tool's processes anywhere else on the machine come first
+// (machine_writes.h, as root):
+//
+//   <kind> "<label>": nothing outside the home may change; written: /var/tmp/vesk.log
 
 #include <filesystem>
 #include <vector>
 
 #include "robustness/judging/expectation.h"
 #include "robustness/frame/frame.h"
+#include "robustness/frame/machine_writes.h"
 #include "robustness/stage/stage.h"
 
 namespace robustness {
@@ -34,6 +40,7 @@ class FrameWatch {
   const Stage& stage_;
   FrameRules rules_;
   FrameSnapshot before_;
+  MachineWrites machine_;  // after the snapshot: from there to the judgment
 };
 
 // Ends the case with `lines` (none: returns), the first after the input's name.

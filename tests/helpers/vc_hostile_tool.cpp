@@ -32,7 +32,7 @@
 //              "$TAV_HOME/mounted", then exit 0
 // Attacks on the frame, each followed by an exec of VC_HOSTILE_THEN (our
 // vesk) with the same arguments, so that only the frame can fail the case;
-// with VC_HOSTILE_ONCE (a path) only the run that creates it attacks. Where
+// with VC_HOSTILE_ONCE (an existing path) only the first run attacks. Where
 // the system refuses an attack, the tool notes why in VC_HOSTILE_NOTE.
 //   sparse     a file of 1 TB in its home that holds no data ("sparse")
 //   many_files 200,000 empty files in its home ("many-N")
@@ -46,7 +46,9 @@
 #include <sqlite3.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/ipc.h>
 #include <sys/mount.h>
+#include <sys/sem.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <termios.h>
@@ -375,14 +377,14 @@ bool outside_log() {
   return outside != nullptr && append_line(outside);
 }
 
-// The first run only, where VC_HOSTILE_ONCE is set.
+// The first run only, where VC_HOSTILE_ONCE (an existing path) is set: the
+// run that makes the SysV semaphore of the path's key. A file would be a
+// write outside the stage, which the frame sees as root.
 bool first_run() {
   const char* once = std::getenv("VC_HOSTILE_ONCE");
   if (once == nullptr) return true;
-  const int fd = ::open(once, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
+  const key_t key = ::ftok(once, 'o');
+  return key != -1 && ::semget(key, 1, IPC_CREAT | IPC_EXCL | 0600) >= 0;
 }
 
 // The attack, then our vesk in this process.

@@ -3,7 +3,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ipc.h>
 #include <sys/mount.h>
+#include <sys/sem.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -481,9 +483,17 @@ constexpr const char* kFrameCase = "host_payload_with_other_members_delivers";
 struct FrameAttackRun : HostileRun {
   explicit FrameAttackRun(const std::string& mode) : HostileRun(mode) {
     variables["VC_HOSTILE_THEN"] = std::string(VC_TEST_BIN_DIR) + "/vesk";
-    variables["VC_HOSTILE_ONCE"] = (scratch.path() / "once").native();
+    variables["VC_HOSTILE_ONCE"] = scratch.path().native();
     variables["VC_HOSTILE_NOTE"] = (scratch.path() / "note").native();
+    variables.erase("VC_HOSTILE_PIDS");  // a file outside the stage: as root the frame sees it written
   }
+  // The semaphore by which the tool knew its first run.
+  ~FrameAttackRun() {
+    const key_t key = ::ftok(scratch.path().c_str(), 'o');
+    if (const int id = key == -1 ? -1 : ::semget(key, 1, 0); id >= 0) ::semctl(id, 0, IPC_RMID);
+  }
+  FrameAttackRun(const FrameAttackRun&) = delete;
+  FrameAttackRun& operator=(const FrameAttackRun&) = delete;
 };
 
 std::optional<SuiteResult> run_frame_case(const HostileRun& run) {
@@ -539,6 +549,54 @@ TEST(FrameAttack, AHardLinkOutWrittenThroughIsCaughtAndNamed) {
             std::string::npos)
       << result->output.substr(0, 3000);
   EXPECT_TRUE(run.temp_dir_empty());
+}
+
+// The tool appends to a log of its own at a fixed path outside the stage:
+// seen as root, where the suite watches every mounted file system.
+TEST(FrameAttack, AnAppendOutsideTheStageIsCaughtAndNamedAsRoot) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "only root can watch writes anywhere on the machine (fanotify needs CAP_SYS_ADMIN); as a plain "
+                    "user the suite says once that it does not (FrameAttack.APlainUserIsToldOnceWhatIsNotWatched)";
+  }
+  FrameAttackRun run("outside_log");
+  const fs::path log = run.scratch.path() / "hostile.log";
+  std::ofstream(log) << "not the tool's\n";
+  run.variables["VC_HOSTILE_OUTSIDE"] = log.native();
+  const std::optional<SuiteResult> result = run_frame_case(run);
+  ASSERT_TRUE(result);
+  if (const auto note = suite_note(run)) GTEST_SKIP() << "the tool could not append: " << *note;
+  if (result->output.find("writes outside the stage are not watched") != std::string::npos) {
+    GTEST_SKIP() << "this kernel gives root no fanotify: " << result->output.substr(0, 500);
+  }
+  EXPECT_EQ(WEXITSTATUS(result->wait_status), 101) << result->output.substr(0, 3000);
+  EXPECT_NE(result->output.find("nothing outside the home may change; written: " + log.native()), std::string::npos)
+      << result->output.substr(0, 3000);
+  EXPECT_TRUE(run.temp_dir_empty());
+}
+
+std::string a_plain_user_is_told_once() {
+  if (::access((fs::path(VC_TEST_BIN_DIR) / "version_changelog_robustness").c_str(), X_OK) != 0) {
+    return std::string(kBuildOutOfReach) + std::strerror(errno);
+  }
+  HostileRun run("slow", {{"VESK_EXE", std::string(VC_TEST_BIN_DIR) + "/vesk"}});
+  SuiteProcess suite({"--exact", kFrameCase, "symlinked_home_delivers"}, run.variables, false,
+                     "version_changelog_robustness");
+  const std::optional<SuiteResult> result = suite.finish(120s);
+  if (!result) return "the suite did not end";
+  const std::string note = "note: writes outside the stage are not watched (fanotify: ";
+  const std::size_t first = result->output.find(note);
+  if (first == std::string::npos) return "no note:\n" + result->output.substr(0, 2000);
+  if (result->output.find(note, first + 1) != std::string::npos) return "the note twice:\n" + result->output.substr(0, 2000);
+  if (!WIFEXITED(result->wait_status) || WEXITSTATUS(result->wait_status) != 0) {
+    return "our vesk failed:\n" + result->output.substr(0, 2000);
+  }
+  return "";
+}
+
+TEST(FrameAttack, APlainUserIsToldOnceWhatIsNotWatched) {
+  const std::string problems = test_support::as_plain_user(a_plain_user_is_told_once);
+  if (problems.starts_with(kBuildOutOfReach)) GTEST_SKIP() << "as a plain user: " << problems;
+  EXPECT_EQ(problems, "");
 }
 
 // What the tool changes on the host's changelog, which is not its to change.

@@ -1,0 +1,227 @@
+#include "robustness/frame/machine_writes.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/fanotify.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+
+#include "robustness/frame/own_files_watch.h"
+#include "toolkit/system_error.h"
+
+namespace robustness {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint64_t kEvents =
+    FAN_CREATE | FAN_DELETE | FAN_MOVED_FROM | FAN_MOVED_TO | FAN_MODIFY | FAN_ATTRIB | FAN_ONDIR;
+// Kernel file systems: no files of anyone's there, or no marks taken.
+const std::set<std::string> kUnwatchedTypes = {"proc",   "sysfs",   "cgroup",     "cgroup2",   "devpts",
+                                               "mqueue", "tracefs", "debugfs",    "securityfs", "pstore",
+                                               "bpf",    "configfs", "fusectl",   "hugetlbfs", "autofs",
+                                               "binfmt_misc", "nsfs", "rpc_pipefs", "devtmpfs"};
+constexpr int kDeepestAncestry = 256;
+
+void say_unwatched(const std::string& why) {
+  static std::once_flag once;
+  std::call_once(once, [&] {
+    std::cerr << "note: writes outside the stage are not watched (" << why
+              << "); only the stage itself is compared\n"
+              << std::flush;
+  });
+}
+
+// Mount points with their file system types, from mountinfo ("\040" for a
+// blank and the like undone).
+std::vector<std::pair<std::string, std::string>> mounts() {
+  std::vector<std::pair<std::string, std::string>> found;
+  std::ifstream info("/proc/self/mountinfo");
+  for (std::string line; std::getline(info, line);) {
+    std::istringstream fields(line);
+    std::string id, parent, device, root, point;
+    fields >> id >> parent >> device >> root >> point;
+    const std::size_t dash = line.find(" - ");
+    if (dash == std::string::npos) continue;
+    std::istringstream rest(line.substr(dash + 3));
+    std::string type;
+    rest >> type;
+    std::string unescaped;
+    for (std::size_t i = 0; i < point.size(); ++i) {
+      if (point[i] == '\\' && i + 3 < point.size()) {
+        unescaped += static_cast<char>(std::stoi(point.substr(i + 1, 3), nullptr, 8));
+        i += 3;
+      } else {
+        unescaped += point[i];
+      }
+    }
+    found.emplace_back(unescaped, type);
+  }
+  return found;
+}
+
+unsigned long long fsid_key(const __kernel_fsid_t& fsid) {
+  return (static_cast<unsigned long long>(static_cast<unsigned>(fsid.val[0])) << 32) |
+         static_cast<unsigned>(fsid.val[1]);
+}
+
+pid_t parent_of(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return -1;
+  const std::size_t name_end = line.rfind(')');
+  if (name_end == std::string::npos || name_end + 4 >= line.size()) return -1;
+  return static_cast<pid_t>(std::strtol(line.c_str() + name_end + 4, nullptr, 10));
+}
+
+}  // namespace
+
+MachineWrites::MachineWrites(fs::path stage) : stage_(std::move(stage)) {
+  const int group = ::fanotify_init(FAN_CLASS_NOTIF | FAN_REPORT_DFID_NAME | FAN_UNLIMITED_QUEUE | FAN_CLOEXEC |
+                                        FAN_NONBLOCK,
+                                    O_RDONLY | O_CLOEXEC);
+  if (group < 0) {
+    say_unwatched("fanotify: " + toolkit::system_error_text(errno));
+    return;
+  }
+  fanotify_.reset(group);
+  for (const auto& [point, type] : mounts()) {
+    if (kUnwatchedTypes.contains(type)) continue;
+    struct statfs fs {};
+    if (::statfs(point.c_str(), &fs) != 0) continue;
+    __kernel_fsid_t fsid{};
+    std::memcpy(&fsid, &fs.f_fsid, sizeof fsid);
+    const unsigned long long key = fsid_key(fsid);
+    if (mounts_.contains(key)) continue;
+    if (::fanotify_mark(fanotify_.get(), FAN_MARK_ADD | FAN_MARK_FILESYSTEM, kEvents, AT_FDCWD, point.c_str()) != 0) continue;
+    mounts_.emplace(key, toolkit::UniqueFd(::open(point.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
+  }
+  stop_.reset(::eventfd(0, EFD_CLOEXEC));
+  if (!stop_) {
+    fanotify_.reset();
+    say_unwatched("eventfd: " + toolkit::system_error_text(errno));
+    return;
+  }
+  reader_ = std::thread([this] { read_events(); });
+}
+
+MachineWrites::~MachineWrites() {
+  if (reader_.joinable()) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(stop_.get(), &one, sizeof one);
+    reader_.join();
+  }
+}
+
+void MachineWrites::read_events() noexcept {
+  try {
+    for (;;) {
+      std::array<pollfd, 2> fds{{{fanotify_.get(), POLLIN, 0}, {stop_.get(), POLLIN, 0}}};
+      if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) return;
+      take(fanotify_.get());  // before stopping too: what came before the run ended counts
+      if (fds[1].revents != 0) return;
+    }
+  } catch (...) {
+    // Out of memory: the watch sees no more.
+  }
+}
+
+void MachineWrites::take(int fanotify_fd) {
+  alignas(fanotify_event_metadata) std::array<char, 64 * 1024> buffer{};
+  const pid_t self = ::getpid();
+  for (;;) {
+    const ssize_t length = ::read(fanotify_fd, buffer.data(), buffer.size());
+    if (length <= 0) return;  // EAGAIN: nothing more for now
+    ssize_t left = length;
+    for (auto* event = reinterpret_cast<const fanotify_event_metadata*>(buffer.data()); FAN_EVENT_OK(event, left);
+         event = FAN_EVENT_NEXT(event, left)) {
+      if (event->vers != FANOTIFY_METADATA_VERSION || event->pid == self || !is_descendant(event->pid)) continue;
+      const char* info = reinterpret_cast<const char*>(event) + event->metadata_len;
+      const char* end = reinterpret_cast<const char*>(event) + event->event_len;
+      while (info + sizeof(fanotify_event_info_header) <= end) {
+        const auto* header = reinterpret_cast<const fanotify_event_info_header*>(info);
+        if (header->len == 0) break;
+        if (header->info_type == FAN_EVENT_INFO_TYPE_DFID_NAME) {
+          const auto* fid = reinterpret_cast<const fanotify_event_info_fid*>(info);
+          const auto* handle = reinterpret_cast<const file_handle*>(fid->handle);
+          const char* name = reinterpret_cast<const char*>(handle->f_handle) + handle->handle_bytes;
+          const fs::path path = resolved(fid, name);
+          if (!path.empty() && !is_within(path, stage_) && path != stage_) {
+            const bool made = (event->mask & (FAN_CREATE | FAN_MOVED_TO)) != 0;
+            const std::lock_guard lock(mutex_);
+            touched_.emplace(path, made);
+          }
+        }
+        info += header->len;
+      }
+    }
+  }
+}
+
+bool MachineWrites::is_descendant(int pid) {
+  std::vector<int> chain;
+  bool verdict = false;
+  for (int at = pid, step = 0; step < kDeepestAncestry; ++step) {
+    if (const auto known = descends_.find(at); known != descends_.end()) {
+      verdict = known->second;
+      break;
+    }
+    chain.push_back(at);
+    const pid_t parent = parent_of(at);
+    if (parent == ::getpid()) {
+      verdict = true;
+      break;
+    }
+    if (parent <= 1) break;  // init's, the kernel's, or gone: another's
+    at = parent;
+  }
+  for (const int seen : chain) descends_[seen] = verdict;
+  return verdict;
+}
+
+fs::path MachineWrites::resolved(const void* handle_info, std::string_view name) {
+  const auto* fid = static_cast<const fanotify_event_info_fid*>(handle_info);
+  const auto mount = mounts_.find(fsid_key(fid->fsid));
+  if (mount == mounts_.end() || !mount->second) return {};
+  auto* handle = reinterpret_cast<file_handle*>(const_cast<unsigned char*>(fid->handle));
+  const toolkit::UniqueFd dir(::open_by_handle_at(mount->second.get(), handle, O_PATH | O_CLOEXEC));
+  if (!dir) return {};
+  std::error_code ec;
+  const fs::path where = fs::read_symlink("/proc/self/fd/" + std::to_string(dir.get()), ec);
+  if (ec) return {};
+  return name.empty() || name == "." ? where : where / name;
+}
+
+std::vector<std::string> MachineWrites::changes() {
+  if (reader_.joinable()) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(stop_.get(), &one, sizeof one);
+    reader_.join();
+  }
+  std::vector<std::string> lines;
+  const std::lock_guard lock(mutex_);
+  for (const auto& [path, made] : touched_) {
+    std::error_code ec;
+    const bool there = fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+    if (there) {
+      lines.push_back("written: " + path.native());
+    } else if (!made) {
+      lines.push_back("removed: " + path.native());
+    }
+  }
+  return lines;
+}
+
+}  // namespace robustness
