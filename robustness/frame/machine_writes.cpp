@@ -14,6 +14,8 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <utility>
 #include <set>
 #include <sstream>
 
@@ -77,13 +79,26 @@ unsigned long long fsid_key(const __kernel_fsid_t& fsid) {
          static_cast<unsigned>(fsid.val[1]);
 }
 
-pid_t parent_of(int pid) {
+// A process's parent and start time (fields 4 and 22 of /proc/PID/stat;
+// the name in field 2 may hold blanks and parentheses, so fields are
+// counted after its last ')'), or absent when it is gone. Pids come round
+// again fast on a busy machine: the start time tells a pid's processes apart.
+std::optional<std::pair<pid_t, unsigned long long>> parent_and_start(int pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
-  if (!std::getline(stat, line)) return -1;
+  if (!std::getline(stat, line)) return std::nullopt;
   const std::size_t name_end = line.rfind(')');
-  if (name_end == std::string::npos || name_end + 4 >= line.size()) return -1;
-  return static_cast<pid_t>(std::strtol(line.c_str() + name_end + 4, nullptr, 10));
+  if (name_end == std::string::npos) return std::nullopt;
+  std::istringstream fields(line.substr(name_end + 1));
+  std::string state;
+  pid_t parent = -1;
+  fields >> state >> parent;
+  std::string skipped;
+  for (int field = 5; field < 22 && fields >> skipped; ++field) {
+  }
+  unsigned long long start = 0;
+  if (!(fields >> start)) return std::nullopt;
+  return std::pair{parent, start};
 }
 
 }  // namespace
@@ -171,23 +186,24 @@ void MachineWrites::take(int fanotify_fd) {
 }
 
 bool MachineWrites::is_descendant(int pid) {
-  std::vector<int> chain;
+  std::vector<std::pair<int, unsigned long long>> chain;
   bool verdict = false;
   for (int at = pid, step = 0; step < kDeepestAncestry; ++step) {
-    if (const auto known = descends_.find(at); known != descends_.end()) {
+    const auto read = parent_and_start(at);
+    if (!read) break;  // gone: cannot be told from another's
+    if (const auto known = descends_.find({at, read->second}); known != descends_.end()) {
       verdict = known->second;
       break;
     }
-    chain.push_back(at);
-    const pid_t parent = parent_of(at);
-    if (parent == ::getpid()) {
+    chain.emplace_back(at, read->second);
+    if (read->first == ::getpid()) {
       verdict = true;
       break;
     }
-    if (parent <= 1) break;  // init's, the kernel's, or gone: another's
-    at = parent;
+    if (read->first <= 1) break;  // init's or the kernel's: another's
+    at = read->first;
   }
-  for (const int seen : chain) descends_[seen] = verdict;
+  for (const auto& seen : chain) descends_[seen] = verdict;
   return verdict;
 }
 

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "toolkit/unique_fd.h"
@@ -53,7 +54,7 @@ class MachineWrites {
   std::map<unsigned long long, toolkit::UniqueFd> mounts_;  // a directory of each marked file system, by fsid
   std::mutex mutex_;                                         // over what follows, shared with the thread
   std::map<std::filesystem::path, bool> touched_;            // path: made while watched
-  std::map<int, bool> descends_;                             // pid: descends from the suite
+  std::map<std::pair<int, unsigned long long>, bool> descends_;  // pid and start time: descends from the suite
   std::thread reader_;
 };
 
