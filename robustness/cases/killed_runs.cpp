@@ -44,10 +44,13 @@ struct Victim {
 };
 
 // What a run of `victim` may change; a killed one may also leave the
-// sentinel gone, and files of its own behind.
+// sentinel gone, and files of its own behind, in the home and in its
+// TMPDIR: a process killed mid-run cannot remove its temporary files (a
+// sanitizer's runtime, killed while it starts, leaves one there).
 FrameRules rules_for(const Victim& victim, const Stage& stage, SentinelMay sentinel) {
   FrameRules rules = victim.queues ? hook_rules({self_spool(stage.home())}) : remind_rules();
   rules.sentinel = sentinel;
+  rules.tools_trees.push_back(stage.tmp());
   return rules;
 }
 
