@@ -24,6 +24,7 @@
 
 #include "bench/bench_home.h"
 #include "bench/figure.h"
+#include "bench/generated_overhead.h"
 #include "bench/hook_paths.h"
 #include "bench/machine_info.h"
 #include "bench/program_copies.h"
@@ -43,6 +44,7 @@ namespace fs = std::filesystem;
 struct Options {
   bench::ScheduleOptions schedule;
   std::size_t suite_runs = 7;
+  std::size_t generated_runs = 5;
   std::vector<std::size_t> perch_counts{1, 100, 1000, 10000};
   fs::path project_root = ".";
 };
@@ -185,6 +187,9 @@ int run(const Options& options, const std::string& command_line) {
   progress.step("running the suite " + std::to_string(options.suite_runs) + " times");
   results.suite = bench::measure_suite(own_directory() / "version_changelog", options.project_root,
                                        options.suite_runs);
+  progress.step("running the generated case " + std::to_string(options.generated_runs) + " times");
+  results.generated = bench::measure_generated(own_directory() / "version_changelog_robustness",
+                                               options.project_root, options.generated_runs);
 
   // Removing 10,000 perches takes seconds; the whole run counts it.
   progress.step("removing the homes");
@@ -213,6 +218,7 @@ int main(int argc, char** argv) {
   app.add_option("--max-runs", options.schedule.max_runs, "most runs of one figure")->capture_default_str();
   app.add_option("--min-runs", options.schedule.min_runs, "fewest runs of one figure")->capture_default_str();
   app.add_option("--suite-runs", options.suite_runs, "runs of the whole suite")->capture_default_str();
+  app.add_option("--generated-runs", options.generated_runs, "runs of the generated case")->capture_default_str();
   app.add_option("--perches", options.perch_counts, "perch counts; the first is the base of the growth")
       ->capture_default_str();
   app.add_option("--project-root", options.project_root, "where the suite runs from")->capture_default_str();

@@ -203,12 +203,14 @@ void print_goals(std::ostream& out, const BenchResults& r, const Growth& growth)
     goal_row(out, name + ": " + grouped(most) + " perches within " + times(kGrowthGoal) + " of 1 perch", g,
              kGrowthGoal);
   }
-  goal_row(out, "suite within " + times(kSuiteGoal) + " its tool runs", suite_ratio(r.suite), kSuiteGoal);
+  goal_row(out, "suite within " + times(kSixteenGoal) + " its tool runs", suite_ratio(r.suite), kSixteenGoal);
+  goal_row(out, "generated homes: the work around each turn within " + times(kGeneratedGoal) + " the tool's time",
+           generated_ratio(r.generated), kGeneratedGoal);
   out << '\n';
 }
 
 void print_problems(std::ostream& out, const BenchResults& r) {
-  bool any = !r.suite.problem.empty();
+  bool any = !r.suite.problem.empty() || !r.generated.problem.empty();
   for (const Figure& f : r.figures) any = any || !f.problem.empty();
   if (!any) return;
   out << "Problems:\n\n";
@@ -217,6 +219,7 @@ void print_problems(std::ostream& out, const BenchResults& r) {
                                 << f.problem << '\n';
   }
   if (!r.suite.problem.empty()) out << "- suite: " << r.suite.problem << '\n';
+  if (!r.generated.problem.empty()) out << "- generated case: " << r.generated.problem << '\n';
   out << '\n';
 }
 
@@ -233,6 +236,7 @@ void print_report(std::ostream& out, const BenchResults& r) {
   print_growth(out, r, growth);
   print_python(out, r);
   print_suite(out, r.suite);
+  print_generated(out, r.generated);
   print_goals(out, r, growth);
   for (const std::string& note : r.notes) out << "Note: " << note << ".\n\n";
   print_problems(out, r);

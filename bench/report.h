@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/figure.h"
+#include "bench/generated_overhead.h"
 #include "bench/machine_info.h"
 #include "bench/suite_overhead.h"
 
@@ -21,6 +22,7 @@ struct BenchResults {
   std::vector<Figure> figures;  // in the order printed; one has Role::floor
   std::vector<std::size_t> perch_counts;
   SuiteOverhead suite;
+  GeneratedOverhead generated;
   std::vector<std::string> notes;  // printed under the tables
   double total_seconds = 0;
 };

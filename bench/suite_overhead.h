@@ -12,6 +12,9 @@
 
 namespace bench {
 
+// The suite's wall time, spawn to exit, within this many times its tool runs'.
+inline constexpr double kSixteenGoal = 1.5;
+
 struct ToolTime {
   double tool_seconds = 0;
   double wall_seconds = 0;

@@ -56,7 +56,7 @@ TEST_P(GoalsTest, AGoalIsMetUpToItsLineAndNotMeasuredWithoutFigures) {
   results.figures.push_back(timed(Role::limit, path.name, 1, around(0.002)));
   results.figures.push_back(timed(Role::tool, path.name, most, around(tool_one * bench::kGrowthGoal * c.factor)));
   if (c.limit_failed) results.figures[2].problem = "exit status: 1";
-  results.suite.wall_seconds = around(0.01 * bench::kSuiteGoal * c.factor);
+  results.suite.wall_seconds = around(0.01 * bench::kSixteenGoal * c.factor);
   results.suite.reported_wall_seconds = results.suite.wall_seconds;
   results.suite.tool_seconds = around(0.01);
 
