@@ -33,6 +33,10 @@ void SpawnActions::open(int target, const std::string& path, int flags) {
                    "posix_spawn_file_actions_addopen");
 }
 
+void SpawnActions::close(int target) {
+  check_spawn_call(::posix_spawn_file_actions_addclose(&actions_, target), "posix_spawn_file_actions_addclose");
+}
+
 void SpawnActions::chdir(const std::string& directory) {
   check_spawn_call(::posix_spawn_file_actions_addchdir_np(&actions_, directory.c_str()),
                    "posix_spawn_file_actions_addchdir_np");

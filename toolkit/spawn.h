@@ -20,6 +20,8 @@ class SpawnActions {
   void dup_to(int fd, int target);
   void open(int target, const std::string& path, int flags);
   void open_null(int target) { open(target, "/dev/null", O_RDWR); }
+  // Leaves `target` closed in the child: a stream it starts without.
+  void close(int target);
   void chdir(const std::string& directory);
   // Closes every descriptor from `lowest` up, those this process inherited
   // without O_CLOEXEC too (a terminal a shell left open, a jobserver's pipe).

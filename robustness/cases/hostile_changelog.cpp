@@ -1,7 +1,7 @@
-// Changelogs that cannot be read as one: binary, huge, a directory, a FIFO
-// that no one writes, a link loop. The changelog only feeds the step count
-// and the dates, so the block must still be delivered, counting at least
-// one step.
+// Changelogs that cannot be read as one: binary, huge, one release listed a
+// thousand times, a directory, a FIFO that no one writes, a link loop. The
+// changelog only feeds the step count and the dates, so the block must
+// still be delivered, counting at least one step.
 
 #include <filesystem>
 #include <string>
@@ -24,6 +24,14 @@ std::string many_headings() {
   return text;
 }
 
+// The new release's heading over and over: a sort of the steps that cannot
+// take equal releases runs off its end.
+std::string repeated_new_release() {
+  std::string text = "# Changelog\n";
+  for (int i = 0; i < 1000; ++i) text += "\n## [1.10.10] - 2026-05-16\n\n- Entry for 1.10.10.\n";
+  return text;
+}
+
 struct HostileChangelog {
   std::string label;
   void (*make)(const fs::path& changelog);  // nothing stands there yet
@@ -36,6 +44,8 @@ const std::vector<HostileChangelog> kChangelogs = {
     {"huge (20 MiB without a line feed)", [](const fs::path& c) { fixtures::write_whole_file(c, std::string(kHuge, '#')); }},
     {"huge (the six entries, then 20 MiB of headings)",
      [](const fs::path& c) { fixtures::write_whole_file(c, many_headings()); }},
+    {"the new release's heading a thousand times",
+     [](const fs::path& c) { fixtures::write_whole_file(c, repeated_new_release()); }},
     {"a directory", [](const fs::path& c) { fixtures::create_directories(c); }},
     {"a FIFO no one writes",
      [](const fs::path& c) { make_fifo(c); }},

@@ -16,7 +16,8 @@ struct CaseSummary {
 inline constexpr CaseSummary kCaseSummaries[] = {
     {"changelog_hostile_inputs_are_survived",
      R"(a changelog that is missing, binary, huge (20 MiB without a line feed, or the six entries and 20 MiB)"
-     R"( of headings), a directory, a FIFO no one writes or a link to itself: the block is still delivered, )"
+     R"( of headings), the new release's heading a thousand times, a directory, a FIFO no one writes or a link)"
+     R"( to itself: the block is still delivered, )"
      R"(counting at least one step)"},
     {"concurrent_remind_and_hook_leave_a_written_version",
      R"(16 `hook-idle` and 16 `version-remind` runs (three versions) started at once, in four rounds (times )"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "fixtures/changelog.h"
 #include "fixtures/file_io.h"
 #include "tests/vesk/home_state.h"
@@ -16,7 +18,15 @@ struct StepCase {
   unsigned long long steps;
 };
 
+// The same release, listed again and again.
+std::string repeated_heading(int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += "## [1.10.10] - 2026-05-16\n\n- Entry.\n\n";
+  return text;
+}
+
 TEST(VeskChangelog, CountsReleasesAboveOldUpToNewAtLeastOne) {
+  static const std::string kThousandTimes = repeated_heading(1000);
   constexpr std::string_view kGarbage =
       "## [1.10.10] - 2026-13-01\n## [1.10.10]-2026-05-16\n## 1.10.10 - 2026-05-16\n## [01.10.10] - 2026-05-16\n"
       "## [1.10.10] - 26-05-16\n### [1.10.10] - 2026-05-16\n## [$(echo pwned)] - 2026-05-16\n\xff\xfe\n";
@@ -33,6 +43,11 @@ TEST(VeskChangelog, CountsReleasesAboveOldUpToNewAtLeastOne) {
       // A release listed twice is one step; CRLF and trailing blanks are tolerated.
       {"## [1.10.10] - 2026-05-16\r\n## [1.10.10+rebuild] - 2026-05-17  \n## [1.10.9] - 2026-05-15\r\n",
        "1.10.8", "1.10.10", 2},
+      // A heading dated "unreleased" is no release yet.
+      {"## [1.10.10] - unreleased\n## [1.10.9] - 2026-05-15\n## [1.10.8] - 2026-05-14\n", "1.10.7", "1.10.10", 2},
+      // A release listed twice apart, or a thousand times over, is still one step.
+      {"## [1.10.10] - 2026-05-16\n## [1.10.9] - 2026-05-15\n## [1.10.10] - 2026-05-16\n", "1.10.8", "1.10.10", 2},
+      {kThousandTimes, "1.10.9", "1.10.10", 1},
   };
   for (const StepCase& c : cases) {
     EXPECT_EQ(vesk::scan_changelog(c.changelog, c.old_version, c.new_version).step_count, c.steps)
@@ -70,6 +85,8 @@ TEST(VeskChangelog, DatesComeFromTheHeadingsOfBothVersions) {
   const auto partial = vesk::scan_changelog(kOneEntryChangelog, "1.10.9", "1.10.10");
   EXPECT_EQ(partial.old_date, "2026-05-15");
   EXPECT_FALSE(partial.new_date.has_value());
+  const auto unreleased = vesk::scan_changelog("## [1.10.10] - unreleased\n", "1.10.9", "1.10.10");
+  EXPECT_FALSE(unreleased.new_date.has_value()) << *unreleased.new_date;
 }
 
 TEST(VeskChangelog, NoRootOrNoFileCountsOneStep) {

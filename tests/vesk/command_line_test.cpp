@@ -75,6 +75,7 @@ TEST(VeskCommandLine, TextsAndExitStatuses) {
       {{"hook_idle"}, kUsageError, "", unknown("hook_idle") + usage_hint},
       {{"Hook-Idle"}, kUsageError, "", unknown("Hook-Idle") + usage_hint},
       {{"hook-idel"}, kUsageError, "", unknown("hook-idel") + usage_hint},
+      {{"hook-idl"}, kUsageError, "", unknown("hook-idl") + usage_hint},  // a prefix is no command either
       {{"version_remind", "1.2.3"}, kUsageError, "", unknown("version_remind") + usage_hint},
       {{"hook\nidle"}, kUsageError, "", unknown("hook\\nidle") + usage_hint},
       {{"version-remind"}, kUsageError, "", "VERSION is required\n" + usage_hint},

@@ -228,4 +228,17 @@ TEST_F(HookIdle, EchoCommuneNeedsALiveSessionWithItsPsyche) {
   expect_untouched(hook_idle(home(), R"({"session_id":"test-session-live"})"));  // no psyche
 }
 
+// Should two live pairs name the session, only one psyche gets the marker.
+TEST_F(HookIdle, OfTwoLivePairsOfTheSessionOneIsMarked) {
+  fixtures::write_sentinel(home(), kToolVersion);
+  for (const std::string_view id : {"a-live", "b-live"}) {
+    fixtures::make_perch_with(home(), id, "live", "test-session", "live");
+    fixtures::make_perch_with(home(), std::string(id) + "-psyche", "psyche", "test-session-psyche", "psyche");
+  }
+  run_hook(hook_idle(home()));
+  const int marked = fs::exists(home() / "veskery" / "a-live-psyche" / ".more-done") +
+                     fs::exists(home() / "veskery" / "b-live-psyche" / ".more-done");
+  EXPECT_EQ(marked, 1);
+}
+
 }  // namespace

@@ -49,6 +49,15 @@ constexpr std::string_view kOldSentinel = R"({"version":"1.10.9"})";
 
 std::string nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
+// The session's payload, padded to exactly `size` bytes.
+std::string padded_payload(std::size_t size) {
+  const std::string head = R"({"session_id":"test-session","pad":")";
+  return head + std::string(size - head.size() - 2, 'x') + "\"}";
+}
+
+// The payload limit our README states: 1 MiB.
+constexpr std::size_t kMiB = 1024 * 1024;
+
 TEST(VeskRobustness, BadPayloadsCountAsEmpty) {
   const struct {
     std::string name, payload;
@@ -56,6 +65,8 @@ TEST(VeskRobustness, BadPayloadsCountAsEmpty) {
   } cases[] = {
       {"binary", std::string("\x00\xff\xfe{\"session_id\":\"test-session\"}\x80", 34), 0},
       {"2 MiB", R"({"session_id":"test-session","pad":")" + std::string(2 << 20, 'x') + "\"}", 0},
+      {"1 MiB and a byte", padded_payload(kMiB + 1), 0},
+      {"exactly 1 MiB", padded_payload(kMiB), 1},
       {"array", R"([{"session_id":"test-session"}])", 0},
       {"deeply nested, unterminated", R"({"session_id":"test-session","x":)" + std::string(100000, '['), 0},
       {"deeply nested", R"({"session_id":"test-session","x":)" + nested(100000) + "}", 1},
@@ -321,7 +332,7 @@ TEST(VeskRobustness, SentinelLockWaitIsBounded) {
 // delivers.
 TEST(VeskRobustness, AHookThatCannotTakeTheLockChangesNothing) {
   Mismatch m;
-  const fs::path lock_path = m.home() / vesk::kSentinelLockName;
+  const fs::path lock_path = m.home() / ".last-seen-version.lock";  // the name our README gives
   fixtures::write_whole_file(lock_path, "");
   const auto before = tree_snapshot(m.home());
   {
@@ -335,6 +346,45 @@ TEST(VeskRobustness, AHookThatCannotTakeTheLockChangesNothing) {
   }
   m.run_quiet(hook_idle(m.home()));
   EXPECT_EQ(tool::count_version_change_rows(m.home(), "test-vesk"), 1) << "the lock free, the next turn delivers";
+}
+
+// A standard error whose reader is gone must not cost the notice: the line
+// the search writes there about an oversized descriptor raises SIGPIPE,
+// which the hook ignores.
+TEST(VeskRobustness, AStandardErrorWithoutReaderLosesNothing) {
+  const auto with_oversized_perch = [](const Mismatch& m) {
+    fixtures::make_perch(m.home(), "a-huge");  // sorts before the session's perch
+    fixtures::write_whole_file(m.home() / "veskery" / "a-huge" / "info.json", padded_payload(100 * 1024));
+  };
+  Mismatch heard;
+  with_oversized_perch(heard);
+  ASSERT_NE(heard.run_quiet(hook_idle(heard.home())).stderr_bytes, "") << "the search must write to stderr";
+  Mismatch m;
+  with_oversized_perch(m);
+  m.expect_quiet(run_missing(hook_idle(m.home()), MissingStream::stderr_reader_gone));
+  EXPECT_EQ(tool::count_version_change_rows(m.home(), "test-vesk"), 1);
+  EXPECT_EQ(fixtures::read_whole_file(sentinel_path(m.home())), R"({"version":"1.10.10"})");
+}
+
+// Without a standard input the payload is empty, and what needs none still
+// happens: a first install records the version, as version-remind does, though
+// the first file either opens is descriptor 0.
+TEST(VeskRobustness, AClosedStandardInputIsAnEmptyPayload) {
+  Mismatch first_install;
+  fs::remove(sentinel_path(first_install.home()));
+  first_install.expect_quiet(run_missing(hook_idle(first_install.home()), MissingStream::stdin_closed));
+  EXPECT_EQ(fixtures::read_whole_file(sentinel_path(first_install.home())), R"({"version":"1.10.10"})");
+  EXPECT_EQ(tool::count_version_change_rows(first_install.home(), "test-vesk"), 0);
+
+  Mismatch mismatch;  // no session, so no perch: nothing changes
+  const auto before = tree_snapshot(mismatch.home());
+  mismatch.expect_quiet(run_missing(hook_idle(mismatch.home()), MissingStream::stdin_closed));
+  EXPECT_EQ(tree_snapshot(mismatch.home()), before);
+
+  vesk_test::Home scratch;
+  const runner::ToolOutput remind = run_missing(version_remind(scratch.path(), "1.10.9"), MissingStream::stdin_closed);
+  EXPECT_TRUE(exited_with(remind, 0)) << describe(remind);
+  EXPECT_EQ(fixtures::read_whole_file(sentinel_path(scratch.path())), R"({"version":"1.10.9"})");
 }
 
 TEST(VeskRobustness, ConcurrentMismatchingHooksQueueOneBlock) {

@@ -1,5 +1,6 @@
 #include "tests/vesk/runs.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -68,27 +69,63 @@ std::string describe(const runner::ToolOutput& output) {
   return output.status_text() + "\nstdout: [" + output.stdout_shown() + "]\nstderr: [" + output.stderr_shown() + "]";
 }
 
-PayloadRun run_counting_payload(const runner::ToolCommand& command) {
-  const toolkit::UniqueFd in = memory_file("payload"), out = memory_file("stdout"), err = memory_file("stderr");
-  toolkit::write_all_or_throw(in.get(), command.payload_bytes().value_or(""), "write the payload");
-  toolkit::checked_call(static_cast<int>(::lseek(in.get(), 0, SEEK_SET)), "lseek");
+namespace {
 
+// Spawns the tool with the three streams given (-1: left closed) and waits.
+int spawn_and_wait(const runner::ToolCommand& command, int in, int out, int err) {
   const toolkit::CStringVector argv(runner::child_arguments(command).value());
   const toolkit::CStringVector envp(runner::child_environment(command).value());
   toolkit::SpawnActions actions;
-  actions.dup_to(in.get(), STDIN_FILENO);
-  actions.dup_to(out.get(), STDOUT_FILENO);
-  actions.dup_to(err.get(), STDERR_FILENO);
+  const int streams[] = {in, out, err};
+  for (int target = STDIN_FILENO; target <= STDERR_FILENO; ++target) {
+    if (streams[target] < 0) {
+      actions.close(target);
+    } else {
+      actions.dup_to(streams[target], target);
+    }
+  }
   const toolkit::SpawnAttributes attributes;
   const pid_t pid = toolkit::spawn(argv.data()[0], actions, &attributes, argv.data(), envp.data());
+  return toolkit::wait_for_exit(pid);
+}
 
+toolkit::UniqueFd payload_file(const runner::ToolCommand& command) {
+  toolkit::UniqueFd in = memory_file("payload");
+  toolkit::write_all_or_throw(in.get(), command.payload_bytes().value_or(""), "write the payload");
+  toolkit::checked_call(static_cast<int>(::lseek(in.get(), 0, SEEK_SET)), "lseek");
+  return in;
+}
+
+}  // namespace
+
+PayloadRun run_counting_payload(const runner::ToolCommand& command) {
+  const toolkit::UniqueFd in = payload_file(command), out = memory_file("stdout"), err = memory_file("stderr");
   PayloadRun run;
-  run.output.wait_status = toolkit::wait_for_exit(pid);
+  run.output.wait_status = spawn_and_wait(command, in.get(), out.get(), err.get());
   run.output.stdout_bytes = whole_memory_file(out);
   run.output.stderr_bytes = whole_memory_file(err);
   const off_t read = toolkit::checked_call(static_cast<int>(::lseek(in.get(), 0, SEEK_CUR)), "lseek");
   run.payload_read = static_cast<std::uint64_t>(read);
   return run;
+}
+
+runner::ToolOutput run_missing(const runner::ToolCommand& command, MissingStream missing) {
+  const toolkit::UniqueFd out = memory_file("stdout");
+  runner::ToolOutput output;
+  if (missing == MissingStream::stdin_closed) {
+    const toolkit::UniqueFd err = memory_file("stderr");
+    output.wait_status = spawn_and_wait(command, -1, out.get(), err.get());
+    output.stderr_bytes = whole_memory_file(err);
+  } else {
+    int ends[2];
+    toolkit::checked_call(::pipe2(ends, O_CLOEXEC), "pipe2");
+    toolkit::UniqueFd reader(ends[0]);
+    const toolkit::UniqueFd writer(ends[1]), in = payload_file(command);
+    reader.reset();  // gone before the tool starts
+    output.wait_status = spawn_and_wait(command, in.get(), out.get(), writer.get());
+  }
+  output.stdout_bytes = whole_memory_file(out);
+  return output;
 }
 
 runner::ToolOutput run_with_file_size_limit(const runner::ToolCommand& command, std::size_t max_file_size) {

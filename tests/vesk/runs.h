@@ -56,6 +56,13 @@ struct PayloadRun {
 };
 PayloadRun run_counting_payload(const runner::ToolCommand& command);
 
+// A run that starts without one of its streams as the host gives it: no
+// standard input at all (the descriptor closed, so the first file the tool
+// opens gets 0), or a standard error whose reader has already gone (a pipe
+// whose reading end is closed: a write there raises SIGPIPE).
+enum class MissingStream { stdin_closed, stderr_reader_gone };
+runner::ToolOutput run_missing(const runner::ToolCommand& command, MissingStream missing);
+
 // Runs with files limited to `max_file_size` bytes (RLIMIT_FSIZE, SIGXFSZ
 // at its default), through the helper program vc_file_size_limit.
 runner::ToolOutput run_with_file_size_limit(const runner::ToolCommand& command, std::size_t max_file_size);

@@ -34,11 +34,15 @@ TEST(VeskVersionRemind, RecordsAnyValidVersionInCompactForm) {
   }
 }
 
-// The longest version a sentinel can hold, and one byte more.
+// A valid version of `size` bytes.
 std::string long_version(std::size_t size) { return "1.0.0-" + std::string(size - 6, 'a'); }
 
+// The longest version our README says version-remind records: what a
+// sentinel read up to 64 KiB can hold.
+constexpr std::size_t kLongestVersion = 65522;
+
 TEST(VeskVersionRemind, InvalidVersionExitsOneAndWritesNothing) {
-  const std::string too_long = long_version(vesk::kMaxRecordedVersionSize + 1);
+  const std::string too_long = long_version(kLongestVersion + 1);
   const struct {
     std::string_view arg, shown;  // shown: how stderr must render it
   } cases[] = {
@@ -67,7 +71,7 @@ TEST(VeskVersionRemind, InvalidVersionExitsOneAndWritesNothing) {
 // version it takes is the old version of the notice that follows.
 TEST(VeskVersionRemind, LongestRecordedVersionIsReadBackByTheHook) {
   vesk_test::Home scratch;
-  const std::string longest = long_version(vesk::kMaxRecordedVersionSize);
+  const std::string longest = long_version(kLongestVersion);
   const runner::ToolOutput outcome = run(version_remind(scratch.path(), longest));
   ASSERT_TRUE(exited_with(outcome, 0)) << describe(outcome);
   fixtures::make_perch(scratch.path(), "test-vesk");
@@ -75,6 +79,21 @@ TEST(VeskVersionRemind, LongestRecordedVersionIsReadBackByTheHook) {
   ASSERT_EQ(tool::count_version_change_rows(scratch.path(), "test-vesk"), 1);
   const std::string body = tool::spool_version_change_body(scratch.path(), "test-vesk").value_or("");
   EXPECT_NE(body.find("<old>" + longest + "</old>"), std::string::npos);
+}
+
+// A home not made yet is made, one level deep, as the hook's first install
+// makes it: TAV_HOME itself, or the default $HOME/.tav.
+TEST(VeskVersionRemind, RecordsIntoAHomeNotMadeYet) {
+  for (const bool default_home : {false, true}) {
+    SCOPED_TRACE(default_home ? "TAV_HOME unset" : "TAV_HOME not made yet");
+    vesk_test::Home scratch;
+    const fs::path home = scratch.path() / (default_home ? ".tav" : "not-made-yet");
+    runner::ToolCommand call = version_remind(home, "1.10.9");
+    if (default_home) call.env_remove("TAV_HOME").env("HOME", scratch.path());
+    const runner::ToolOutput outcome = run(call);
+    EXPECT_TRUE(exited_with(outcome, 0)) << describe(outcome);
+    EXPECT_EQ(fixtures::read_whole_file(sentinel_path(home)), R"({"version":"1.10.9"})");
+  }
 }
 
 TEST(VeskVersionRemind, MissingArgumentIsAUsageError) {
