@@ -81,8 +81,9 @@ TEST(VeskVersionRemind, LongestRecordedVersionIsReadBackByTheHook) {
   EXPECT_NE(body.find("<old>" + longest + "</old>"), std::string::npos);
 }
 
-// A home not made yet is made, one level deep, as the hook's first install
-// makes it: TAV_HOME itself, or the default $HOME/.tav.
+// A home not made yet is made, one level deep and the owner's alone (mode
+// 0700), as the hook's first install makes it: TAV_HOME itself, or the
+// default $HOME/.tav.
 TEST(VeskVersionRemind, RecordsIntoAHomeNotMadeYet) {
   for (const bool default_home : {false, true}) {
     SCOPED_TRACE(default_home ? "TAV_HOME unset" : "TAV_HOME not made yet");
@@ -93,6 +94,7 @@ TEST(VeskVersionRemind, RecordsIntoAHomeNotMadeYet) {
     const runner::ToolOutput outcome = run(call);
     EXPECT_TRUE(exited_with(outcome, 0)) << describe(outcome);
     EXPECT_EQ(fixtures::read_whole_file(sentinel_path(home)), R"({"version":"1.10.9"})");
+    EXPECT_EQ(fs::status(home).permissions(), fs::perms::owner_all);
   }
 }
 
