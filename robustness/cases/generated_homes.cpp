@@ -6,15 +6,23 @@
 // The whole case keeps to a wall-time budget.
 
 #include <chrono>
+#include <filesystem>
 #include <string>
+#include <variant>
 
 #include "model/describe.h"
+#include "model/example_text.h"
 #include "model/generator.h"
 #include "model/shrink.h"
 #include "robustness/cases/case.h"
+#include "robustness/run/example_memory.h"
 #include "robustness/run/example_run.h"
 #include "robustness/run/exploration_pace.h"
 #include "robustness/run/soak.h"
+#include "suite/case_context.h"
+#include "toolkit/environment.h"
+#include "toolkit/failure.h"
+#include "toolkit/quote.h"
 
 namespace robustness {
 
@@ -74,34 +82,104 @@ model::Attempt compare(const std::optional<ExampleFailure>& again, const model::
                                                                            : model::Attempt::other;
 }
 
+// The one line that runs exactly this saved example again, with no
+// generation and no shrinking, in the environment of this run.
+std::string rerun_line(const std::filesystem::path& example) {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return std::string(kExampleVariable) + "=" + toolkit::quoted(example.native()) + " " +
+         toolkit::quoted(ec ? std::string("version_changelog_robustness") : self.native()) +
+         " --exact generated_homes_follow_the_contract";
+}
+
+// VESK_ROBUSTNESS_EXAMPLE: that example alone, recorded.
+void replay(const std::string& file, const model::Owners& owners) {
+  const std::optional<std::string> text = ExampleMemory::text_of(file);
+  if (!text) toolkit::fail(std::string(kExampleVariable) + ": cannot read an example from " + toolkit::quoted(file));
+  auto parsed = model::example_from_text(*text, owners);
+  if (const auto* error = std::get_if<std::string>(&parsed)) {
+    toolkit::fail(std::string(kExampleVariable) + ": " + toolkit::quoted(file) + " is no example: " + *error);
+  }
+  const model::Example& example = std::get<model::Example>(parsed);
+  const std::string head = "the example in " + file + ": " + describe(example);
+  suite::case_write("generated homes: " + head + "\n");
+  run_example(example, [&](const ExampleFailure& last) {
+    toolkit::fail(head + " -> turn " + std::to_string(last.turn) + ": " + last.text);
+  });
+  suite::case_write("generated homes: the example passes\n");
+}
+
+struct Found {
+  model::Example example;
+  ExampleFailure failure;
+  std::string head;  // what the failure message begins with
+};
+
+// The saved examples first, each run once; one that passes counts a pass.
+std::optional<Found> try_saved(const ExampleMemory& memory, Budget& budget, const model::Owners& owners) {
+  const std::vector<std::filesystem::path> saved = memory.saved();
+  unsigned passing = 0, dropped = 0;
+  for (const std::filesystem::path& file : saved) {
+    if (!budget.room_for_another()) break;
+    const std::optional<std::string> text = ExampleMemory::text_of(file);
+    auto parsed = text ? model::example_from_text(*text, owners) : std::string("unreadable");
+    if (const auto* error = std::get_if<std::string>(&parsed)) {
+      suite::case_write("generated homes: saved example " + file.native() + " passed over: " + *error + "\n");
+      continue;
+    }
+    model::Example& example = std::get<model::Example>(parsed);
+    if (auto failure = budget.run(example)) {
+      memory.save(*text);  // failed again: its passes start anew
+      std::string head = "saved example " + file.native() + " (tried first; rerun exactly: " + rerun_line(file) +
+                         "): " + describe(example);
+      return Found{std::move(example), std::move(*failure), std::move(head)};
+    }
+    ++passing;
+    if (memory.passed(file)) ++dropped;
+  }
+  if (!saved.empty()) {
+    suite::case_write("generated homes: " + counted(passing, "saved example", "saved examples") + " tried first passed" +
+                      (dropped ? ", " + std::to_string(dropped) + " dropped after passing " +
+                                     std::to_string(kPassesToForget) + " runs in a row"
+                               : std::string()) +
+                      "\n");
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void generated_homes_follow_the_contract() {
   suite::EnvLockGuard lock;
+  const model::Owners owners = example_owners();
+  if (const std::optional<std::string> file = toolkit::get_env(kExampleVariable)) return replay(*file, owners);
   const std::uint64_t seed = robustness_seed();
   const unsigned count = explore_count();
   const suite::Shard shard = suite::case_shard();
   Budget budget(explore_budget(count));
+  const ExampleMemory memory;
   std::string shard_words;
   if (shard.total > 1) {
     shard_words = ", shard " + std::to_string(shard.index + 1) + " of " + std::to_string(shard.total) + " (home i where i mod " +
                   std::to_string(shard.total) + " is " + std::to_string(shard.index) + ")";
   }
+  const std::string memory_words =
+      memory.directory() ? "saved failures in " + memory.directory()->native() : std::string("no memory of failures");
   suite::case_write("generated homes: seed " + std::to_string(seed) + ", " + std::to_string(count) + " homes" +
-                    shard_words + ", within " + std::to_string(budget.seconds()) + " s (" + kSeedVariable + ", " +
-                    kExploreVariable + ", " + kBudgetVariable + ")\n");
-  const model::Owners owners = example_owners();
+                    shard_words + ", within " + std::to_string(budget.seconds()) + " s, " + memory_words + " (" +
+                    kSeedVariable + ", " + kExploreVariable + ", " + kBudgetVariable + ", " + kMemoryVariable + ")\n");
 
-  std::optional<model::Example> failing;
-  std::optional<ExampleFailure> failure;
-  std::uint64_t failing_seed = 0;
-  std::size_t turns = 0, homes = 0;
-  std::string head;
+  std::optional<Found> found;
   {
     const suite::UnrecordedRuns unrecorded;
     const ExplorationPace pace;
+    found = try_saved(memory, budget, owners);
+    std::optional<model::Example> failing;
+    std::optional<ExampleFailure> failure;
+    std::uint64_t failing_seed = 0;
+    std::size_t turns = 0, homes = 0;
     unsigned i = 0;
-    for (; i < count && !failure; ++i) {
+    for (; i < count && !failure && !found; ++i) {
       if (!suite::in_shard(i, shard)) continue;
       if (!budget.room_for_another()) break;
       failing_seed = model::example_seed(seed, i);
@@ -112,7 +190,7 @@ void generated_homes_follow_the_contract() {
       if (failure) failing = std::move(example);
     }
     pace.report(homes, turns);
-    if (!failure) {
+    if (!failure && !found) {
       if (i < count) {
         suite::case_write("generated homes: generation cut short by the time budget of " +
                           std::to_string(budget.seconds()) + " s at home " + std::to_string(i) + " of " +
@@ -124,34 +202,39 @@ void generated_homes_follow_the_contract() {
                         " turns, all as the contract allows\n");
       return;
     }
-    const ExampleFailure first = *failure;
-    const std::size_t first_origin = failing->turns[first.turn - 1].origin;
-    const model::Shrunk small = model::shrink(
-        *failing,
-        [&](const model::Example& candidate) {
-          auto again = budget.run(candidate);
-          const model::Attempt verdict = compare(again, candidate, first, first_origin);
-          if (verdict == model::Attempt::fails_the_same_way) failure = std::move(again);
-          return verdict;
-        },
-        {kShrinkAttempts, [&] { return !budget.room_for_another(); }, owners});
-    head = "seed " + std::to_string(failing_seed) + ", shrunk from " + size_of(*failing);
-    if (!small.cut_short.empty()) {
-      head += " (shrinking cut short: " + small.cut_short + ", at " + size_of(small.example) + ")";
+    if (failure) {
+      const ExampleFailure first = *failure;
+      const std::size_t first_origin = failing->turns[first.turn - 1].origin;
+      const model::Shrunk small = model::shrink(
+          *failing,
+          [&](const model::Example& candidate) {
+            auto again = budget.run(candidate);
+            const model::Attempt verdict = compare(again, candidate, first, first_origin);
+            if (verdict == model::Attempt::fails_the_same_way) failure = std::move(again);
+            return verdict;
+          },
+          {kShrinkAttempts, [&] { return !budget.room_for_another(); }, owners});
+      std::string head = "seed " + std::to_string(failing_seed) + ", shrunk from " + size_of(*failing);
+      if (!small.cut_short.empty()) {
+        head += " (shrinking cut short: " + small.cut_short + ", at " + size_of(small.example) + ")";
+      }
+      if (const auto saved = memory.save(model::example_text(small.example, owners))) {
+        head += " (saved; rerun exactly: " + rerun_line(*saved) + ")";
+      }
+      found = Found{small.example, *failure, head + ": " + describe(small.example)};
     }
-    head += ": " + describe(small.example);
-    failing = small.example;
     if (!budget.room_for_another()) {
-      toolkit::fail(head + " -> not run once more: the time budget of " + std::to_string(budget.seconds()) +
-                    " s is spent; as last seen: turn " + std::to_string(failure->turn) + ": " + failure->text);
+      toolkit::fail(found->head + " -> not run once more: the time budget of " + std::to_string(budget.seconds()) +
+                    " s is spent; as last seen: turn " + std::to_string(found->failure.turn) + ": " +
+                    found->failure.text);
     }
   }
   // Once more, recorded, failing while its Stage stands.
-  run_example(*failing, [&](const ExampleFailure& last) {
-    toolkit::fail(head + " -> turn " + std::to_string(last.turn) + ": " + last.text);
+  run_example(found->example, [&](const ExampleFailure& last) {
+    toolkit::fail(found->head + " -> turn " + std::to_string(last.turn) + ": " + last.text);
   });
-  toolkit::fail(head + " -> passed when run once more (a failure that depends on timing); first seen: turn " +
-                std::to_string(failure->turn) + ": " + failure->text);
+  toolkit::fail(found->head + " -> passed when run once more (a failure that depends on timing); first seen: turn " +
+                std::to_string(found->failure.turn) + ": " + found->failure.text);
 }
 
 }  // namespace robustness

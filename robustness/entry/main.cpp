@@ -5,6 +5,7 @@
 
 #include "fixtures/sandbox.h"
 #include "robustness/entry/registry.h"
+#include "robustness/run/example_memory.h"
 #include "robustness/run/soak.h"
 #include "suite/harness.h"
 #include "toolkit/interrupt.h"
@@ -25,6 +26,9 @@ constexpr suite::VariableNote kVariables[] = {
     {robustness::kSoakVariable, "a factor (1 to 1000) for the rounds of the concurrency cases and the kills (default 1)"},
     {robustness::kSeedVariable, "the seed of the kill delays and of the generated homes (default 20261220)"},
     {robustness::kExploreVariable, "how many homes the generated case runs (1 to 1000000, default 500)"},
+    {robustness::kBudgetVariable, "the generated case's wall time in seconds (default 0.6 s a home)"},
+    {robustness::kExampleVariable, "a saved example file: the generated case runs it alone, exactly"},
+    {robustness::kMemoryVariable, "where failing examples are saved and tried first (empty: nowhere)"},
 };
 
 }  // namespace

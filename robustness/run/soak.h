@@ -24,6 +24,8 @@ inline constexpr const char* kSeedVariable = "VESK_ROBUSTNESS_SEED";
 inline constexpr const char* kExploreVariable = "VESK_ROBUSTNESS_EXPLORE";
 inline constexpr std::uint64_t kDefaultSeed = 20261220;
 inline constexpr const char* kBudgetVariable = "VESK_ROBUSTNESS_BUDGET";
+// A file of one example to run alone (robustness/run/example_memory.h).
+inline constexpr const char* kExampleVariable = "VESK_ROBUSTNESS_EXAMPLE";
 inline constexpr unsigned kDefaultExplore = 500;
 // A default run takes about 30 ms a home; twenty times that leaves room
 // for a slow tool, for shrinking, and for one run into the time limit.

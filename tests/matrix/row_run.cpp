@@ -32,6 +32,7 @@ SuiteRun run_suite(const std::filesystem::path& suite, const MatrixPaths& paths,
   for (const std::string& name : cases) command.arg(name);
   command.env(tool::kToolPathVariable, paths.tools / (std::string(row.script) + ".sh"));
   command.env("VESK_REAL", paths.vesk);
+  command.env("VESK_ROBUSTNESS_MEMORY", "");  // the matrix leaves a user's cache as it was
   if (!paths.faulty_vesk.empty()) command.env("VESK_FAULTY", paths.faulty_vesk);
   for (const auto& [name, value] : row.environment) command.env(name, value);
   const runner::ToolOutput output =

@@ -51,7 +51,7 @@ endif()
 # Whatever the caller's environment names, the installed vesk. Every case
 # runs, the generated one over 20 homes instead of 500: what is tested here
 # is the installed layout, which the in-tree runs do not see, not the homes.
-set(clean ${CMAKE_COMMAND} -E env --unset=VESK_EXE VESK_ROBUSTNESS_EXPLORE=20)
+set(clean ${CMAKE_COMMAND} -E env --unset=VESK_EXE VESK_ROBUSTNESS_EXPLORE=20 VESK_ROBUSTNESS_MEMORY=)
 # The block scenario's output shown: with the installed reference found
 # (and equal to our vesk's block) it writes no NOTE.
 run("the installed version_changelog" ${clean} "${root}/usr/bin/version_changelog" --show-output)

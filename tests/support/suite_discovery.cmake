@@ -8,14 +8,17 @@
 
 set(VESK_UNDER_TEST "" CACHE FILEPATH
   "The vesk the suite's CTest tests run against; empty: the vesk this project builds")
+# The generated case's memory of failures is off in every suite run of the
+# tests, so that they leave the user's cache as it was.
+set(vc_no_memory "VESK_ROBUSTNESS_MEMORY=")
 if(VESK_UNDER_TEST)
   if(NOT EXISTS "${VESK_UNDER_TEST}" OR IS_DIRECTORY "${VESK_UNDER_TEST}")
     message(WARNING "VESK_UNDER_TEST=${VESK_UNDER_TEST} is not a file; every scenario will fail until it is")
   endif()
   message(STATUS "The suite's CTest tests run against ${VESK_UNDER_TEST}")
-  set(vc_suite_env "VESK_EXE=${VESK_UNDER_TEST}")
+  set(vc_suite_env "VESK_EXE=${VESK_UNDER_TEST}" ${vc_no_memory})
 else()
-  set(vc_suite_env "VESK_EXE=$<TARGET_FILE:vesk>")
+  set(vc_suite_env "VESK_EXE=$<TARGET_FILE:vesk>" ${vc_no_memory})
 endif()
 # What the suite prints about the reference file is checked against our vesk
 # alone: another tool's block may differ from it.

@@ -29,6 +29,8 @@ runner::ToolCommand suite_command(std::string_view suite, const std::vector<std:
                                 const std::map<std::string, std::string>& variables) {
   runner::ToolCommand command(std::filesystem::path(VC_TEST_BIN_DIR) / suite);
   for (const std::string& argument : arguments) command.arg(argument);
+  // No memory of failures unless a test asks for one: a user's cache stays as it was.
+  command.env("VESK_ROBUSTNESS_MEMORY", "");
   for (const auto& [name, value] : variables) command.env(name, std::string_view(value));
   // A test run as one shard of a sharded run shards no suite it starts.
   for (const char* name : kShardVariables)

@@ -86,7 +86,8 @@ TEST(SuiteOptions, EachSuitesHelpNamesTheExitStatusesAndEveryVariableItReads) {
                                    "--repeat", "--until-failure", "--fail-fast", "--format", "--shard"})
       EXPECT_TRUE(contains(help->out, piece)) << piece << "\n" << help->out;
   }
-  for (std::string_view own : {"VESK_ROBUSTNESS_SEED", "VESK_ROBUSTNESS_EXPLORE", "VESK_ROBUSTNESS_SOAK"}) {
+  for (std::string_view own : {"VESK_ROBUSTNESS_SEED", "VESK_ROBUSTNESS_EXPLORE", "VESK_ROBUSTNESS_SOAK",
+                                "VESK_ROBUSTNESS_BUDGET", "VESK_ROBUSTNESS_EXAMPLE", "VESK_ROBUSTNESS_MEMORY"}) {
     EXPECT_TRUE(contains(robustness.out, own)) << own;
     EXPECT_FALSE(contains(sixteen.out, own)) << own;
   }

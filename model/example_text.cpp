@@ -1,0 +1,154 @@
+#include "model/example_text.h"
+
+#include <nlohmann/json.hpp>
+
+namespace model {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kLive = "$live";
+
+json text_json(const JsonText& text, const std::string& live) {
+  if (text.raw) return json{{"raw", *text.raw}};
+  json members = json::array();
+  for (const JsonText::Member& m : text.members) {
+    members.push_back({m.key, !live.empty() && m.value == live ? kLive : m.value});
+  }
+  json out{{"members", std::move(members)}};
+  if (text.pretty) out["pretty"] = true;
+  if (!text.after.empty()) out["after"] = text.after;
+  return out;
+}
+
+JsonText text_of(const json& j, const std::string& live) {
+  JsonText text;
+  if (j.contains("raw")) {
+    text.raw = j.at("raw").get<std::string>();
+    return text;
+  }
+  for (const json& m : j.value("members", json::array())) {
+    std::string value = m.at(1).get<std::string>();
+    text.members.push_back({m.at(0).get<std::string>(), !live.empty() && value == kLive ? live : std::move(value)});
+  }
+  text.pretty = j.value("pretty", false);
+  text.after = j.value("after", std::string());
+  return text;
+}
+
+const char* command_name(Command command) {
+  switch (command) {
+    case Command::hook_idle: return "hook-idle";
+    case Command::version_remind: return "version-remind";
+    case Command::mistyped: return "mistyped";
+  }
+  return "hook-idle";
+}
+
+Command command_of(const std::string& name) {
+  if (name == "hook-idle") return Command::hook_idle;
+  if (name == "version-remind") return Command::version_remind;
+  if (name == "mistyped") return Command::mistyped;
+  throw std::invalid_argument("unknown command \"" + name + "\" (hook-idle, version-remind or mistyped)");
+}
+
+json home_json(const Home& home, const std::string& live) {
+  json perches = json::array();
+  for (const Perch& p : home.perches) {
+    perches.push_back({{"id", p.id},
+                       {"ready", p.ready},
+                       {"read_only", p.read_only},
+                       {"linked", p.linked},
+                       {"descriptor", p.descriptor ? text_json(*p.descriptor, live) : json(nullptr)}});
+  }
+  return {{"made", home.made},
+          {"sentinel", home.sentinel ? text_json(*home.sentinel, "") : json(nullptr)},
+          {"changelog", home.changelog ? json(*home.changelog) : json(nullptr)},
+          {"perches", std::move(perches)},
+          {"leftovers", home.leftovers},
+          {"plugin_root_apart", home.plugin_root_apart},
+          {"user_home_apart", home.user_home_apart}};
+}
+
+Home home_of(const json& j, const std::string& live) {
+  Home home;
+  home.made = j.value("made", true);
+  if (j.contains("sentinel") && !j.at("sentinel").is_null()) home.sentinel = text_of(j.at("sentinel"), "");
+  if (j.contains("changelog") && !j.at("changelog").is_null()) home.changelog = j.at("changelog").get<std::string>();
+  for (const json& p : j.value("perches", json::array())) {
+    Perch perch;
+    perch.id = p.at("id").get<std::string>();
+    perch.ready = p.value("ready", true);
+    perch.read_only = p.value("read_only", false);
+    perch.linked = p.value("linked", false);
+    if (p.contains("descriptor") && !p.at("descriptor").is_null()) perch.descriptor = text_of(p.at("descriptor"), live);
+    home.perches.push_back(std::move(perch));
+  }
+  home.leftovers = j.value("leftovers", std::vector<std::string>());
+  home.plugin_root_apart = j.value("plugin_root_apart", false);
+  home.user_home_apart = j.value("user_home_apart", false);
+  return home;
+}
+
+json turn_json(const Turn& t) {
+  json out{{"command", command_name(t.command)}, {"own_version", t.own_version}};
+  switch (t.command) {
+    case Command::hook_idle:
+      out["payload"] = text_json(t.payload, "");
+      out["echo_commune"] = t.echo_commune;
+      out["with_next"] = t.with_next;
+      break;
+    case Command::version_remind:
+      out["argument"] = t.argument;
+      break;
+    case Command::mistyped:
+      out["word"] = t.word;
+      break;
+  }
+  out["no_home"] = t.no_home;
+  out["fresh_home"] = t.fresh_home;
+  return out;
+}
+
+Turn turn_of(const json& j, std::size_t origin) {
+  Turn t;
+  t.command = command_of(j.value("command", std::string("hook-idle")));
+  t.own_version = j.value("own_version", t.own_version);
+  if (j.contains("payload")) t.payload = text_of(j.at("payload"), "");
+  t.echo_commune = j.value("echo_commune", false);
+  t.with_next = j.value("with_next", false);
+  t.argument = j.value("argument", std::string());
+  t.word = j.value("word", std::string());
+  t.no_home = j.value("no_home", false);
+  t.fresh_home = j.value("fresh_home", false);
+  t.origin = origin;
+  return t;
+}
+
+}  // namespace
+
+std::string example_text(const Example& example, const Owners& owners) {
+  const std::string live = std::to_string(owners.live);
+  json turns = json::array();
+  for (const Turn& t : example.turns) turns.push_back(turn_json(t));
+  const json doc{{"home", home_json(example.home, live)}, {"turns", std::move(turns)}};
+  return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+std::variant<Example, std::string> example_from_text(std::string_view text, const Owners& owners) {
+  try {
+    const json doc = json::parse(text);
+    const std::string live = std::to_string(owners.live);
+    Example example;
+    example.home = home_of(doc.at("home"), live);
+    const json& turns = doc.at("turns");
+    for (std::size_t i = 0; i < turns.size(); ++i) example.turns.push_back(turn_of(turns.at(i), i));
+    if (example.turns.empty()) return std::string("the example has no turns");
+    return example;
+  } catch (const std::exception& e) {
+    return std::string(e.what());
+  }
+}
+
+}  // namespace model
