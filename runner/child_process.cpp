@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
 #include <cerrno>
 #include <climits>
 #include <string>
@@ -117,6 +120,53 @@ int ChildProcess::end(std::string_view failure_message) {
   status_ = status;
   end_adopted_orphans();
   return status;
+}
+
+namespace {
+
+// A small file of /proc whole, or empty when it went meanwhile.
+std::string proc_text(const std::filesystem::path& path) {
+  const toolkit::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; fd && (n = ::read(fd.get(), buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  return text;
+}
+
+// Whether process `pid` lives (is no zombie) in process group `group`:
+// /proc/N/stat holds, after the name in parentheses, the state, the parent
+// and the group.
+bool lives_in_group(const std::string& pid, pid_t group) {
+  const std::string line = proc_text(std::filesystem::path("/proc") / pid / "stat");
+  const std::size_t close = line.rfind(')');
+  if (close == std::string::npos) return false;
+  char state = 0;
+  long parent = 0, process_group = 0;
+  return std::sscanf(line.c_str() + close + 1, " %c %ld %ld", &state, &parent, &process_group) == 3 &&
+         process_group == group && state != 'Z';
+}
+
+// Whether a live process other than the group's leader is in the group.
+// What the tool left running when it exited is this process's child now
+// (it adopts orphans, orphan_reaper.h), or a child of such a one: the
+// children of this process's threads are all that need reading.
+bool others_in_group(pid_t group) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("/proc/self/task", ec), end; !ec && it != end; it.increment(ec)) {
+    std::istringstream children(proc_text(it->path() / "children"));
+    for (std::string pid; children >> pid;) {
+      if (pid != std::to_string(group) && lives_in_group(pid, group)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void ChildProcess::let_group_finish(Deadline until) const {
+  while (others_in_group(pid_) && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 void ChildProcess::kill_group() noexcept {

@@ -40,6 +40,10 @@ class ChildProcess {
   // with failure_message + ": " + the system's error when waiting fails.
   bool exited_by(Deadline deadline, std::string_view failure_message);
 
+  // After the tool exited: waits until no other live process is in its
+  // group, or until `until`. What left the group, and what a process that
+  // adopts no orphans lost to init, is not waited for.
+  void let_group_finish(Deadline until) const;
   // Ends whatever is left: SIGKILL to the tool's group, then the tool is
   // reaped (blocking until it has exited), then the orphans this process
   // adopted are ended (orphan_reaper.h). The tool's wait status.

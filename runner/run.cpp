@@ -96,6 +96,7 @@ ToolOutput run(const ToolCommand& command, std::string_view failure_message, std
     time_out(child, exited, out, err, cancel, recorder, failure_message, time_limit);
   }
   ToolOutput output;
+  if (command.linger().count() > 0) child.let_group_finish(Clock::now() + command.linger());
   // Output has ended; whatever the tool left running goes now.
   output.wait_status = child.end(failure_message);
   CapturedStream out_stream = out.take();

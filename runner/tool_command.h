@@ -3,6 +3,7 @@
 // and an optional standard-input payload. Operations change the command and
 // give it back, so calls chain. Nothing goes through a shell.
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,6 +30,13 @@ class ToolCommand {
   ToolCommand& payload(std::string_view bytes);  // replaces an earlier payload
   // Where the tool runs; without one, in the suite's own working directory.
   ToolCommand& working_directory(std::filesystem::path dir);
+  // How long what the tool left running may go on once the tool has
+  // exited and its output ended, before it is ended (default: not at all),
+  // for a caller that judges what such a process did.
+  ToolCommand& linger(std::chrono::milliseconds up_to) {
+    linger_ = up_to;
+    return *this;
+  }
   // The same environment, payload and working directory for another
   // program and arguments (a wrapper, a limit program).
   ToolCommand with_program(std::filesystem::path program, std::vector<std::string> arguments) const;
@@ -41,6 +49,7 @@ class ToolCommand {
   }
   const std::optional<std::string>& payload_bytes() const noexcept { return payload_; }
   const std::optional<std::filesystem::path>& working_directory() const noexcept { return working_directory_; }
+  std::chrono::milliseconds linger() const noexcept { return linger_; }
 
  private:
   std::filesystem::path program_;
@@ -48,6 +57,7 @@ class ToolCommand {
   toolkit::EnvChanges env_changes_;
   std::optional<std::string> payload_;
   std::optional<std::filesystem::path> working_directory_;
+  std::chrono::milliseconds linger_{0};
 };
 
 }  // namespace runner

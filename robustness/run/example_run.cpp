@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <map>
@@ -36,6 +37,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::uint64_t kDeadOwner = 4194400;  // above Linux's largest pid_max
+constexpr std::chrono::milliseconds kLeftBehind{1000};
 // Where a perch's descriptor lies when its info.json is a link.
 constexpr const char* kLinkedDescriptors = "linked";
 
@@ -170,6 +172,9 @@ runner::ToolCommand command_at_home(const Stage& stage, const model::Turn& turn)
       break;
   }
   runner::ToolCommand command = stage.hook_command();
+  // What a hook leaves running gets a moment to finish (its marker, say)
+  // before it is ended and the turn is judged.
+  command.linger(kLeftBehind);
   command.env("TAV_OVERRIDE_PKG_VERSION", std::string_view(turn.own_version));
   if (turn.echo_commune) command.env("VESK_ECHO_COMMUNE", "1");
   command.payload(turn.payload.bytes());

@@ -50,6 +50,9 @@
 //                      directory of its own in the home (.its-own), held
 //                      for the turn, and a locked spool waited for 1.5 s
 //                      at most, so that the next turn delivers
+//   detached_marker    after a delivery, a child left behind (its output
+//                      on /dev/null) marks `.more-done` in the perch 50 ms
+//                      after the tool has exited
 //   other_spool_choices  benign: a spool of another shape (columns in
 //                      another order, a generated one among them, the id
 //                      a plain column beside the rowid), in WAL journal
@@ -63,6 +66,7 @@
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -402,7 +406,22 @@ std::string shown_old_version(const std::string& old_version, const std::string&
   return old_version;
 }
 
+// detached_marker: the child does only what is safe after a fork.
+void mark_later(const std::filesystem::path& marker) {
+  const std::string path = marker.string();
+  const pid_t child = ::fork();
+  if (child != 0) return;
+  const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  for (int fd = 0; fd < 3; ++fd) ::dup2(null, fd);
+  const timespec pause{0, 50 * 1000 * 1000};
+  ::nanosleep(&pause, nullptr);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd >= 0) ::close(fd);
+  ::_exit(0);
+}
+
 void delivered(const std::filesystem::path& home, const std::string& perch, std::string_view own) {
+  if (chosen("detached_marker")) mark_later(home / kPerchesDirName / perch / ".more-done");
   // rewrite_descriptor: the matched perch's descriptor gets a member of the tool's own.
   if (!chosen("rewrite_descriptor")) return;
   const std::string path = (home / kPerchesDirName / perch / "info.json").string();

@@ -116,6 +116,11 @@ std::vector<BrokenTool> make_table() {
                 {kGenerated, "expected one block 1.10.9 → 1.10.10 in p, the sentinel holding 1.10.10; got one block "
                              "9.9.9 → 1.10.10 in p (step count 1)"}}),
 
+      switched("detached_marker",
+               "after a delivery, a child left behind marks `.more-done` in the perch 50 ms after the tool exited "
+               "(test build)",
+               {{kGenerated, ", a .more-done in p"}}),
+
       switched("temp_file_every_turn", "leaves a new temporary file in the home at every turn (test build)",
                {{kHostPayload, R"(payload "the host's Stop payload": a further turn with the same input must create )"
                                "no path in the home; created: .vesk-turn-"}}),
