@@ -29,6 +29,7 @@ constexpr suite::VariableNote kVariables[] = {
     {robustness::kBudgetVariable, "the generated case's wall time in seconds (default 0.6 s a home)"},
     {robustness::kExampleVariable, "a saved example file: the generated case runs it alone, exactly"},
     {robustness::kMemoryVariable, "where failing examples are saved and tried first (empty: nowhere)"},
+    {robustness::kRulesVariable, "contract: the generated case judges the contract's rules alone (default all)"},
 };
 
 }  // namespace

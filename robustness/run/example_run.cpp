@@ -20,6 +20,7 @@
 #include "robustness/inputs/odd_files.h"
 #include "robustness/inputs/read_only.h"
 #include "robustness/run/run_at_once.h"
+#include "robustness/run/soak.h"
 #include "robustness/judging/sentinel_check.h"
 #include "robustness/stage/stage.h"
 #include "toolkit/failure.h"
@@ -38,6 +39,14 @@ namespace {
 
 constexpr std::uint64_t kDeadOwner = 4194400;  // above Linux's largest pid_max
 constexpr std::chrono::milliseconds kLeftBehind{1000};
+
+// Which rule a failure applies: what the contract fixes, or the frame, a
+// rule of this project beyond it, which VESK_ROBUSTNESS_RULES=contract
+// leaves out.
+constexpr const char* kContractRule = " (the contract's rule)";
+constexpr const char* kOurRule =
+    " (a rule of ours beyond the contract: only the sentinel, the spools the model allows and files of the tool's "
+    "own may change, nothing outside the home; VESK_ROBUSTNESS_RULES=contract leaves it out)";
 // Where a perch's descriptor lies when its info.json is a link.
 constexpr const char* kLinkedDescriptors = "linked";
 
@@ -283,6 +292,7 @@ model::RunSeen run_seen(const runner::ToolOutput& output) {
 
 std::optional<ExampleFailure> run_example(const model::Example& example,
                                           const std::function<void(const ExampleFailure&)>& while_staged) {
+  const bool contract_only = contract_rules_only();
   const Stage stage;
   model::State state{example.home, {}};
   std::vector<std::unique_ptr<ReadOnly>> read_only;  // released before the stage
@@ -305,13 +315,13 @@ std::optional<ExampleFailure> run_example(const model::Example& example,
       outputs = run_group(stage, example.home, group);
     } catch (const toolkit::Failure& failure) {
       const bool hung = timed_out(failure.text());
-      return failed({number, "run", failure.text(), hung ? "timed out" : "not completed", hung});
+      return failed({number, "run", failure.text() + kContractRule, hung ? "timed out" : "not completed", hung});
     }
     model::EffectSeen effect;
     effect.sentinel = sentinel_bytes(stage.home());
     if (auto vanished = effect_of(before, look(stage.home()), effect)) {
       vanished->turn = number;
-      vanished->text += endings(outputs);
+      vanished->text += endings(outputs) + kContractRule;
       return failed(*vanished);
     }
     std::vector<model::RunSeen> runs;
@@ -320,12 +330,13 @@ std::optional<ExampleFailure> run_example(const model::Example& example,
     const FrameSnapshot frame_after = frame_snapshot(scope);
     // The frame names a change as it is; the model's reading of the same
     // run may be wrong about what the tool meant, so the frame comes first.
-    std::optional<ExampleFailure> frame = frame_fault(frame_violations(scope, frame_before, frame_after, rules));
-    if (frame && mismatch) frame->text += "; and the model: " + mismatch->text;
+    std::optional<ExampleFailure> frame;
+    if (!contract_only) frame = frame_fault(frame_violations(scope, frame_before, frame_after, rules));
+    if (frame && mismatch) frame->text += "; and the model: " + mismatch->text + kContractRule;
     if (!frame && mismatch) frame = ExampleFailure{0, mismatch->what, mismatch->text, mismatch->way, false};
     if (frame) {
       frame->turn = number;
-      frame->text += endings(outputs);
+      frame->text += endings(outputs) + (frame->what == "frame" ? kOurRule : kContractRule);
       return failed(*frame);
     }
     stage.add_tools_own(tools_new_paths(scope, frame_before, frame_after, rules));

@@ -90,4 +90,17 @@ TEST_P(GeneratedReplay, RerunsExactlyAndIsTriedFirstUntilItPasses) {
 INSTANTIATE_TEST_SUITE_P(Rows, GeneratedReplay, testing::ValuesIn(kRows),
                          [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
+// A tool that breaks only a rule of ours (the frame: it adds a member to the
+// perch's descriptor) fails the full run, which names the rule as ours, and
+// passes the run of the contract's rules alone.
+TEST(GeneratedRules, TheContractAloneLeavesOutTheFrame) {
+  const std::map<std::string, std::string> tool = faulty("rewrite_descriptor").tool;
+  const std::string full = run(tool, "");
+  EXPECT_NE(full.find("(a rule of ours beyond the contract: "), std::string::npos) << full;
+  std::map<std::string, std::string> contract = tool;
+  contract["VESK_ROBUSTNESS_RULES"] = "contract";
+  const std::string alone = run(contract, "");
+  EXPECT_NE(alone.find("test result: ok"), std::string::npos) << alone;
+}
+
 }  // namespace
