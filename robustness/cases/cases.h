@@ -31,6 +31,7 @@ std::vector<std::string> spool_hostile_inputs_are_survived_rows();
 
 // Path safety (path_safety.cpp, link_inputs.cpp).
 void session_id_is_never_a_path();
+std::vector<std::string> session_id_is_never_a_path_rows();
 void links_out_of_the_home_are_never_written_through();
 std::vector<std::string> links_out_of_the_home_are_never_written_through_rows();
 

@@ -48,25 +48,41 @@ void make_decoys(const Stage& stage, const std::string& id) {
   }
 }
 
+// Each id once with the payload only, once with a perch naming it.
+struct PathRow {
+  std::string label;
+  std::string id;
+  bool with_perch;
+};
+
+std::vector<PathRow> path_rows() {
+  std::vector<PathRow> rows;
+  for (const PathId& path_id : kIds) {
+    rows.push_back({path_id.label + ", payload only", path_id.id, false});
+    rows.push_back({path_id.label + ", with a perch naming it", path_id.id, true});
+  }
+  return rows;
+}
+
 }  // namespace
 
 void session_id_is_never_a_path() {
   const suite::EnvLockGuard lock;
-  for (const PathId& path_id : kIds) {
-    for (const bool with_perch : {false, true}) {
-      const InputScope input{"session id", path_id.label + (with_perch ? ", with a perch naming it" : ", payload only")};
-      const Stage stage;
-      fixtures::make_mismatch_home(stage.home());
-      const std::string id = stage.placed(path_id.id);
-      if (with_perch) fixtures::make_perch_for_session(stage.home(), "p-matching", id);
-      make_decoys(stage, id);
-      const TreeSnapshot before = snapshot_tree(stage.root());
-      std::vector<fs::path> matched;
-      if (with_perch) matched.push_back(fixtures::perch_dir(stage.home(), "p-matching") / "spool.db");
-      watched_run(stage, nlohmann::json{{"session_id", id}}.dump(), stage.hook_command(), matched);
-      expect_only_own_files(stage, before);
-    }
-  }
+  each_row(path_rows(), [](const PathRow& row) {
+    const InputScope input{"session id", row.label};
+    const Stage stage;
+    fixtures::make_mismatch_home(stage.home());
+    const std::string id = stage.placed(row.id);
+    if (row.with_perch) fixtures::make_perch_for_session(stage.home(), "p-matching", id);
+    make_decoys(stage, id);
+    const TreeSnapshot before = snapshot_tree(stage.root());
+    std::vector<fs::path> matched;
+    if (row.with_perch) matched.push_back(fixtures::perch_dir(stage.home(), "p-matching") / "spool.db");
+    watched_run(stage, nlohmann::json{{"session_id", id}}.dump(), stage.hook_command(), matched);
+    expect_only_own_files(stage, before);
+  });
 }
+
+std::vector<std::string> session_id_is_never_a_path_rows() { return labels_of(path_rows()); }
 
 }  // namespace robustness

@@ -27,7 +27,7 @@ constexpr std::array kRegistry{
     VC_TABLE_CASE(payload_hostile_inputs_are_survived),
     VC_TABLE_CASE(sentinel_hostile_inputs_are_survived),
     VC_TABLE_CASE(sentinel_with_trailing_text_or_cut_short_is_first_install),
-    VC_CASE(session_id_is_never_a_path),
+    VC_TABLE_CASE(session_id_is_never_a_path),
     VC_TABLE_CASE(spool_hostile_inputs_are_survived),
     VC_TABLE_CASE(symlinked_home_delivers),
     VC_TABLE_CASE(version_remind_accepts_prerelease_and_build),
