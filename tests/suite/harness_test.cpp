@@ -41,19 +41,7 @@ using harness_test::run;
 using harness_test::trial;
 
 // What the cases of one registry did; reset by each test.
-struct Log {
-  std::mutex mutex;
-  std::vector<std::string> entries;
-  void add(std::string entry) {
-    std::lock_guard lock(mutex);
-    entries.push_back(std::move(entry));
-  }
-  std::vector<std::string> take() {
-    std::lock_guard lock(mutex);
-    return std::exchange(entries, {});
-  }
-};
-Log case_log;
+harness_test::Log case_log;
 
 void passes() {}
 void fails() {
