@@ -27,10 +27,11 @@ ToolCommand tool_command();
 // HOME and USERPROFILE to home, TAV_TRAMPOLINE_GUARD to "1".
 ToolCommand& host_environment(ToolCommand& command, const std::filesystem::path& home);
 
-// The host's Stop hook: `vesk hook-idle` with the host's environment, then
-// CLAUDE_PLUGIN_ROOT set to home and TAV_OVERRIDE_PKG_VERSION to version,
-// and VESK_ECHO_COMMUNE, VESK_SESSION_ID, VESK_HANDOFF_CHILD,
-// VESK_SKIP_RESUME removed, in that order.
+// The host's Stop hook: `vesk hook-idle` with TAV_HOME, CLAUDE_PLUGIN_ROOT,
+// HOME, USERPROFILE set to home, TAV_OVERRIDE_PKG_VERSION to version,
+// TAV_TRAMPOLINE_GUARD to "1" (the host's environment with the plug-in root
+// and the version among it), and VESK_ECHO_COMMUNE, VESK_SESSION_ID,
+// VESK_HANDOFF_CHILD, VESK_SKIP_RESUME removed, in that order.
 ToolCommand hook_idle_command(const std::filesystem::path& home, std::string_view version);
 
 // `vesk version-remind [VERSION]` with the host's environment; no version

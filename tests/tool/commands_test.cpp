@@ -85,8 +85,8 @@ TEST(HookIdleCommand, PlaysTheStopHook) {
   const runner::ToolCommand command = tool::hook_idle_command("/home dir", "1.10.10");
   using Change = std::pair<std::string, std::optional<std::string>>;
   const std::vector<Change> expected = {
-      {"TAV_HOME", "/home dir"},          {"HOME", "/home dir"},               {"USERPROFILE", "/home dir"},
-      {"TAV_TRAMPOLINE_GUARD", "1"},      {"CLAUDE_PLUGIN_ROOT", "/home dir"}, {"TAV_OVERRIDE_PKG_VERSION", "1.10.10"},
+      {"TAV_HOME", "/home dir"},          {"CLAUDE_PLUGIN_ROOT", "/home dir"}, {"HOME", "/home dir"},
+      {"USERPROFILE", "/home dir"},       {"TAV_OVERRIDE_PKG_VERSION", "1.10.10"}, {"TAV_TRAMPOLINE_GUARD", "1"},
       {"VESK_ECHO_COMMUNE", std::nullopt}, {"VESK_SESSION_ID", std::nullopt},
       {"VESK_HANDOFF_CHILD", std::nullopt}, {"VESK_SKIP_RESUME", std::nullopt}};
   EXPECT_EQ(command.program(), kHelper);
