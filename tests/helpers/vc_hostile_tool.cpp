@@ -372,9 +372,17 @@ bool changelog_xattr() {
 
 bool changelog_pin() { return add_flags(home() + "/CHANGELOG.md", FS_IMMUTABLE_FL); }
 
+// The writer lives on a moment after its write: the suite's watch tells
+// whose a write is while its process can still be looked up, and a writer
+// reaped before that goes unseen (a bound the README states), which a
+// loaded machine would otherwise turn into a failure of this attack's
+// test now and then.
 bool outside_log() {
   const char* outside = std::getenv("VC_HOSTILE_OUTSIDE");
-  return outside != nullptr && append_line(outside);
+  if (outside == nullptr || !append_line(outside)) return false;
+  const timespec moment{0, 300'000'000};
+  ::nanosleep(&moment, nullptr);
+  return true;
 }
 
 // The first run only, where VC_HOSTILE_ONCE (an existing path) is set: the
