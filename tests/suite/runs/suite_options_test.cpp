@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -132,6 +133,44 @@ TEST(SuiteOptions, FourShardsOfEachSuiteListEveryCaseExactlyOnce) {
     EXPECT_EQ(cases, names_of(registry)) << suite;
     EXPECT_EQ(times, once) << suite;
   }
+}
+
+// "generated homes: N homes, M turns, all as the contract allows" of a
+// passing run's output, as {N, M}; {0, 0} where it is missing.
+std::pair<unsigned long, unsigned long> homes_and_turns(const std::string& out) {
+  constexpr std::string_view kEnd = " turns, all as the contract allows";
+  for (const std::string& line : lines_of(out)) {
+    const std::size_t end = line.find(kEnd);
+    const std::size_t start = line.rfind("generated homes: ", end);
+    if (end == std::string::npos || start == std::string::npos) continue;
+    unsigned long homes = 0, turns = 0;
+    if (std::sscanf(line.c_str() + start, "generated homes: %lu homes, %lu", &homes, &turns) == 2) return {homes, turns};
+  }
+  return {0, 0};
+}
+
+// The generated case deals its homes out by index: four shards together
+// run as many homes, with as many turns, as one run of the same seed.
+TEST(SuiteOptions, FourShardsOfTheGeneratedCaseRunOneRunsHomes) {
+  const Variables variables = {{"VESK_ROBUSTNESS_EXPLORE", "13"}, {"VESK_ROBUSTNESS_MEMORY", ""}};
+  const std::vector<std::string> arguments = {"--exact", "generated_homes_follow_the_contract", "--show-output"};
+  const SuiteRun whole = run_suite(kRobustness, arguments, variables);
+  ASSERT_EQ(whole.status, 0) << whole.out << whole.err;
+  const auto [homes, turns] = homes_and_turns(whole.out);
+  ASSERT_EQ(homes, 13u) << whole.out;
+  unsigned long shard_homes = 0, shard_turns = 0;
+  for (unsigned index = 0; index < 4; ++index) {
+    std::vector<std::string> shard_arguments = arguments;
+    shard_arguments.insert(shard_arguments.end(), {"--shard", std::to_string(index) + "/4"});
+    const SuiteRun shard = run_suite(kRobustness, shard_arguments, variables);
+    ASSERT_EQ(shard.status, 0) << shard.out << shard.err;
+    const auto [h, t] = homes_and_turns(shard.out);
+    EXPECT_EQ(h, index == 0 ? 4u : 3u) << shard.out;
+    shard_homes += h;
+    shard_turns += t;
+  }
+  EXPECT_EQ(shard_homes, homes);
+  EXPECT_EQ(shard_turns, turns);
 }
 
 // The README's merge of the shards' JUnit reports: the <testsuite> lines of
