@@ -15,16 +15,13 @@
 #include "toolkit/exec_vectors.h"
 #include "toolkit/pipe.h"
 #include "toolkit/spawn.h"
+#include "toolkit/number_text.h"
 
 namespace bench {
 
 namespace {
 
-std::string format(const char* pattern, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, pattern, value);
-  return text;
-}
+using toolkit::number_text;
 
 std::string read_to_end(int fd) {
   std::string text;
@@ -137,10 +134,10 @@ void print_generated(std::ostream& out, const GeneratedOverhead& overhead) {
     around.push_back(per_turn_ms(pace.wall_seconds - pace.tool_seconds, pace.turns));
     tool.push_back(per_turn_ms(pace.tool_seconds, pace.turns));
   }
-  out << overhead.runs.size() << " | " << format("%.0f", summarise(turns).median) << " | "
-      << format("%.1f", summarise(homes_rate).median) << " | " << format("%.1f", summarise(turns_rate).median)
-      << " | " << format("%.2f", summarise(around).median) << " | " << format("%.2f", summarise(tool).median)
-      << " | " << format("%.2f×", *ratio) << " |\n\n";
+  out << overhead.runs.size() << " | " << number_text("%.0f", summarise(turns).median) << " | "
+      << number_text("%.1f", summarise(homes_rate).median) << " | " << number_text("%.1f", summarise(turns_rate).median)
+      << " | " << number_text("%.2f", summarise(around).median) << " | " << number_text("%.2f", summarise(tool).median)
+      << " | " << number_text("%.2f×", *ratio) << " |\n\n";
   if (overhead.failing_runs > 0) {
     out << "Note: " << overhead.failing_runs << " runs of the generated case did not pass (" << overhead.last_status
         << ").\n\n";

@@ -9,19 +9,16 @@
 
 #include "bench/hook_paths.h"
 #include "bench/sample_stats.h"
+#include "toolkit/number_text.h"
 
 namespace bench {
 
 namespace {
 
-std::string format(const char* pattern, double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, pattern, value);
-  return buffer;
-}
+using toolkit::number_text;
 
-std::string ms(double seconds) { return format(seconds < 0.01 ? "%.3f" : "%.1f", seconds * 1000); }
-std::string times(double ratio) { return format(ratio < 10 ? "%.2f×" : "%.0f×", ratio); }
+std::string ms(double seconds) { return number_text(seconds < 0.01 ? "%.3f" : "%.1f", seconds * 1000); }
+std::string times(double ratio) { return number_text(ratio < 10 ? "%.2f×" : "%.0f×", ratio); }
 
 std::string grouped(std::size_t n) {
   std::string digits = std::to_string(n);
@@ -240,7 +237,7 @@ void print_report(std::ostream& out, const BenchResults& r) {
   print_goals(out, r, growth);
   for (const std::string& note : r.notes) out << "Note: " << note << ".\n\n";
   print_problems(out, r);
-  out << "Whole run: " << format("%.0f", r.total_seconds) << " s.\n";
+  out << "Whole run: " << number_text("%.0f", r.total_seconds) << " s.\n";
 }
 
 }  // namespace bench
