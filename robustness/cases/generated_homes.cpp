@@ -13,6 +13,7 @@
 #include "model/describe.h"
 #include "model/example_text.h"
 #include "model/generator.h"
+#include "model/input_classes.h"
 #include "model/shrink.h"
 #include "robustness/cases/case.h"
 #include "robustness/run/example_memory.h"
@@ -178,6 +179,7 @@ void generated_homes_follow_the_contract() {
     std::optional<ExampleFailure> failure;
     std::uint64_t failing_seed = 0;
     std::size_t turns = 0, homes = 0;
+    model::ClassCounts classes;
     unsigned i = 0;
     for (; i < count && !failure && !found; ++i) {
       if (!suite::in_shard(i, shard)) continue;
@@ -186,10 +188,12 @@ void generated_homes_follow_the_contract() {
       model::Example example = model::generate(failing_seed, owners);
       turns += example.turns.size();
       ++homes;
+      classes.add(example);
       failure = budget.run(example);
       if (failure) failing = std::move(example);
     }
     pace.report(homes, turns);
+    suite::case_write(classes.text());
     if (!failure && !found) {
       if (i < count) {
         suite::case_write("generated homes: generation cut short by the time budget of " +

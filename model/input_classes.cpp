@@ -1,0 +1,332 @@
+#include "model/input_classes.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "model/json_reading.h"
+#include "model/semver.h"
+
+namespace model {
+
+namespace {
+
+// --- Reading the data back --------------------------------------------------
+
+template <class Pred>
+bool any_perch(const Example& e, Pred pred) {
+  return std::any_of(e.home.perches.begin(), e.home.perches.end(), pred);
+}
+
+template <class Pred>
+bool any_turn(const Example& e, Pred pred) {
+  return std::any_of(e.turns.begin(), e.turns.end(), pred);
+}
+
+template <class Pred>
+bool any_descriptor(const Example& e, Pred pred) {
+  return any_perch(e, [&](const Perch& p) { return p.descriptor && pred(*p.descriptor); });
+}
+
+bool hook(const Turn& t) { return t.command == Command::hook_idle; }
+
+std::size_t members_named(const JsonText& text, std::string_view key) {
+  return static_cast<std::size_t>(
+      std::count_if(text.members.begin(), text.members.end(), [&](const JsonText::Member& m) { return m.key == key; }));
+}
+
+bool has_comment(const JsonText& text) {
+  return !text.raw && std::any_of(text.members.begin(), text.members.end(), [](const auto& m) { return m.key.empty(); });
+}
+
+bool only_white_space(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+bool text_after(const JsonText& text) { return !text.raw && !only_white_space(text.after); }
+bool white_space_after(const JsonText& text) { return !text.raw && !text.after.empty() && only_white_space(text.after); }
+
+// A member other than `key` whose value holds a `key` member of its own.
+bool nested(const JsonText& text, std::string_view key) {
+  const std::string quoted = "\"" + std::string(key) + "\"";
+  return std::any_of(text.members.begin(), text.members.end(), [&](const JsonText::Member& m) {
+    return !m.key.empty() && m.key != key && m.value.find(quoted) != std::string::npos;
+  });
+}
+
+bool other_members(const JsonText& text, const std::vector<std::string_view>& known) {
+  return std::any_of(text.members.begin(), text.members.end(), [&](const JsonText::Member& m) {
+    return !m.key.empty() && std::find(known.begin(), known.end(), m.key) == known.end();
+  });
+}
+
+const JsonText* sentinel(const Example& e) { return e.home.made && e.home.sentinel ? &*e.home.sentinel : nullptr; }
+
+// The sentinel's version text as a strict reader finds it, if a string.
+std::optional<std::string> sentinel_version(const Example& e) {
+  const JsonText* s = sentinel(e);
+  if (s == nullptr) return std::nullopt;
+  const std::optional<TopObject> object = read_strict(s->bytes());
+  const TopMember* version = object ? object->only("version") : nullptr;
+  if (version == nullptr || version->kind != ValueKind::string) return std::nullopt;
+  return version->text;
+}
+
+// How the sentinel's version ranks beside the first turn's own version:
+// absent unless both are versions.
+std::optional<int> sentinel_rank(const Example& e) {
+  const std::optional<std::string> text = sentinel_version(e);
+  if (!text || e.turns.empty()) return std::nullopt;
+  const std::optional<Version> recorded = parse_version(*text);
+  const std::optional<Version> own = parse_version(e.turns.front().own_version);
+  if (!recorded || !own) return std::nullopt;
+  return precedence(*recorded, *own);
+}
+
+// The sessions the hook turns name in their payloads, as raw JSON values.
+std::set<std::string> turn_sessions(const Example& e) {
+  std::set<std::string> out;
+  for (const Turn& t : e.turns) {
+    if (const std::string* s = hook(t) ? t.payload.value_of("session_id") : nullptr) out.insert(*s);
+  }
+  return out;
+}
+
+bool of_a_turn_session(const Example& e, const Perch& p) {
+  const std::string* s = p.descriptor ? p.descriptor->value_of("session_id") : nullptr;
+  return s != nullptr && turn_sessions(e).count(*s) > 0;
+}
+
+bool mode_is(const Perch& p, std::string_view mode) {
+  const std::string* m = p.descriptor ? p.descriptor->value_of("mode") : nullptr;
+  return m != nullptr && *m == "\"" + std::string(mode) + "\"";
+}
+
+// Owners of no Linux process: above 2^22, the largest pid_max.
+bool owner_gone(const JsonText& d) {
+  const std::optional<TopObject> object = read_strict(d.bytes());
+  const TopMember* pid = object ? object->only("pid") : nullptr;
+  return pid != nullptr && pid->kind == ValueKind::unsigned_number && pid->number > (1u << 22);
+}
+
+const std::vector<std::string_view> kLayout = {"vesk_id", "started", "pid", "parent_pid",
+                                               "mode", "session_id", "state", "project_history"};
+
+bool out_of_layout_order(const JsonText& d) {
+  std::size_t at = 0;
+  for (const JsonText::Member& m : d.members) {
+    const auto place = std::find(kLayout.begin(), kLayout.end(), m.key);
+    if (place == kLayout.end()) continue;
+    const auto index = static_cast<std::size_t>(place - kLayout.begin());
+    if (index < at) return true;
+    at = index;
+  }
+  return false;
+}
+
+// --- Changelog headings -----------------------------------------------------
+
+std::vector<std::string> heading_lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.front() == '#' && line.rfind("# Changelog", 0) != 0) out.push_back(line);
+    start = end + 1;
+  }
+  return out;
+}
+
+bool well_formed_heading(const std::string& line) { return line.rfind("## [", 0) == 0 && line.find("] - ") != std::string::npos; }
+
+// The release a well-formed heading names.
+std::string heading_release(const std::string& line) { return line.substr(4, line.find(']') - 4); }
+
+bool dated(const std::string& line) {
+  const std::string date = line.substr(line.find("] - ") + 4);
+  return date.size() == 10 && date[4] == '-' && date[7] == '-' &&
+         std::all_of(date.begin(), date.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
+}
+
+template <class Pred>
+bool any_heading(const Example& e, Pred pred) {
+  if (!e.home.made || !e.home.changelog) return false;
+  const std::vector<std::string> lines = heading_lines(*e.home.changelog);
+  return std::any_of(lines.begin(), lines.end(), pred);
+}
+
+std::size_t heading_count(const Example& e) {
+  return e.home.made && e.home.changelog ? heading_lines(*e.home.changelog).size() : 0;
+}
+
+bool release_repeated(const Example& e) {
+  if (!e.home.made || !e.home.changelog) return false;
+  std::set<std::string> seen;
+  for (const std::string& line : heading_lines(*e.home.changelog)) {
+    if (well_formed_heading(line) && !seen.insert(heading_release(line)).second) return true;
+  }
+  return false;
+}
+
+bool odd_name(const Perch& p) {
+  return p.id.find(' ') != std::string::npos || p.id.front() == '-' ||
+         std::any_of(p.id.begin(), p.id.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// --- The table --------------------------------------------------------------
+
+const std::vector<InputClass> kClasses = {
+    // The home and the places around it.
+    {"home_not_made", [](const Example& e) { return !e.home.made; }},
+    {"plugin_root_apart", [](const Example& e) { return e.home.made && e.home.plugin_root_apart; }},
+    {"user_home_apart", [](const Example& e) { return e.home.made && e.home.user_home_apart; }},
+    {"leftover_files", [](const Example& e) { return e.home.made && !e.home.leftovers.empty(); }},
+    // The sentinel.
+    {"no_sentinel", [](const Example& e) { return e.home.made && !e.home.sentinel; }},
+    {"sentinel_raw_text", [](const Example& e) { return sentinel(e) && sentinel(e)->raw.has_value(); }},
+    {"sentinel_other_members", [](const Example& e) { return sentinel(e) && other_members(*sentinel(e), {"version"}); }},
+    {"sentinel_repeated_version", [](const Example& e) { return sentinel(e) && members_named(*sentinel(e), "version") > 1; }},
+    {"sentinel_nested_version", [](const Example& e) { return sentinel(e) && nested(*sentinel(e), "version"); }},
+    {"sentinel_comment", [](const Example& e) { return sentinel(e) && has_comment(*sentinel(e)); }},
+    {"sentinel_text_after", [](const Example& e) { return sentinel(e) && text_after(*sentinel(e)); }},
+    {"sentinel_white_space_after", [](const Example& e) { return sentinel(e) && white_space_after(*sentinel(e)); }},
+    {"sentinel_pretty", [](const Example& e) { return sentinel(e) && !sentinel(e)->raw && sentinel(e)->pretty; }},
+    {"sentinel_not_a_version",
+     [](const Example& e) {
+       const auto v = sentinel_version(e);
+       return v && !parse_version(*v);
+     }},
+    {"sentinel_long_version",
+     [](const Example& e) {
+       const auto v = sentinel_version(e);
+       return v && v->size() >= 200;
+     }},
+    {"sentinel_below_own", [](const Example& e) { return sentinel_rank(e) && *sentinel_rank(e) < 0; }},
+    {"sentinel_above_own", [](const Example& e) { return sentinel_rank(e) && *sentinel_rank(e) > 0; }},
+    {"sentinel_equal_to_own",
+     [](const Example& e) { return sentinel_rank(e) == 0 && *sentinel_version(e) == e.turns.front().own_version; }},
+    {"sentinel_build_metadata_apart",
+     [](const Example& e) { return sentinel_rank(e) == 0 && *sentinel_version(e) != e.turns.front().own_version; }},
+    // The changelog.
+    {"no_changelog", [](const Example& e) { return e.home.made && !e.home.changelog; }},
+    {"changelog_crlf",
+     [](const Example& e) { return e.home.made && e.home.changelog && e.home.changelog->find("\r\n") != std::string::npos; }},
+    {"changelog_hundreds_of_headings", [](const Example& e) { return heading_count(e) >= 200; }},
+    {"changelog_release_repeated", release_repeated},
+    {"changelog_undated_heading",
+     [](const Example& e) { return any_heading(e, [](const std::string& l) { return well_formed_heading(l) && !dated(l); }); }},
+    {"changelog_malformed_heading",
+     [](const Example& e) { return any_heading(e, [](const std::string& l) { return !well_formed_heading(l); }); }},
+    // Perches and their descriptors.
+    {"no_perches", [](const Example& e) { return e.home.made && e.home.perches.empty(); }},
+    {"perch_of_the_session", [](const Example& e) { return any_perch(e, [&](const Perch& p) { return of_a_turn_session(e, p); }); }},
+    {"live_perch_of_the_session",
+     [](const Example& e) { return any_perch(e, [&](const Perch& p) { return of_a_turn_session(e, p) && mode_is(p, "live"); }); }},
+    {"perch_of_another_session",
+     [](const Example& e) {
+       return any_perch(e, [&](const Perch& p) { return p.descriptor && p.descriptor->value_of("session_id") && !of_a_turn_session(e, p); });
+     }},
+    {"psyche_perch", [](const Example& e) { return any_perch(e, [](const Perch& p) { return mode_is(p, "psyche"); }); }},
+    {"perch_not_ready", [](const Example& e) { return any_perch(e, [](const Perch& p) { return !p.ready; }); }},
+    {"perch_read_only", [](const Example& e) { return any_perch(e, [](const Perch& p) { return p.read_only; }); }},
+    {"perch_odd_name", [](const Example& e) { return any_perch(e, odd_name); }},
+    {"perch_without_descriptor", [](const Example& e) { return any_perch(e, [](const Perch& p) { return !p.descriptor; }); }},
+    {"descriptor_a_link", [](const Example& e) { return any_perch(e, [](const Perch& p) { return p.descriptor && p.linked; }); }},
+    {"descriptor_owner_gone", [](const Example& e) { return any_descriptor(e, owner_gone); }},
+    {"descriptor_without_started",
+     [](const Example& e) { return any_descriptor(e, [](const JsonText& d) { return !d.raw && members_named(d, "started") == 0; }); }},
+    {"descriptor_nested_session", [](const Example& e) { return any_descriptor(e, [](const JsonText& d) { return nested(d, "session_id"); }); }},
+    {"descriptor_other_members", [](const Example& e) { return any_descriptor(e, [](const JsonText& d) { return other_members(d, kLayout); }); }},
+    {"descriptor_reordered", [](const Example& e) { return any_descriptor(e, out_of_layout_order); }},
+    {"descriptor_repeated_session",
+     [](const Example& e) { return any_descriptor(e, [](const JsonText& d) { return members_named(d, "session_id") > 1; }); }},
+    {"descriptor_comment", [](const Example& e) { return any_descriptor(e, has_comment); }},
+    {"descriptor_text_after", [](const Example& e) { return any_descriptor(e, text_after); }},
+    {"descriptor_pretty", [](const Example& e) { return any_descriptor(e, [](const JsonText& d) { return !d.raw && d.pretty; }); }},
+    // The turns.
+    {"version_remind", [](const Example& e) { return any_turn(e, [](const Turn& t) { return t.command == Command::version_remind; }); }},
+    {"version_remind_not_a_version",
+     [](const Example& e) {
+       return any_turn(e, [](const Turn& t) { return t.command == Command::version_remind && !parse_version(t.argument); });
+     }},
+    {"mistyped_command", [](const Example& e) { return any_turn(e, [](const Turn& t) { return t.command == Command::mistyped; }); }},
+    {"payload_raw_text", [](const Example& e) { return any_turn(e, [](const Turn& t) { return hook(t) && t.payload.raw; }); }},
+    {"payload_without_session",
+     [](const Example& e) {
+       return any_turn(e, [](const Turn& t) { return hook(t) && !t.payload.raw && !t.payload.value_of("session_id"); });
+     }},
+    {"payload_stop_hook_active",
+     [](const Example& e) {
+       return any_turn(e, [](const Turn& t) { return hook(t) && t.payload.value_of("stop_hook_active"); });
+     }},
+    {"payload_nested_session",
+     [](const Example& e) { return any_turn(e, [](const Turn& t) { return hook(t) && nested(t.payload, "session_id"); }); }},
+    {"payload_spoiled",
+     [](const Example& e) {
+       return any_turn(e, [](const Turn& t) {
+         return hook(t) && (has_comment(t.payload) || !t.payload.after.empty() || t.payload.pretty ||
+                            members_named(t.payload, "session_id") > 1);
+       });
+     }},
+    {"echo_commune", [](const Example& e) { return any_turn(e, [](const Turn& t) { return t.echo_commune; }); }},
+    {"hooks_at_once",
+     [](const Example& e) {
+       for (std::size_t i = 0; i < e.turns.size(); ++i) {
+         if (starts_with_next(e.turns, i)) return true;
+       }
+       return false;
+     }},
+    {"no_home_for_a_turn", [](const Example& e) { return any_turn(e, [](const Turn& t) { return t.no_home && !t.fresh_home; }); }},
+    {"fresh_default_home", [](const Example& e) { return any_turn(e, [](const Turn& t) { return t.no_home && t.fresh_home; }); }},
+    {"own_version_changes",
+     [](const Example& e) {
+       return any_turn(e, [&](const Turn& t) { return t.own_version != e.turns.front().own_version; });
+     }},
+    {"own_version_prerelease_or_build",
+     [](const Example& e) {
+       return any_turn(e, [](const Turn& t) { return t.own_version.find_first_of("-+") != std::string::npos; });
+     }},
+};
+
+}  // namespace
+
+const std::vector<InputClass>& input_classes() { return kClasses; }
+
+std::vector<std::string_view> classes_of(const Example& example) {
+  std::vector<std::string_view> out;
+  for (const InputClass& c : kClasses) {
+    if (c.holds(example)) out.push_back(c.name);
+  }
+  return out;
+}
+
+ClassCounts::ClassCounts() : counts_(kClasses.size(), 0) {}
+
+void ClassCounts::add(const Example& example) {
+  for (std::size_t i = 0; i < kClasses.size(); ++i) counts_[i] += kClasses[i].holds(example) ? 1 : 0;
+}
+
+std::size_t ClassCounts::count(std::string_view name) const {
+  for (std::size_t i = 0; i < kClasses.size(); ++i) {
+    if (kClasses[i].name == name) return counts_[i];
+  }
+  return 0;
+}
+
+std::string ClassCounts::text(std::size_t width) const {
+  std::string out, line = "input classes drawn:";
+  for (std::size_t i = 0; i < kClasses.size(); ++i) {
+    const std::string item = std::string(kClasses[i].name) + " " + std::to_string(counts_[i]);
+    const std::string separator = i + 1 < kClasses.size() ? "," : "";
+    if (line.size() + 1 + item.size() + separator.size() > width) {
+      out += line + "\n";
+      line = " ";
+    }
+    line += " " + item + separator;
+  }
+  return out + line + "\n";
+}
+
+}  // namespace model
