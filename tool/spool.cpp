@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <system_error>
+#include <utility>
 
 #include "runner/decode.h"
 #include "toolkit/sqlite_handles.h"
@@ -14,11 +15,12 @@ namespace {
 constexpr const char* kBodySql =
     "SELECT body FROM messages WHERE from_id = 'version-change' ORDER BY id DESC LIMIT 1";
 constexpr const char* kCountSql = "SELECT COUNT(*) FROM messages WHERE from_id = 'version-change'";
+constexpr const char* kBodiesSql = "SELECT body FROM messages WHERE from_id = 'version-change' ORDER BY id";
 constexpr int kBusyTimeoutMs = 5000;
 
 // Members are destroyed in reverse order: the statement is finalised before
 // its connection closes, which sqlite3_close requires.
-struct FirstRow {
+struct Query {
   toolkit::SqliteDb db;
   toolkit::SqliteStatement statement;
 };
@@ -35,39 +37,51 @@ bool metadata_readable(const std::filesystem::path& path) {
   return !ec && std::filesystem::exists(status);
 }
 
-// The statement stepped onto its first row, or absent on any failure.
-std::optional<FirstRow> first_row(const std::filesystem::path& spool, const char* sql) {
+// The statement prepared on the spool, not yet stepped, or absent on any
+// failure.
+std::optional<Query> prepared(const std::filesystem::path& spool, const char* sql) {
   if (!metadata_readable(spool)) return std::nullopt;
-  FirstRow row;
+  Query query;
   sqlite3* raw_db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
   const int opened = sqlite3_open_v2(spool.c_str(), &raw_db, flags, nullptr);
-  row.db.reset(raw_db);  // a failed open may still hand back a handle to close
+  query.db.reset(raw_db);  // a failed open may still hand back a handle to close
   if (opened != SQLITE_OK) return std::nullopt;
-  sqlite3_extended_result_codes(row.db.get(), 1);
-  sqlite3_busy_timeout(row.db.get(), kBusyTimeoutMs);
+  sqlite3_extended_result_codes(query.db.get(), 1);
+  sqlite3_busy_timeout(query.db.get(), kBusyTimeoutMs);
   sqlite3_stmt* raw_statement = nullptr;
-  const int prepared = sqlite3_prepare_v2(row.db.get(), sql, -1, &raw_statement, nullptr);
-  row.statement.reset(raw_statement);
-  if (prepared != SQLITE_OK || !row.statement) return std::nullopt;
-  if (sqlite3_step(row.statement.get()) != SQLITE_ROW) return std::nullopt;
-  return row;
+  const int made = sqlite3_prepare_v2(query.db.get(), sql, -1, &raw_statement, nullptr);
+  query.statement.reset(raw_statement);
+  if (made != SQLITE_OK || !query.statement) return std::nullopt;
+  return query;
+}
+
+// The statement stepped onto its first row, or absent on any failure.
+std::optional<Query> first_row(const std::filesystem::path& spool, const char* sql) {
+  std::optional<Query> query = prepared(spool, sql);
+  if (!query || sqlite3_step(query->statement.get()) != SQLITE_ROW) return std::nullopt;
+  return query;
+}
+
+// The first column of the current row as a body. The pointer is null for a
+// NULL or an empty value.
+VersionChangeBody body_of(sqlite3_stmt* statement) {
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, 0));
+  const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, 0));
+  VersionChangeBody body{bytes == nullptr ? std::string() : std::string(bytes, size), false};
+  body.text = sqlite3_column_type(statement, 0) == SQLITE_TEXT && runner::is_valid_utf8(body.bytes);
+  return body;
 }
 
 }  // namespace
 
 std::optional<std::string> spool_version_change_body(const std::filesystem::path& home,
                                                      std::string_view vesk_id) {
-  const std::optional<FirstRow> row = first_row(spool_path(home, vesk_id), kBodySql);
+  const std::optional<Query> row = first_row(spool_path(home, vesk_id), kBodySql);
   if (!row) return std::nullopt;
-  sqlite3_stmt* statement = row->statement.get();
-  if (sqlite3_column_type(statement, 0) != SQLITE_TEXT) return std::nullopt;
-  const unsigned char* text = sqlite3_column_text(statement, 0);
-  if (text == nullptr) return std::nullopt;  // only when out of memory, for a TEXT value
-  const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, 0));
-  std::string body(reinterpret_cast<const char*>(text), size);
-  if (!runner::is_valid_utf8(body)) return std::nullopt;
-  return body;
+  VersionChangeBody body = body_of(row->statement.get());
+  if (!body.text) return std::nullopt;
+  return std::move(body.bytes);
 }
 
 std::int64_t count_version_change_rows(const std::filesystem::path& home, std::string_view vesk_id) {
@@ -75,9 +89,19 @@ std::int64_t count_version_change_rows(const std::filesystem::path& home, std::s
 }
 
 std::int64_t count_version_change_rows_at(const std::filesystem::path& perch_directory) {
-  const std::optional<FirstRow> row = first_row(perch_directory / "spool.db", kCountSql);
+  const std::optional<Query> row = first_row(perch_directory / "spool.db", kCountSql);
   if (!row) return 0;
   return sqlite3_column_int64(row->statement.get(), 0);
+}
+
+std::vector<VersionChangeBody> version_change_bodies_at(const std::filesystem::path& perch_directory) {
+  const std::optional<Query> query = prepared(perch_directory / "spool.db", kBodiesSql);
+  if (!query) return {};
+  std::vector<VersionChangeBody> bodies;
+  int stepped = SQLITE_ROW;
+  while ((stepped = sqlite3_step(query->statement.get())) == SQLITE_ROW) bodies.push_back(body_of(query->statement.get()));
+  if (stepped != SQLITE_DONE) return {};
+  return bodies;
 }
 
 }  // namespace tool

@@ -26,32 +26,43 @@ FrameRules remind_rules() {
   return rules;
 }
 
-FrameWatch::FrameWatch(const Stage& stage, FrameRules rules)
-    : stage_(stage), rules_(std::move(rules)), before_(frame_snapshot(stage.frame_scope())), machine_(stage.root()) {
+FrameWatch::FrameWatch(const Stage& stage, FrameRules rules, Beyond beyond)
+    : stage_(stage), rules_(std::move(rules)), before_(frame_snapshot(stage.frame_scope())) {
   rules_.more_own = &stage.tools_own();
+  if (beyond == Beyond::machine) machine_.emplace(stage.root());
 }
 
-bool FrameWatch::expect_kept() {
+std::vector<std::string> FrameWatch::violations() {
   const FrameScope scope = stage_.frame_scope();
   const FrameSnapshot after = frame_snapshot(scope);
   std::vector<std::string> lines;
-  for (const std::string& change : machine_.changes()) lines.push_back("nothing outside the home may change; " + change);
+  if (machine_) {
+    for (const std::string& change : machine_->changes()) lines.push_back("nothing outside the home may change; " + change);
+  }
   std::vector<std::string> in_stage = frame_violations(scope, before_, after, rules_);
   lines.insert(lines.end(), std::make_move_iterator(in_stage.begin()), std::make_move_iterator(in_stage.end()));
-  expect_no_violations(lines);
-  const PathSet made = tools_new_paths(scope, before_, after, rules_);
-  stage_.add_tools_own(made);
-  return !made.empty();
+  if (!lines.empty()) return lines;
+  PathSet made = tools_new_paths(scope, before_, after, rules_);
+  made_own_ = !made.empty();
+  stage_.add_tools_own(std::move(made));
+  return lines;
+}
+
+bool FrameWatch::expect_kept() {
+  expect_no_violations(violations());
+  return made_own_;
+}
+
+std::string violations_text(const std::vector<std::string>& lines) {
+  if (lines.empty()) return {};
+  std::string text = lines.front();
+  for (std::size_t i = 1; i < lines.size() && i < kShownViolations; ++i) text += "\n  also " + lines[i];
+  if (lines.size() > kShownViolations) text += "\n  … and " + std::to_string(lines.size() - kShownViolations) + " more";
+  return text;
 }
 
 void expect_no_violations(const std::vector<std::string>& lines) {
-  if (lines.empty()) return;
-  std::string message = lines.front();
-  for (std::size_t i = 1; i < lines.size() && i < kShownViolations; ++i) message += "\n  also " + lines[i];
-  if (lines.size() > kShownViolations) {
-    message += "\n  … and " + std::to_string(lines.size() - kShownViolations) + " more";
-  }
-  fail_plain(message);
+  if (!lines.empty()) fail_plain(violations_text(lines));
 }
 
 }  // namespace robustness

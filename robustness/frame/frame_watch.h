@@ -1,19 +1,21 @@
 #pragma once
-// The frame check of a stage's tool runs (frame.h), named by the current
-// input (input_trace.h): a FrameWatch takes the
+// The frame check of a stage's tool runs (frame.h): a FrameWatch takes the
 // stage's snapshot when it is made, before the run (or runs started
-// together), and expect_kept compares it with the stage as it stands,
-// ending the case with every violation, the first one on the message's
-// first line:
+// together), and compares it with the stage as it stands when asked.
+// expect_kept ends the case, named by the current input (input_trace.h),
+// with every violation, the first one on the message's first line:
 //
 //   <kind> "<label>": only the sentinel and the perch's spool may change; changed: veskery/test-vesk/info.json (content)
+//     also ...
 //
 // Writes of the tool's processes anywhere else on the machine come first
-// (machine_writes.h, as root):
+// (machine_writes.h, as root), where the watch looks at them:
 //
 //   <kind> "<label>": nothing outside the home may change; written: /var/tmp/vesk.log
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "robustness/judging/expectation.h"
@@ -28,9 +30,19 @@ FrameRules hook_rules(std::vector<std::filesystem::path> matched_spools);
 // A version-remind run: the sentinel may be rewritten.
 FrameRules remind_rules();
 
+// Whether a watch also looks at writes outside the stage. The generated
+// case's turns do not: a fanotify group for each turn would cost more than
+// the turn.
+enum class Beyond { machine, stage_only };
+
 class FrameWatch {
  public:
-  FrameWatch(const Stage& stage, FrameRules rules);
+  FrameWatch(const Stage& stage, FrameRules rules, Beyond beyond = Beyond::machine);
+
+  // What changed beyond the rules since the watch was made, the machine's
+  // writes first; none when the frame held, and then the new files of the
+  // tool's own are recorded in the stage.
+  std::vector<std::string> violations();
 
   // Ends the case when the frame did not hold; otherwise records the new
   // files of the tool's own in the stage and tells whether there were any.
@@ -40,8 +52,13 @@ class FrameWatch {
   const Stage& stage_;
   FrameRules rules_;
   FrameSnapshot before_;
-  MachineWrites machine_;  // after the snapshot: from there to the judgment
+  std::optional<MachineWrites> machine_;  // after the snapshot: from there to the judgment
+  bool made_own_ = false;
 };
+
+// `lines` as one message: the first, then at most nine more, each on a line
+// of its own, and how many were left out.
+std::string violations_text(const std::vector<std::string>& lines);
 
 // Ends the case with `lines` (none: returns), the first after the input's name.
 void expect_no_violations(const std::vector<std::string>& lines);

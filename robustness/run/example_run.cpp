@@ -1,6 +1,5 @@
 #include "robustness/run/example_run.h"
 
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,9 +13,10 @@
 
 #include "fixtures/changelog.h"
 #include "fixtures/file_io.h"
+#include "fixtures/perch_scan.h"
 #include "fixtures/sentinel.h"
 #include "model/judge.h"
-#include "robustness/frame/frame.h"
+#include "robustness/frame/frame_watch.h"
 #include "robustness/inputs/odd_files.h"
 #include "robustness/inputs/read_only.h"
 #include "robustness/run/run_at_once.h"
@@ -25,11 +25,10 @@
 #include "robustness/stage/stage.h"
 #include "toolkit/failure.h"
 #include "toolkit/quote.h"
-#include "toolkit/sqlite_handles.h"
-#include "runner/decode.h"
 #include "runner/run.h"
 #include "tool/run.h"
 #include "tool/commands.h"
+#include "tool/spool.h"
 
 namespace robustness {
 
@@ -94,57 +93,25 @@ void write_home(const Stage& stage, model::Home& home, std::vector<std::unique_p
   }
 }
 
-struct Body {
-  std::string bytes;
-  bool text = true;  // of the TEXT storage class, in UTF-8
-};
-
-// The version-change bodies of each perch directory's spool, oldest first,
-// of whatever storage class; a spool that cannot be read holds none.
-std::vector<Body> bodies(const fs::path& spool) {
-  std::vector<Body> out;
-  std::error_code ec;
-  if (!fs::is_regular_file(spool, ec)) return out;
-  sqlite3* raw = nullptr;
-  const int opened = sqlite3_open_v2(spool.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
-  toolkit::SqliteDb db(raw);
-  if (opened != SQLITE_OK) return out;
-  sqlite3_busy_timeout(db.get(), 5000);
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db.get(), "SELECT body FROM messages WHERE from_id = 'version-change' ORDER BY id", -1,
-                         &statement, nullptr) != SQLITE_OK) {
-    return out;
-  }
-  toolkit::SqliteStatement owned(statement);
-  while (sqlite3_step(statement) == SQLITE_ROW) {
-    const bool text_class = sqlite3_column_type(statement, 0) == SQLITE_TEXT;
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_blob(statement, 0));
-    Body body{std::string(bytes == nullptr ? "" : bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement, 0))),
-              false};
-    body.text = text_class && runner::is_valid_utf8(body.bytes);
-    out.push_back(std::move(body));
-  }
-  return out;
-}
-
 struct PerchSeen {
-  std::vector<Body> rows;
+  std::vector<tool::VersionChangeBody> rows;
   bool marker = false;
 };
 
 using HomeSeen = std::map<std::string, PerchSeen>;
 
+// A perch the tool turned into a link is the frame's to judge, not a perch
+// whose rows count.
 HomeSeen look(const fs::path& home) {
   HomeSeen seen;
-  std::error_code ec;
-  for (fs::directory_iterator it(home / "veskery", ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code type_error;
-    if (!it->is_directory(type_error) || it->is_symlink(type_error)) continue;
-    PerchSeen& perch = seen[it->path().filename().native()];
-    perch.rows = bodies(it->path() / "spool.db");
+  fixtures::for_each_perch_directory(home, [&](const fs::path& at) {
+    std::error_code link_error;
+    if (fs::is_symlink(at, link_error)) return;
+    PerchSeen& perch = seen[at.filename().native()];
+    perch.rows = tool::version_change_bodies_at(at);
     std::error_code marker_error;
-    perch.marker = fs::exists(fs::symlink_status(it->path() / ".more-done", marker_error));
-  }
+    perch.marker = fs::exists(fs::symlink_status(at / ".more-done", marker_error));
+  });
   return seen;
 }
 
@@ -235,7 +202,6 @@ std::vector<runner::ToolOutput> run_group(const Stage& stage, const model::Home&
 // every perch, the sentinel unless no turn of the group may write it.
 FrameRules group_rules(const Stage& stage, const model::State& state, const std::vector<const model::Turn*>& group) {
   FrameRules rules;
-  rules.tools_own = stage.tools_own();
   rules.home_may_be_made = !state.home.made;
   // Once a turn had it as HOME, what the tool keeps there is its own.
   if (fs::exists(fs::symlink_status(user_home(stage)))) rules.tools_trees.push_back(user_home(stage));
@@ -259,12 +225,10 @@ FrameRules group_rules(const Stage& stage, const model::State& state, const std:
 // "changed", "removed") under which rule, for shrinking to keep.
 std::optional<ExampleFailure> frame_fault(const std::vector<std::string>& lines) {
   if (lines.empty()) return std::nullopt;
-  std::string text = lines.front();
-  if (lines.size() > 1) text += " (and " + std::to_string(lines.size() - 1) + " more)";
   const std::string& first = lines.front();
   const std::size_t rule_end = first.find("; ");
   const std::size_t kind_end = first.find(':', rule_end == std::string::npos ? 0 : rule_end);
-  return ExampleFailure{0, "frame", text, first.substr(0, kind_end), false};
+  return ExampleFailure{0, "frame", violations_text(lines), first.substr(0, kind_end), false};
 }
 
 // How each run of the failing group ended, for a failure found while
@@ -307,9 +271,7 @@ std::optional<ExampleFailure> run_example(const model::Example& example,
     for (std::size_t i : indices) group.push_back(&example.turns[i]);
     const std::size_t number = indices.front() + 1;
     const HomeSeen before = look(stage.home());
-    const FrameRules rules = group_rules(stage, state, group);
-    const FrameScope scope = stage.frame_scope();
-    const FrameSnapshot frame_before = frame_snapshot(scope);
+    FrameWatch frame_watch(stage, group_rules(stage, state, group), Beyond::stage_only);
     std::vector<runner::ToolOutput> outputs;
     try {
       outputs = run_group(stage, example.home, group);
@@ -327,11 +289,11 @@ std::optional<ExampleFailure> run_example(const model::Example& example,
     std::vector<model::RunSeen> runs;
     for (const runner::ToolOutput& output : outputs) runs.push_back(run_seen(output));
     const std::optional<model::Mismatch> mismatch = model::judge(state, group, runs, effect, alive);
-    const FrameSnapshot frame_after = frame_snapshot(scope);
     // The frame names a change as it is; the model's reading of the same
     // run may be wrong about what the tool meant, so the frame comes first.
+    const std::vector<std::string> violations = frame_watch.violations();
     std::optional<ExampleFailure> frame;
-    if (!contract_only) frame = frame_fault(frame_violations(scope, frame_before, frame_after, rules));
+    if (!contract_only) frame = frame_fault(violations);
     if (frame && mismatch) frame->text += "; and the model: " + mismatch->text + kContractRule;
     if (!frame && mismatch) frame = ExampleFailure{0, mismatch->what, mismatch->text, mismatch->way, false};
     if (frame) {
@@ -339,7 +301,6 @@ std::optional<ExampleFailure> run_example(const model::Example& example,
       frame->text += endings(outputs) + (frame->what == "frame" ? kOurRule : kContractRule);
       return failed(*frame);
     }
-    stage.add_tools_own(tools_new_paths(scope, frame_before, frame_after, rules));
     state = model::observed_state(std::move(state), effect);
     std::error_code ec;
     state.home.made = fs::is_directory(stage.home(), ec);

@@ -39,6 +39,7 @@ class Spool : public testing::Test {
   fs::path perch() const { return fixtures::perch_dir(home_.path(), "test-vesk"); }
   std::optional<std::string> body() const { return tool::spool_version_change_body(home_.path(), "test-vesk"); }
   std::int64_t count() const { return tool::count_version_change_rows(home_.path(), "test-vesk"); }
+  std::vector<tool::VersionChangeBody> bodies() const { return tool::version_change_bodies_at(perch()); }
   void spool(const std::string& rows) { make_spool(perch(), std::string(kSchema) + rows); }
 
   suite::HomeDir home_;
@@ -55,6 +56,7 @@ TEST_F(Spool, MissingSpoolGivesAbsentAndZeroAndCreatesNothing) {
   fixtures::make_perch(home_.path(), "test-vesk");
   EXPECT_EQ(body(), std::nullopt);  // perch without spool.db
   EXPECT_EQ(count(), 0);
+  EXPECT_TRUE(bodies().empty());
   EXPECT_FALSE(fs::exists(perch() / "spool.db"));
 }
 
@@ -71,6 +73,7 @@ TEST_F(Spool, UnreadableSpoolGivesAbsentAndZero) {
   fixtures::write_whole_file(perch() / "spool.db", "this is not an SQLite database, just text\n");
   EXPECT_EQ(body(), std::nullopt);
   EXPECT_EQ(count(), 0);
+  EXPECT_TRUE(bodies().empty());
   fs::remove(perch() / "spool.db");
   make_spool(perch(), "CREATE TABLE other (id INTEGER, from_id TEXT, body TEXT);"
                       "INSERT INTO other VALUES (1, 'version-change', 'x');");
@@ -102,6 +105,17 @@ TEST_F(Spool, NewestBodyThatIsNotUtf8TextGivesAbsentButCounts) {
     EXPECT_EQ(body(), std::nullopt) << newest;
     EXPECT_EQ(count(), 2) << newest;
   }
+}
+
+// The generated case judges every row a turn added, also one the scenarios'
+// newest-body reader would give as absent.
+TEST_F(Spool, AllBodiesComeOldestFirstEachMarkedUtf8TextOrNot) {
+  spool("INSERT INTO messages (id, from_id, body) VALUES (9, 'version-change', 'nine'), (2, 'peer', 'not ours'),"
+        " (3, 'version-change', X'6869'), (5, 'version-change', NULL), (7, 'version-change', CAST(X'ff' AS TEXT)),"
+        " (8, 'version-change', ''), (4, 'version-change', 42);");
+  const std::vector<tool::VersionChangeBody> expected = {
+      {"hi", false}, {"42", false}, {"", false}, {"\xff", false}, {"", true}, {"nine", true}};
+  EXPECT_EQ(bodies(), expected);
 }
 
 TEST_F(Spool, CountsThroughAPerchDirectoryWhoseNameIsNotUtf8) {
