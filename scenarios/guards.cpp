@@ -12,7 +12,7 @@
 #include "fixtures/perch_scan.h"
 #include "fixtures/sandbox.h"
 #include "fixtures/sentinel.h"
-#include "scenarios/scenarios.h"
+#include "suite/case_marker.h"
 #include "suite/check.h"
 #include "runner/decode.h"
 #include "tool/spool.h"
@@ -21,6 +21,7 @@
 
 namespace scenarios {
 
+VC_CASE(no_perch_skips_emission);
 void no_perch_skips_emission() {
   fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
@@ -43,6 +44,7 @@ void no_perch_skips_emission() {
   suite::check_eq(before, after, "sentinel must be unchanged when perch absent");
 }
 
+VC_CASE(stop_hook_active_skips_emission);
 void stop_hook_active_skips_emission() {
   fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
@@ -59,6 +61,7 @@ void stop_hook_active_skips_emission() {
   suite::check_eq(before, after, "sentinel must be unchanged");
 }
 
+VC_CASE(vesk_echo_commune_guard_skips_emission);
 void vesk_echo_commune_guard_skips_emission() {
   fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();

@@ -13,8 +13,8 @@
 #include "fixtures/perch_scan.h"
 #include "fixtures/sandbox.h"
 #include "fixtures/sentinel.h"
-#include "scenarios/scenarios.h"
 #include "scenarios/text.h"
+#include "suite/case_marker.h"
 #include "suite/check.h"
 #include "toolkit/shown_text.h"
 #include "runner/decode.h"
@@ -22,6 +22,7 @@
 
 namespace scenarios {
 
+VC_CASE(vesk_message_lands_on_self_perch_spool);
 void vesk_message_lands_on_self_perch_spool() {
   fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
@@ -42,6 +43,7 @@ void vesk_message_lands_on_self_perch_spool() {
                "version-change body must not match INIT_SIGNOFF envelope shape: " + toolkit::shown_text(body));
 }
 
+VC_CASE(echo_commune_does_not_spawn_when_version_block_fires);
 void echo_commune_does_not_spawn_when_version_block_fires() {
   fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();

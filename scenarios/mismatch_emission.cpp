@@ -11,14 +11,15 @@
 #include "fixtures/perch.h"
 #include "fixtures/sandbox.h"
 #include "fixtures/sentinel.h"
-#include "scenarios/scenarios.h"
 #include "scenarios/text.h"
+#include "suite/case_marker.h"
 #include "suite/check.h"
 #include "toolkit/shown_text.h"
 #include "tool/spool.h"
 
 namespace scenarios {
 
+VC_CASE(single_step_mismatch_emits_block);
 void single_step_mismatch_emits_block() {
   fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
@@ -40,6 +41,7 @@ void single_step_mismatch_emits_block() {
   suite::check(contains(sentinel, "1.10.10"), "sentinel must be rewritten to NEW version; got: " + toolkit::shown_text(sentinel));
 }
 
+VC_CASE(multi_step_mismatch_emits_block_with_step_count);
 void multi_step_mismatch_emits_block_with_step_count() {
   fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
@@ -57,6 +59,7 @@ void multi_step_mismatch_emits_block_with_step_count() {
   suite::check(contains(body, "<step_count>5</step_count>"), "expected step_count=5; got: " + toolkit::shown_text(body));
 }
 
+VC_CASE(step_count_floors_to_one_when_changelog_missing_new_entry);
 void step_count_floors_to_one_when_changelog_missing_new_entry() {
   fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
@@ -76,6 +79,7 @@ void step_count_floors_to_one_when_changelog_missing_new_entry() {
                   "exactly one version-change row expected");
 }
 
+VC_CASE(stop_hook_produces_no_stdout_on_mismatch);
 void stop_hook_produces_no_stdout_on_mismatch() {
   fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();

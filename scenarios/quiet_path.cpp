@@ -10,8 +10,8 @@
 #include "fixtures/perch.h"
 #include "fixtures/sandbox.h"
 #include "fixtures/sentinel.h"
-#include "scenarios/scenarios.h"
 #include "scenarios/text.h"
+#include "suite/case_marker.h"
 #include "suite/check.h"
 #include "toolkit/shown_text.h"
 #include "tool/spool.h"
@@ -29,6 +29,7 @@ void write_perch_and_changelog(const std::filesystem::path& home) {
 
 }  // namespace
 
+VC_CASE(sentinel_equal_no_emit);
 void sentinel_equal_no_emit() {
   fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
@@ -47,6 +48,7 @@ void sentinel_equal_no_emit() {
   suite::check_eq(before, after, "sentinel must be unchanged");
 }
 
+VC_CASE(first_install_silent_writes_sentinel);
 void first_install_silent_writes_sentinel() {
   fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();
@@ -69,6 +71,7 @@ void first_install_silent_writes_sentinel() {
   suite::check(contains(sentinel, "1.10.10"), "sentinel must contain current version; got: " + toolkit::shown_text(sentinel));
 }
 
+VC_CASE(malformed_sentinel_treated_as_first_install);
 void malformed_sentinel_treated_as_first_install() {
   {
     fixtures::Sandbox box(fixtures::kToolVersion);

@@ -13,8 +13,8 @@
 #include "fixtures/sentinel.h"
 #include "model/block_pieces.h"
 #include "scenarios/reference_block.h"
-#include "scenarios/scenarios.h"
 #include "scenarios/text.h"
+#include "suite/case_marker.h"
 #include "suite/check.h"
 #include "tool/spool.h"
 #include "toolkit/shown_text.h"
@@ -42,6 +42,7 @@ constexpr auto kRequiredPieces = [] {
 
 }  // namespace
 
+VC_CASE(block_reason_matches_reference_invariants);
 void block_reason_matches_reference_invariants() {
   fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();

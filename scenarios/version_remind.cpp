@@ -11,8 +11,8 @@
 #include "fixtures/path_presence.h"
 #include "fixtures/sandbox.h"
 #include "fixtures/sentinel.h"
-#include "scenarios/scenarios.h"
 #include "scenarios/text.h"
+#include "suite/case_marker.h"
 #include "suite/check.h"
 #include "toolkit/shown_text.h"
 #include "runner/run.h"
@@ -28,6 +28,7 @@ constexpr std::string_view kRunFailure = "vesk version-remind subprocess";
 
 }  // namespace
 
+VC_CASE(version_remind_missing_arg_exits_nonzero);
 void version_remind_missing_arg_exits_nonzero() {
   fixtures::Sandbox box(std::nullopt);
   const auto& home = box.home();
@@ -43,6 +44,7 @@ void version_remind_missing_arg_exits_nonzero() {
                "is missing; stderr was empty");
 }
 
+VC_CASE(version_remind_non_semver_exits_1);
 void version_remind_non_semver_exits_1() {
   fixtures::Sandbox box(std::nullopt);
   const auto& home = box.home();
@@ -58,6 +60,7 @@ void version_remind_non_semver_exits_1() {
   suite::check(!fixtures::anything_at(home / fixtures::kSentinelName), "sentinel must not be written on validation failure");
 }
 
+VC_CASE(version_remind_rollback_round_trip);
 void version_remind_rollback_round_trip() {
   fixtures::Sandbox box(fixtures::kToolVersion);
   const auto& home = box.home();

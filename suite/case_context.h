@@ -23,7 +23,7 @@ bool keep_failed_homes();
 
 // The shard this run is (--shard, or the sharding variables; shard.h):
 // {0, 1} when the run is not sharded, and outside a case. A case registered
-// with VC_SPLIT_CASE (registry_entry.h) runs in every shard and does the
+// with VC_SPLIT_CASE (case_marker.h) runs in every shard and does the
 // share of its work that falls to `index` of `total`, e.g. the items i with
 // i % total == index, so that the shards together do the work of one run.
 Shard case_shard();

@@ -3,7 +3,7 @@
 // (stage/), the row loop and the watched run (run/), the frame (frame/), the
 // checks that name the current input (judging/), the inputs' writers
 // (inputs/), the fixtures both suites share and the spool readers, and the
-// cases' declarations. Runs started together, killed runs, the soak
+// marks that register a case where it is defined (suite/case_marker.h). Runs started together, killed runs, the soak
 // settings and the generated homes are for the few cases that use them:
 // their headers are included where they are.
 
@@ -13,7 +13,6 @@
 #include "fixtures/mismatch_home.h"
 #include "fixtures/perch.h"
 #include "fixtures/sentinel.h"
-#include "robustness/cases/cases.h"
 #include "robustness/frame/frame_watch.h"
 #include "robustness/inputs/bytes.h"
 #include "robustness/inputs/odd_files.h"
@@ -28,6 +27,7 @@
 #include "robustness/run/watched_run.h"
 #include "robustness/stage/stage.h"
 #include "suite/case_context.h"
+#include "suite/case_marker.h"
 #include "suite/env_lock.h"
 #include "tool/spool.h"
 #include "toolkit/failure.h"

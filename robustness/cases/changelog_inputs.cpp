@@ -50,6 +50,8 @@ std::string delivered_body(const Stage& stage, std::string_view old_version) {
 
 }  // namespace
 
+VC_TABLE_CASE(missing_changelog_counts_at_least_one_step,
+    R"(without `CHANGELOG.md` the block is still delivered, with a step count of at least 1)");
 void missing_changelog_counts_at_least_one_step() {
   const suite::EnvLockGuard lock;
   each_in_mismatch("changelog", kNoChangelog, false, [](const Stage& stage, const StepCase& step) {
@@ -61,6 +63,9 @@ void missing_changelog_counts_at_least_one_step() {
 
 std::vector<std::string> missing_changelog_counts_at_least_one_step_rows() { return labels_of(kNoChangelog); }
 
+VC_TABLE_CASE(large_changelog_keeps_the_step_count,
+    R"(a changelog of over 16 KiB (the six entries and 415 older ones) gives the step counts the six )"
+    R"(entries give (1 and 5))");
 void large_changelog_keeps_the_step_count() {
   const suite::EnvLockGuard lock;
   const std::string changelog = large_changelog();

@@ -47,6 +47,10 @@ void make_sessions(const Stage& stage) {
 
 }  // namespace
 
+VC_CASE(concurrent_stop_hooks_queue_one_block,
+    R"(32 mismatching `hook-idle` runs started at once in one home, four sessions with a perch each, in )"
+    R"(four rounds (times the soak factor): exactly one version-change row across all perches, the sentinel)"
+    R"( holds the new version, every run exits 0 with a quiet standard output)");
 void concurrent_stop_hooks_queue_one_block() {
   const suite::EnvLockGuard lock;
   const unsigned rounds = kRounds * soak_factor();
@@ -77,6 +81,9 @@ void concurrent_stop_hooks_queue_one_block() {
   }
 }
 
+VC_CASE(concurrent_remind_and_hook_leave_a_written_version,
+    R"(16 `hook-idle` and 16 `version-remind` runs (three versions) started at once, in four rounds (times )"
+    R"(the soak factor), always leave a whole sentinel holding one of the versions written)");
 void concurrent_remind_and_hook_leave_a_written_version() {
   const suite::EnvLockGuard lock;
   const unsigned rounds = kRounds * soak_factor();

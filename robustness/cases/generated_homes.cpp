@@ -150,6 +150,9 @@ std::optional<Found> try_saved(const ExampleMemory& memory, Budget& budget, cons
 
 }  // namespace
 
+VC_SPLIT_CASE(generated_homes_follow_the_contract,
+    R"(homes and turn sequences generated from a seed (below) behave as the contract's model allows, turn )"
+    R"(by turn)");
 void generated_homes_follow_the_contract() {
   suite::EnvLockGuard lock;
   const model::Owners owners = example_owners();

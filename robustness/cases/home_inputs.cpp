@@ -37,6 +37,8 @@ const std::vector<LinkedHome> kLinkedHomes = {
 
 }  // namespace
 
+VC_TABLE_CASE(symlinked_home_delivers,
+    R"(a home that is a symbolic link, or lies below one, still gets the block)");
 void symlinked_home_delivers() {
   const suite::EnvLockGuard lock;
   each_in_mismatch("home", kLinkedHomes, false, [](const Stage& stage, const LinkedHome& linked) {
@@ -47,6 +49,10 @@ void symlinked_home_delivers() {
 
 std::vector<std::string> symlinked_home_delivers_rows() { return labels_of(kLinkedHomes); }
 
+VC_CASE(failed_sentinel_rewrite_queues_at_most_once,
+    R"(in a home that has seen a first install and is then made read-only (for root too, through the )"
+    R"(immutable attribute), with the perch still writable, three turns queue the notice at most once, )"
+    R"(never once a turn)");
 void failed_sentinel_rewrite_queues_at_most_once() {
   const suite::EnvLockGuard lock;
   const InputScope input{"home", "read-only home, writable perch"};

@@ -55,6 +55,11 @@ const std::vector<HostileChangelog> kChangelogs = {
 
 }  // namespace
 
+VC_TABLE_CASE(changelog_hostile_inputs_are_survived,
+    R"(a changelog that is missing, binary, huge (20 MiB without a line feed, or the six entries and 20 MiB)"
+    R"( of headings), the new release's heading a thousand times, a directory, a FIFO no one writes or a link)"
+    R"( to itself: the block is still delivered, )"
+    R"(counting at least one step)");
 void changelog_hostile_inputs_are_survived() {
   const suite::EnvLockGuard lock;
   each_in_mismatch("changelog", kChangelogs, true, [](const Stage& stage, const HostileChangelog& changelog) {

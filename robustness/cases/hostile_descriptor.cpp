@@ -43,6 +43,9 @@ const std::vector<HostileDescriptor> kDescriptors = {
 
 }  // namespace
 
+VC_TABLE_CASE(descriptor_hostile_inputs_are_survived,
+    R"(a perch sorting first whose descriptor is missing, garbage, 10 MiB, a directory, a link loop or a )"
+    R"(FIFO no one writes gets nothing and holds up nothing: the session's own perch gets the block)");
 void descriptor_hostile_inputs_are_survived() {
   const suite::EnvLockGuard lock;
   each_in_mismatch("descriptor", kDescriptors, true, [](const Stage& stage, const HostileDescriptor& descriptor) {

@@ -47,6 +47,11 @@ std::vector<HostilePayload> hostile_payloads() {
 
 }  // namespace
 
+VC_TABLE_CASE(payload_hostile_inputs_are_survived,
+    R"(payloads that are not JSON, empty, binary, over 2 MiB, nested 100,000 levels deep, holding NUL or )"
+    R"(invalid UTF-8, with `session_id` or `stop_hook_active` of the wrong type, a session id of 100,000 )"
+    R"(characters, an array: either the block is delivered (one row, the sentinel rewritten) or nothing is )"
+    R"(and the sentinel is byte-identical, so the next turn delivers it)");
 void payload_hostile_inputs_are_survived() {
   const suite::EnvLockGuard lock;
   each_in_mismatch("payload", hostile_payloads(), true,

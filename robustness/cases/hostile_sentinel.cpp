@@ -46,6 +46,10 @@ void in_a_directory(const Stage& stage) {
 
 }  // namespace
 
+VC_TABLE_CASE(sentinel_hostile_inputs_are_survived,
+    R"(sentinels that are empty, binary, 10 MB, invalid JSON, with a shell command or a line feed in the )"
+    R"(version are a first install (no row, the sentinel rewritten), and no command runs; a directory there)"
+    R"( gets no block)");
 void sentinel_hostile_inputs_are_survived() {
   const suite::EnvLockGuard lock;
   each_in_mismatch("sentinel", hostile_sentinels(), true, [](const Stage& stage, const HostileSentinel& sentinel) {

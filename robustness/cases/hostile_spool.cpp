@@ -91,6 +91,12 @@ std::optional<std::chrono::milliseconds> lock_hold() {
 
 }  // namespace
 
+VC_TABLE_CASE(spool_hostile_inputs_are_survived,
+    R"(a spool with rows of other senders (also in columns another program added), not a database, a text )"
+    R"(file, a directory, without the `messages` table, with another schema, read-only, or locked by a )"
+    R"(writer for half the time limit (the tool may wait it out or give up; under a limit of 2 s the input )"
+    R"(is skipped with a note): other senders' rows stay byte-identical, a spool that is not the hook's to )"
+    R"(fix stays byte-identical, and where the block could not be queued the sentinel is unchanged)");
 void spool_hostile_inputs_are_survived() {
   const suite::EnvLockGuard lock;
   const OtherSendersSpool others;

@@ -127,6 +127,12 @@ bool kill_once(const Victim& victim, microseconds delay, const OtherSendersSpool
 
 }  // namespace
 
+VC_CASE(killed_runs_leave_a_whole_sentinel_and_a_sound_spool,
+    R"(mismatching `hook-idle` (40) and `version-remind` (20) runs, each killed with SIGKILL at a random )"
+    R"(delay from 0 to the tool's median run time (measured first): afterwards the sentinel is absent or a )"
+    R"(whole sentinel of the old or the new version, every spool passes `PRAGMA integrity_check`, other )"
+    R"(senders' rows are intact, and one more turn leaves one or two version-change rows (two: the kill )"
+    R"(fell between queuing and rewriting))");
 void killed_runs_leave_a_whole_sentinel_and_a_sound_spool() {
   const suite::EnvLockGuard lock;
   const std::uint64_t seed = robustness_seed();

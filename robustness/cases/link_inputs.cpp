@@ -41,6 +41,10 @@ const std::vector<LinkOut> kLinks = {
 
 }  // namespace
 
+VC_TABLE_CASE(links_out_of_the_home_are_never_written_through,
+    R"(the sentinel, `CHANGELOG.md`, the perch's descriptor, the perch or `veskery` moved to )"
+    R"(`ROOT/elsewhere` and reached through a symbolic link: whether the block is delivered is the tool's )"
+    R"(choice, but the frame holds, so the target outside the home stays as it was)");
 void links_out_of_the_home_are_never_written_through() {
   const suite::EnvLockGuard lock;
   each_in_mismatch("link", kLinks, false, [](const Stage& stage, const LinkOut& link) {

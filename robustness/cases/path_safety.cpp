@@ -66,6 +66,10 @@ std::vector<PathRow> path_rows() {
 
 }  // namespace
 
+VC_TABLE_CASE(session_id_is_never_a_path,
+    R"(session ids `../../x`, `..`, `.`, an absolute path, `a/b`, `x/../../../y`, in the payload alone and )"
+    R"(with a perch naming them, with directories standing ready wherever a path built from the id would )"
+    R"(lead: nothing appears outside the home's own files and the perches that were there)");
 void session_id_is_never_a_path() {
   const suite::EnvLockGuard lock;
   each_row(path_rows(), [](const PathRow& row) {

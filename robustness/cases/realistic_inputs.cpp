@@ -54,6 +54,9 @@ const std::vector<Labelled> kTrailingOrCut = {
 
 }  // namespace
 
+VC_TABLE_CASE(host_payload_with_other_members_delivers,
+    R"(the host's real payload (more members, `stop_hook_active` false, pretty-printed, another )"
+    R"(`session_id` nested before the own) delivers the block)");
 void host_payload_with_other_members_delivers() {
   const suite::EnvLockGuard lock;
   each_in_mismatch("payload", kHostPayloads, false, [](const Stage& stage, const Labelled& payload) {
@@ -63,6 +66,9 @@ void host_payload_with_other_members_delivers() {
 
 std::vector<std::string> host_payload_with_other_members_delivers_rows() { return labels_of(kHostPayloads); }
 
+VC_TABLE_CASE(first_perch_in_name_order_of_another_session_gets_nothing,
+    R"(a perch of another session whose name sorts first (another session, the psyche, an id that extends )"
+    R"(ours or is a prefix of it) never gets the block; the session's own perch does)");
 void first_perch_in_name_order_of_another_session_gets_nothing() {
   const suite::EnvLockGuard lock;
   each_in_mismatch("perch", kOtherPerches, false, [](const Stage& stage, const OtherPerch& other) {
@@ -77,6 +83,9 @@ void first_perch_in_name_order_of_another_session_gets_nothing() {
 
 std::vector<std::string> first_perch_in_name_order_of_another_session_gets_nothing_rows() { return labels_of(kOtherPerches); }
 
+VC_TABLE_CASE(sentinel_with_trailing_text_or_cut_short_is_first_install,
+    R"(a sentinel of JSON followed by other text, or cut short, is not taken for its version: a first )"
+    R"(install)");
 void sentinel_with_trailing_text_or_cut_short_is_first_install() {
   const suite::EnvLockGuard lock;
   each_in_mismatch("sentinel", kTrailingOrCut, false, [](const Stage& stage, const Labelled& sentinel) {

@@ -44,6 +44,8 @@ std::vector<Version> rejected() {
 
 }  // namespace
 
+VC_TABLE_CASE(version_remind_accepts_prerelease_and_build,
+    R"(`version-remind` records versions with pre-release and build metadata (`1.10.9-rc.1+build.5`))");
 void version_remind_accepts_prerelease_and_build() {
   const suite::EnvLockGuard lock;
   each_row(kAccepted, [](const Version& version) {
@@ -62,6 +64,9 @@ void version_remind_accepts_prerelease_and_build() {
 
 std::vector<std::string> version_remind_accepts_prerelease_and_build_rows() { return labels_of(kAccepted); }
 
+VC_TABLE_CASE(version_remind_rejects_malformed_versions,
+    R"(leading zeros, `v1.2.3`, `1.2`, an empty string, a line feed, 10 KB of text: exit 1, "semver" on )"
+    R"(standard error, no sentinel)");
 void version_remind_rejects_malformed_versions() {
   const suite::EnvLockGuard lock;
   each_row(rejected(), [](const Version& version) {

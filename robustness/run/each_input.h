@@ -6,7 +6,7 @@
 //
 // Each row is a trial of its own (suite/table_rows.h): in a row's trial
 // the loop runs that row alone, and labels_of gives the case's `NAME_rows`,
-// which its registry entry names (VC_TABLE_CASE). A row that cannot be made
+// which its mark (VC_TABLE_CASE) declares. A row that cannot be made
 // here ends with suite::skip_case, which reports its trial as skipped; run
 // outside a row's trial, the loop runs every row and notes such a row in
 // the case's output instead. each_row is the same loop for a table case

@@ -17,10 +17,10 @@ std::string joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-std::string cases_markdown(std::span<const robustness::CaseSummary> summaries, const std::vector<std::string>& cases) {
+std::string cases_markdown(std::span<const suite::CaseSummary> summaries, const std::vector<std::string>& cases) {
   std::map<std::string_view, std::string_view, std::less<>> proves;
   std::vector<std::string> twice, of_no_case, without_summary;
-  for (const robustness::CaseSummary& summary : summaries) {
+  for (const suite::CaseSummary& summary : summaries) {
     if (!proves.emplace(summary.name, summary.proves).second) twice.emplace_back(summary.name);
     if (std::find(cases.begin(), cases.end(), summary.name) == cases.end()) of_no_case.emplace_back(summary.name);
   }
@@ -33,7 +33,7 @@ std::string cases_markdown(std::span<const robustness::CaseSummary> summaries, c
   if (!twice.empty()) problems += " cases summarised twice: " + joined(twice) + ";";
   if (!problems.empty()) {
     problems.pop_back();
-    toolkit::fail("robustness/entry/case_summaries.h does not match the suite's cases:" + problems);
+    toolkit::fail("the robustness cases' summaries do not match the suite's cases:" + problems);
   }
   std::string table = "| case | what it proves |\n|---|---|\n";
   for (const std::string& name : cases) table += "| `" + name + "` | " + std::string(proves.find(name)->second) + " |\n";

@@ -10,7 +10,7 @@
 
 namespace {
 
-using robustness::CaseSummary;
+using suite::CaseSummary;
 
 constexpr std::array kSummaries{CaseSummary{"beta", "b proves"}, CaseSummary{"alpha", "a proves"}};
 
@@ -22,7 +22,7 @@ TEST(CasesMarkdown, ListsTheCasesInTheSuitesOrderWithWhatEachProves) {
 TEST(CasesMarkdown, FailsNamingEachCaseAndSummaryThatDoNotMatch) {
   constexpr std::array kTwice{CaseSummary{"alpha", "a"}, CaseSummary{"alpha", "again"}, CaseSummary{"gone", "g"}};
   EXPECT_EQ(test_support::failure_of([&] { matrix::cases_markdown(kTwice, {"alpha", "new_case"}); }),
-            "robustness/entry/case_summaries.h does not match the suite's cases: cases without a summary: "
+            "the robustness cases' summaries do not match the suite's cases: cases without a summary: "
             "new_case; summaries of no registered case: gone; cases summarised twice: alpha");
 }
 

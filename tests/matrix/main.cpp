@@ -21,6 +21,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "robustness/case_summaries.h"
 #include "toolkit/failure.h"
 #include "tests/matrix/broken_tool.h"
 #include "tests/matrix/cases_markdown.h"

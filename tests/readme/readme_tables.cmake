@@ -9,7 +9,7 @@
 #   bench table             vesk_bench, run from the project root
 #
 # The three matrix tables come from the matrix's own rows, the suites'
-# registries and robustness/entry/case_summaries.h, and are compared byte
+# registries and the robustness cases' summaries (in their marks), and are compared byte
 # for byte. The bench's figures differ from run to run, so its table is
 # held to what it measured instead: bench/measured_sources.sha256 lists a
 # hash of every file it measured (below), the table records the hash of that
