@@ -12,7 +12,7 @@
 #include "fixtures/file_io.h"
 #include "fixtures/sentinel.h"
 #include "robustness/frame/content_digest.h"
-#include "robustness/frame/own_files_watch.h"
+#include "robustness/frame/home_places.h"
 
 namespace robustness {
 
@@ -21,8 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kSpoolName = "spool.db";
-
-const EntryState* state_at(const TreeSnapshot& snapshot, const fs::path& path) { return snapshot.find(path); }
 
 // What differs between two states of one path, in words.
 std::string aspects(const EntryState& before, const EntryState& after) {
@@ -40,23 +38,10 @@ std::string aspects(const EntryState& before, const EntryState& after) {
   return text;
 }
 
-struct Change {
-  fs::path path;
-  const EntryState* before = nullptr;  // null: created
-  const EntryState* after = nullptr;   // null: removed
-};
-
-// Each change from `before` to `after`, in path order.
-void each_change(const TreeSnapshot& before, const TreeSnapshot& after, const std::function<void(const Change&)>& visit) {
-  TreeSnapshot::each_difference(before, after, [&](const fs::path& path, const EntryState* old, const EntryState* now) {
-    visit(Change{path, old, now});
-  });
-}
-
-std::string change_text(const Change& change, const std::string& shown_path) {
-  if (change.before == nullptr) return "created: " + shown_path;
-  if (change.after == nullptr) return "removed: " + shown_path;
-  return "changed: " + shown_path + " (" + aspects(*change.before, *change.after) + ")";
+std::string change_text(const TreeChange& change, const std::string& shown_path) {
+  const std::string text = std::string(change.what()) + ": " + shown_path;
+  if (change.before == nullptr || change.after == nullptr) return text;
+  return text + " (" + aspects(*change.before, *change.after) + ")";
 }
 
 // What the run was allowed to change, as the home's messages say it.
@@ -90,7 +75,7 @@ class HomeRules {
     return path == sentinel() || contains(rules_.spools, path) || is_spool_file(path) || contains(rules_.markers, path);
   }
 
-  bool allowed(const Change& change) const {
+  bool allowed(const TreeChange& change) const {
     const fs::path& path = change.path;
     if (path == home_) {
       return rules_.home_may_be_made && (change.before == nullptr || change.before->type != fs::file_type::directory) &&
@@ -101,10 +86,10 @@ class HomeRules {
     if (is_spool_file(path) || contains(rules_.markers, path)) return true;
     if (is_tools_own(path)) return true;
     if (change.before != nullptr || !rules_.new_own_files) return false;
-    return may_hold_new_files(path.parent_path()) || is_file_beside_perches(change);
+    return may_hold_new_files(path.parent_path()) || is_file_beside_perches(change, home_);
   }
 
-  std::string violation(const Change& change) const {
+  std::string violation(const TreeChange& change) const {
     const std::string shown = change.path == home_ ? std::string("the home itself") : change.path.lexically_relative(home_).native();
     if (change.before == nullptr && !rules_.new_own_files && !is_named(change.path)) {
       return "a further turn with the same input must create no path in the home; " + change_text(change, shown);
@@ -122,7 +107,7 @@ class HomeRules {
     });
   }
 
-  bool sentinel_allowed(const Change& change) const {
+  bool sentinel_allowed(const TreeChange& change) const {
     if (rules_.sentinel == SentinelMay::stay) return false;
     const bool was_file = change.before == nullptr || change.before->type == fs::file_type::regular ||
                           change.before->type == fs::file_type::symlink;
@@ -132,7 +117,7 @@ class HomeRules {
   }
 
   // Rows are judged apart; here only what the file became.
-  bool spool_allowed(const Change& change) const {
+  bool spool_allowed(const TreeChange& change) const {
     const bool was_database = change.before == nullptr || before_.spools.contains(change.path);
     return was_database && change.after != nullptr && change.after->type == fs::file_type::regular;
   }
@@ -147,19 +132,12 @@ class HomeRules {
     return false;
   }
 
-  // A file of the tool's own directly in `veskery` (a lock over all the
-  // perches, say); never a directory there, which would stand as a perch.
-  bool is_file_beside_perches(const Change& change) const {
-    return change.path.parent_path() == home_ / "veskery" && change.after != nullptr &&
-           change.after->type == fs::file_type::regular;
-  }
-
   // The home, a matched perch, or a directory that the tool made (in this
   // run or before); never `veskery`, another perch or a directory of the host.
   bool may_hold_new_files(const fs::path& dir) const {
     if (dir == home_ || contains(perches_, dir) || is_tools_own(dir)) return true;
-    if (state_at(before_.home, dir) != nullptr) return false;
-    return state_at(after_.home, dir) != nullptr && dir.has_relative_path() && may_hold_new_files(dir.parent_path());
+    if (before_.home.find(dir) != nullptr) return false;
+    return after_.home.find(dir) != nullptr && dir.has_relative_path() && may_hold_new_files(dir.parent_path());
   }
 
   const fs::path& home_;
@@ -350,14 +328,14 @@ std::vector<std::string> frame_violations(const FrameScope& scope, const FrameSn
                                           const FrameSnapshot& after, const FrameRules& rules) {
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < after.outside.size() && i < before.outside.size(); ++i) {
-    each_change(before.outside[i], after.outside[i], [&](const Change& change) {
+    TreeSnapshot::each_difference(before.outside[i], after.outside[i], [&](const TreeChange& change) {
       if (std::ranges::any_of(rules.tools_trees, [&](const fs::path& dir) { return is_within(change.path, dir); })) return;
       lines.push_back("nothing outside the home may change; " + change_text(change, change.path.native()));
     });
   }
   link_out_violations(scope, before, after, lines);
   const HomeRules home(scope, before, after, rules);
-  each_change(before.home, after.home, [&](const Change& change) {
+  TreeSnapshot::each_difference(before.home, after.home, [&](const TreeChange& change) {
     if (!home.allowed(change)) lines.push_back(home.violation(change));
   });
   spool_violations(scope, before, after, rules, lines);

@@ -19,7 +19,7 @@
 #include <set>
 #include <sstream>
 
-#include "robustness/frame/own_files_watch.h"
+#include "robustness/frame/home_places.h"
 #include "toolkit/system_error.h"
 
 namespace robustness {

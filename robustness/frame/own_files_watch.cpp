@@ -19,28 +19,21 @@ std::set<fs::path> perches_in(const TreeSnapshot& snapshot, const fs::path& home
   return perches;
 }
 
-// A removed entry counts as what it was; any other as what it is now.
-bool is_regular_file(const TreeChange& change, const TreeSnapshot& before, const TreeSnapshot& after) {
-  const TreeSnapshot& where = after.contains(change.path) ? after : before;
-  return where.at(change.path).type == fs::file_type::regular;
-}
+bool is_regular_file(const TreeChange& change) { return change.latest().type == fs::file_type::regular; }
 
-bool is_own_home_file(const TreeChange& change, const fs::path& home, const TreeSnapshot& before,
-                      const TreeSnapshot& after) {
+bool is_own_home_file(const TreeChange& change, const fs::path& home) {
   if (change.path.parent_path() != home) return false;
   if (change.path.filename().native().starts_with("spool.db")) return false;
-  return is_regular_file(change, before, after);
+  return is_regular_file(change);
 }
 
-// A file of the tool's own directly in `veskery` (a lock over the perches),
-// as the frame allows it; never one named like a perch's own files, which
-// is what a path built from the id "." would make there.
-bool is_file_beside_perches(const TreeChange& change, const fs::path& home, const TreeSnapshot& before,
-                            const TreeSnapshot& after) {
-  if (change.path.parent_path() != home / "veskery") return false;
+// A file beside the perches as the frame allows it, but never one named
+// like a perch's own files, which is what a path built from the id "."
+// would make there.
+bool is_unnamed_file_beside_perches(const TreeChange& change, const fs::path& home) {
   const std::string name = change.path.filename().native();
   if (name.starts_with("spool.db") || name == "info.json" || name == "ready" || name == ".more-done") return false;
-  return is_regular_file(change, before, after);
+  return is_file_beside_perches(change, home);
 }
 
 // Directories the run made directly in the home (not `veskery`): the
@@ -69,15 +62,10 @@ void expect_changes(const TreeSnapshot& before, const TreeSnapshot& after,
   const std::vector<TreeChange> changes = tree_changes(before, after, allowed);
   if (changes.empty()) return;
   fail_plain("nothing may be created outside the home's own files; found: " + changes.front().path.native() +
-                        " (" + changes.front().what + ")");
+                        " (" + changes.front().what() + ")");
 }
 
 }  // namespace
-
-bool is_within(const fs::path& path, const fs::path& dir) {
-  const fs::path relative = path.lexically_relative(dir);
-  return !relative.empty() && *relative.begin() != "..";
-}
 
 void expect_only_own_files(const Stage& stage, const TreeSnapshot& before) {
   const fs::path& home = stage.home();
@@ -87,9 +75,9 @@ void expect_only_own_files(const Stage& stage, const TreeSnapshot& before) {
   const auto allowed = [&](const TreeChange& change) {
     if (change.path == home) return true;  // its own entries changed
     if (below_any(change.path, own_directories)) return true;
-    if (is_own_home_file(change, home, before, after)) return true;
-    if (is_file_beside_perches(change, home, before, after)) return true;
-    return perches.contains(change.path.parent_path()) && is_regular_file(change, before, after);
+    if (is_own_home_file(change, home)) return true;
+    if (is_unnamed_file_beside_perches(change, home)) return true;
+    return perches.contains(change.path.parent_path()) && is_regular_file(change);
   };
   expect_changes(before, after, allowed);
 }

@@ -8,12 +8,10 @@
 
 #include "robustness/judging/expectation.h"
 #include "robustness/stage/stage.h"
+#include "robustness/frame/home_places.h"
 #include "robustness/frame/tree_snapshot.h"
 
 namespace robustness {
-
-// True when `path` lies below `dir` (compared as written, not resolved).
-bool is_within(const std::filesystem::path& path, const std::filesystem::path& dir);
 
 // For inputs that could be taken for paths, on snapshots of the whole stage
 // (snapshot_tree of its root): nothing outside the home changed, and inside

@@ -205,7 +205,13 @@ const EntryState& TreeSnapshot::at(const fs::path& path) const {
   throw std::out_of_range("no entry for " + path.native());
 }
 
-void TreeSnapshot::each_difference(const TreeSnapshot& before, const TreeSnapshot& after, const Visitor& visit) {
+const char* TreeChange::what() const noexcept {
+  if (before == nullptr) return "created";
+  return after == nullptr ? "removed" : "changed";
+}
+
+void TreeSnapshot::each_difference(const TreeSnapshot& before, const TreeSnapshot& after,
+                                   const std::function<void(const TreeChange&)>& visit) {
   std::size_t old = 0;
   std::size_t now = 0;
   while (old < before.slots_.size() || now < after.slots_.size()) {
@@ -214,14 +220,14 @@ void TreeSnapshot::each_difference(const TreeSnapshot& before, const TreeSnapsho
     const std::string_view old_name = old_left ? before.name_of(before.slots_[old]) : std::string_view();
     const std::string_view now_name = now_left ? after.name_of(after.slots_[now]) : std::string_view();
     if (now_left && (!old_left || path_less(now_name, old_name))) {
-      visit(after.path_at(now), nullptr, &after.slots_[now].state);
+      visit({after.path_at(now), nullptr, &after.slots_[now].state});
       ++now;
     } else if (old_left && (!now_left || path_less(old_name, now_name))) {
-      visit(before.path_at(old), &before.slots_[old].state, nullptr);
+      visit({before.path_at(old), &before.slots_[old].state, nullptr});
       ++old;
     } else {
       if (!(before.slots_[old].state == after.slots_[now].state)) {
-        visit(after.path_at(now), &before.slots_[old].state, &after.slots_[now].state);
+        visit({after.path_at(now), &before.slots_[old].state, &after.slots_[now].state});
       }
       ++old;
       ++now;
@@ -269,9 +275,8 @@ std::vector<TreeChange> tree_changes(const TreeSnapshot& before, const TreeSnaps
                                      const std::function<bool(const TreeChange&)>& allowed) {
   std::vector<TreeChange> changes;
   std::vector<TreeChange> removed;
-  TreeSnapshot::each_difference(before, after, [&](const fs::path& path, const EntryState* old, const EntryState* now) {
-    TreeChange change{path, old == nullptr ? "created" : now == nullptr ? "removed" : "changed"};
-    if (!allowed(change)) (now == nullptr ? removed : changes).push_back(std::move(change));
+  TreeSnapshot::each_difference(before, after, [&](const TreeChange& change) {
+    if (!allowed(change)) (change.after == nullptr ? removed : changes).push_back(change);
   });
   changes.insert(changes.end(), std::make_move_iterator(removed.begin()), std::make_move_iterator(removed.end()));
   return changes;

@@ -39,6 +39,18 @@ struct EntryState {
   bool operator==(const EntryState& other) const noexcept;
 };
 
+// One path whose entry differs between two snapshots; the states point
+// into them.
+struct TreeChange {
+  std::filesystem::path path;
+  const EntryState* before = nullptr;  // null: created
+  const EntryState* after = nullptr;   // null: removed
+
+  const char* what() const noexcept;  // "created", "changed" or "removed"
+  // What the entry is now, or was where it was removed.
+  const EntryState& latest() const noexcept { return after != nullptr ? *after : *before; }
+};
+
 // Keyed by the absolute path, in the order of std::filesystem::path. An
 // entry that cannot be examined is recorded with type `unknown`; a
 // directory that cannot be listed has no children.
@@ -58,12 +70,10 @@ class TreeSnapshot {
   void add(const std::filesystem::path& path, const EntryState& state);
   void sort();
 
-  // Calls `visit(path, before, after)` for each path whose entry differs
-  // between two snapshots of the same root, in path order: `before` null
-  // where it was created, `after` null where it was removed. Only the
-  // paths that differ are ever made.
-  using Visitor = std::function<void(const std::filesystem::path&, const EntryState* before, const EntryState* after)>;
-  static void each_difference(const TreeSnapshot& before, const TreeSnapshot& after, const Visitor& visit);
+  // Calls `visit` with each change between two snapshots of the same root,
+  // in path order. Only the paths that differ are ever made.
+  static void each_difference(const TreeSnapshot& before, const TreeSnapshot& after,
+                              const std::function<void(const TreeChange&)>& visit);
 
   class Iterator {
    public:
@@ -130,13 +140,9 @@ using ContentReader = std::function<std::optional<FileContent>(const std::filesy
 TreeSnapshot snapshot_tree(const std::filesystem::path& root, const std::filesystem::path& left_out,
                            const ContentReader& content);
 
-struct TreeChange {
-  std::filesystem::path path;
-  const char* what;  // "created", "changed" or "removed"
-};
-
 // The changes from `before` to `after` that `allowed` does not accept:
-// created and changed entries in path order, then removed ones.
+// created and changed entries in path order, then removed ones. They point
+// into the snapshots.
 std::vector<TreeChange> tree_changes(const TreeSnapshot& before, const TreeSnapshot& after,
                                      const std::function<bool(const TreeChange&)>& allowed);
 

@@ -30,11 +30,11 @@ TEST(TreeSnapshot, SeesWhatWasCreatedChangedAndRemovedButNotWhatIsLeftOut) {
                                                 [](const robustness::TreeChange&) { return false; });
   ASSERT_EQ(changes.size(), 3u);
   EXPECT_EQ(changes[0].path, r / "changed");
-  EXPECT_STREQ(changes[0].what, "changed");
+  EXPECT_STREQ(changes[0].what(), "changed");
   EXPECT_EQ(changes[1].path, r / "created");
-  EXPECT_STREQ(changes[1].what, "created");
+  EXPECT_STREQ(changes[1].what(), "created");
   EXPECT_EQ(changes[2].path, r / "removed");
-  EXPECT_STREQ(changes[2].what, "removed");
+  EXPECT_STREQ(changes[2].what(), "removed");
   const auto allowed = robustness::tree_changes(before, robustness::snapshot_tree(r, r / "left-out"),
                                                 [](const robustness::TreeChange&) { return true; });
   EXPECT_TRUE(allowed.empty());
