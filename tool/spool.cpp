@@ -16,7 +16,6 @@ constexpr const char* kBodySql =
     "SELECT body FROM messages WHERE from_id = 'version-change' ORDER BY id DESC LIMIT 1";
 constexpr const char* kCountSql = "SELECT COUNT(*) FROM messages WHERE from_id = 'version-change'";
 constexpr const char* kBodiesSql = "SELECT body FROM messages WHERE from_id = 'version-change' ORDER BY id";
-constexpr int kBusyTimeoutMs = 5000;
 
 // Members are destroyed in reverse order: the statement is finalised before
 // its connection closes, which sqlite3_close requires.
@@ -42,17 +41,13 @@ bool metadata_readable(const std::filesystem::path& path) {
 std::optional<Query> prepared(const std::filesystem::path& spool, const char* sql) {
   if (!metadata_readable(spool)) return std::nullopt;
   Query query;
-  sqlite3* raw_db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
-  const int opened = sqlite3_open_v2(spool.c_str(), &raw_db, flags, nullptr);
-  query.db.reset(raw_db);  // a failed open may still hand back a handle to close
+  int opened = SQLITE_OK;
+  query.db = toolkit::open_db(spool, flags, &opened);
   if (opened != SQLITE_OK) return std::nullopt;
   sqlite3_extended_result_codes(query.db.get(), 1);
-  sqlite3_busy_timeout(query.db.get(), kBusyTimeoutMs);
-  sqlite3_stmt* raw_statement = nullptr;
-  const int made = sqlite3_prepare_v2(query.db.get(), sql, -1, &raw_statement, nullptr);
-  query.statement.reset(raw_statement);
-  if (made != SQLITE_OK || !query.statement) return std::nullopt;
+  query.statement = toolkit::prepare(query.db.get(), sql);
+  if (!query.statement) return std::nullopt;
   return query;
 }
 

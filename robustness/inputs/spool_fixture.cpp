@@ -18,16 +18,8 @@ namespace {
 using Db = toolkit::SqliteDb;
 using Statement = toolkit::SqliteStatement;
 
-constexpr int kBusyTimeoutMs = 5000;
-
-// A failed open may still hand back a handle, which the Db then closes.
-Db open_db(const fs::path& path, int flags, int* result) {
-  sqlite3* raw = nullptr;
-  *result = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
-  Db db(raw);
-  if (db) sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
-  return db;
-}
+using toolkit::open_db;
+using toolkit::prepare;
 
 [[noreturn]] void fail_sqlite(const fs::path& path, sqlite3* db) {
   toolkit::fail(path.native() + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
@@ -35,16 +27,6 @@ Db open_db(const fs::path& path, int flags, int* result) {
 
 void exec_or_fail(const fs::path& path, sqlite3* db, const char* sql) {
   if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail_sqlite(path, db);
-}
-
-// A failed prepare may still hand back a statement, which is finalized.
-Statement prepared(sqlite3* db, const std::string& sql) {
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(raw);
-    return nullptr;
-  }
-  return Statement(raw);
 }
 
 std::string quoted_name(std::string_view name) {
@@ -86,12 +68,8 @@ std::optional<std::string> query_rows(const fs::path& path, std::string_view sel
   int opened = SQLITE_OK;
   const Db db = open_db(path, SQLITE_OPEN_READONLY, &opened);
   if (opened != SQLITE_OK) return std::nullopt;
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db.get(), std::string(select_sql).c_str(), -1, &raw, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(raw);
-    return std::nullopt;
-  }
-  const Statement statement(raw);
+  const Statement statement = prepare(db.get(), select_sql);
+  if (!statement) return std::nullopt;
   std::string rows;
   int stepped = SQLITE_ROW;
   while ((stepped = sqlite3_step(statement.get())) == SQLITE_ROW) {
@@ -108,7 +86,7 @@ namespace {
 
 // Every row of `select_sql`, each as its cells; absent when it cannot run.
 std::optional<std::vector<std::vector<std::string>>> rows_of(sqlite3* db, const std::string& select_sql) {
-  const Statement statement = prepared(db, select_sql);
+  const Statement statement = prepare(db, select_sql);
   if (!statement) return std::nullopt;
   std::vector<std::vector<std::string>> rows;
   int stepped = SQLITE_ROW;
