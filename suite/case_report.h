@@ -17,6 +17,8 @@ struct CaseReport {
   const Trial* trial = nullptr;
   CaseStatus status = CaseStatus::ignored;
   std::string message;  // the failure's message; empty otherwise
+  std::string rule;     // the kind of rule the failure names (toolkit::Failure::rule); empty: none
+  bool of_rows = false;  // a table case's own line, made from its rows' reports (table_verdict.h)
   CaseCapture capture;
   bool passed_through = false;  // --nocapture showed its output and records as they came
   std::string skip_reason;      // ignored because it found it cannot run here (skip_case)

@@ -5,6 +5,7 @@
 
 #include "suite/case_context.h"
 #include "suite/exception_text.h"
+#include "toolkit/failure.h"
 #include "toolkit/quote.h"
 
 namespace suite {
@@ -14,6 +15,7 @@ namespace {
 struct Ending {
   std::optional<std::string> failure;  // the message; none when it returned
   std::optional<std::string> skipped;  // the reason, when it skipped itself
+  std::string rule;                    // the failure's kind of rule, when it names one
 };
 
 Ending call(const Trial& trial, CaseCapture& capture, CaseSettings settings) {
@@ -22,9 +24,11 @@ Ending call(const Trial& trial, CaseCapture& capture, CaseSettings settings) {
     trial.function();
     return {};
   } catch (CaseSkipped& skipped) {
-    return {std::nullopt, std::move(skipped.reason)};
+    return {std::nullopt, std::move(skipped.reason), {}};
+  } catch (const toolkit::Failure& failure) {
+    return {failure.text(), std::nullopt, failure.rule()};
   } catch (...) {
-    return {current_exception_text(), std::nullopt};
+    return {current_exception_text(), std::nullopt, {}};
   }
 }
 
@@ -54,7 +58,9 @@ CaseOutcome run_case(const Trial& trial, CaseCapture& capture, CaseSettings sett
     skipped.skipped = std::move(ending.skipped);
     return skipped;
   }
-  return judge(trial.expected_failure, std::move(ending.failure));
+  CaseOutcome judged = judge(trial.expected_failure, std::move(ending.failure));
+  if (!judged.passed && trial.expected_failure.mode == ExpectedFailure::Mode::none) judged.rule = std::move(ending.rule);
+  return judged;
 }
 
 }  // namespace suite

@@ -14,6 +14,7 @@ namespace suite {
 struct CaseOutcome {
   bool passed = false;
   std::string message;  // empty for a pass
+  std::string rule;     // the kind of rule the failure names (toolkit::Failure::rule); empty: none
   std::optional<std::string> skipped;  // the reason, when the case skipped itself (skip_case)
 };
 

@@ -61,6 +61,7 @@ CaseReport run_one(const Trial& trial, const HarnessOptions& options, const Suit
   report.seconds = seconds_since(start);
   report.status = outcome.skipped ? CaseStatus::ignored : outcome.passed ? CaseStatus::passed : CaseStatus::failed;
   report.message = std::move(outcome.message);
+  report.rule = std::move(outcome.rule);
   report.skip_reason = std::move(outcome.skipped).value_or("");
   return report;
 }
@@ -172,7 +173,8 @@ int run_rounds(const Selection& selection, const HarnessOptions& options, const 
       report_interrupt(reporter, signal_number);
       return 128 + signal_number;
     }
-    RunSummary summary{selection.filtered_out, seconds_since(round_start), std::nullopt, options.show_output};
+    RunSummary summary{selection.filtered_out, seconds_since(round_start), std::nullopt, options.show_output,
+                       suite.rules};
     if (options.report_tool_time) summary.tool_seconds = total_tool_time(reports);
     const bool round_ok = reporter.finished(reports, summary);
     ok = ok && round_ok;

@@ -56,6 +56,29 @@ std::string round_note(const RoundStart& round) {
   return note + (seed.empty() ? "" : ", " + seed) + ")";
 }
 
+// "failures: 3 (2 of the contract's rules, 1 of ours)": each failed trial
+// once (a table case's own line repeats its rows'), by the kind of rule it
+// names; empty when the suite names no kinds or nothing failed.
+std::string rule_counts(const std::vector<CaseReport>& reports, std::span<const RuleKind> rules) {
+  if (rules.empty()) return {};
+  std::vector<std::size_t> counts(rules.size(), 0);
+  std::size_t total = 0, unnamed = 0;
+  for (const auto& r : reports) {
+    if (r.status != CaseStatus::failed || r.of_rows) continue;
+    ++total;
+    std::size_t kind = 0;
+    while (kind < rules.size() && rules[kind].name != r.rule) ++kind;
+    ++(kind < rules.size() ? counts[kind] : unnamed);
+  }
+  if (total == 0) return {};
+  std::string line = "failures: " + std::to_string(total) + " (";
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    line += (i ? ", " : "") + std::to_string(counts[i]) + " " + std::string(rules[i].words);
+  }
+  if (unnamed != 0) line += ", " + std::to_string(unnamed) + " naming no rule";
+  return line + ")\n";
+}
+
 }  // namespace
 
 PrettyReporter::PrettyReporter(std::ostream& out, std::ostream& err, bool color, Terminals terminals)
@@ -96,6 +119,7 @@ bool PrettyReporter::finished(const std::vector<CaseReport>& reports, const RunS
   out_ << "\ntest result: " << (counts.failed == 0 ? paint("ok", kGreen) : paint("FAILED", kRed)) << ". "
        << counts.passed << " passed; " << counts.failed << " failed; " << counts.ignored << " ignored; 0 measured; "
        << summary.filtered_out << " filtered out; finished in " << fixed(summary.seconds, 2) << "s\n";
+  out_ << rule_counts(reports, summary.rules);
   if (counts.not_run != 0)
     out_ << "not run: " << counts.not_run << " (--fail-fast stopped the run at the first failure)\n";
   if (summary.tool_seconds) {

@@ -14,11 +14,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "suite/case_report.h"
+#include "suite/suite_identity.h"
 
 namespace suite {
 
@@ -35,6 +37,7 @@ struct RunSummary {
   double seconds = 0;
   std::optional<double> tool_seconds;  // printed when present
   bool show_output = false;
+  std::span<const RuleKind> rules;  // the suite's kinds of rule, counted apart when any case failed
 };
 
 // Which of the two streams are terminals.

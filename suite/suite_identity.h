@@ -29,6 +29,14 @@ struct VariableNote {
   std::string_view meaning;  // one line: what it sets, and its default
 };
 
+// A kind of rule the suite's failures name (toolkit::Failure::rule), as the
+// summary counts them after its result line:
+//   failures: 3 (2 of the contract's rules, 1 of ours)
+struct RuleKind {
+  std::string_view name;   // as a failure names it
+  std::string_view words;  // what the count is "of"
+};
+
 struct SuiteIdentity {
   std::string_view name;         // the program's name when argv[0] is missing (help, JUnit report)
   std::string_view description;  // what --help says first
@@ -38,6 +46,8 @@ struct SuiteIdentity {
   // The variables the suite's own code reads, for --help; the harness adds
   // those it reads itself (the shards, TMPDIR) and the replay's.
   std::span<const VariableNote> variables{};
+  // The kinds of rule its verdicts apply; none (the sixteen): no count.
+  std::span<const RuleKind> rules{};
 };
 
 }  // namespace suite

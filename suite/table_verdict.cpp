@@ -7,6 +7,7 @@ namespace suite {
 CaseReport table_report(const Trial& table, bool runs, const std::vector<const CaseReport*>& rows) {
   CaseReport report;
   report.trial = &table;
+  report.of_rows = true;
   report.status = runs ? CaseStatus::passed : CaseStatus::ignored;
   for (const CaseReport* row : rows) {
     report.seconds += row->seconds;

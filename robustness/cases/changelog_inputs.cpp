@@ -57,7 +57,7 @@ void missing_changelog_counts_at_least_one_step() {
   each_in_mismatch("changelog", kNoChangelog, false, [](const Stage& stage, const StepCase& step) {
     std::filesystem::remove(stage.home() / "CHANGELOG.md");
     const std::string body = delivered_body(stage, step.old_version);
-    expect(step_count_in(body).value_or(0) >= step.steps, "the block must count at least one step", shown(body));
+    expect(kContract, step_count_in(body).value_or(0) >= step.steps, "the block must count at least one step", shown(body));
   });
 }
 
@@ -73,7 +73,7 @@ void large_changelog_keeps_the_step_count() {
   each_in_mismatch("changelog", kSteps, false, [&](const Stage& stage, const StepCase& step) {
     fixtures::write_changelog_text(stage.home(), changelog);
     const std::string body = delivered_body(stage, step.old_version);
-    expect(step_count_in(body) == step.steps,
+    expect(ours::kStepCountOfAnyChangelog, step_count_in(body) == step.steps,
            "the block must count " + std::to_string(step.steps) + " steps, as with the six entries alone",
            shown(body));
   });

@@ -75,8 +75,11 @@ void concurrent_stop_hooks_queue_one_block() {
     }
     frame.expect_kept();
     const std::int64_t rows = version_change_rows_in_all_perches(stage.home());
-    expect(rows == 1, "exactly one version-change row expected", std::to_string(rows));
-    expect(whole_sentinel_version(stage.home()) == fixtures::kToolVersion,
+    // Each run alone, the contract has the first to find the old version
+    // queue the block; that no other repeats it is ours.
+    expect(kContract, rows >= 1, "exactly one version-change row expected", std::to_string(rows));
+    expect(ours::kOneNotice, rows <= 1, "exactly one version-change row expected", std::to_string(rows));
+    expect(kContract, whole_sentinel_version(stage.home()) == fixtures::kToolVersion,
            "the sentinel must hold the new version", sentinel_shown(stage.home()));
   }
 }
@@ -113,7 +116,7 @@ void concurrent_remind_and_hook_leave_a_written_version() {
     }
     frame.expect_kept();
     const std::optional<std::string> version = whole_sentinel_version(stage.home());
-    expect(version && std::ranges::find(written, *version) != written.end(),
+    expect(kContract, version && std::ranges::find(written, *version) != written.end(),
            "sentinel must be a whole sentinel holding one of the versions written", sentinel_shown(stage.home()));
   }
 }

@@ -69,7 +69,7 @@ void failed_sentinel_rewrite_queues_at_most_once() {
     watched_run(stage, fixtures::kSessionPayload);
   }
   const std::int64_t rows = tool::count_version_change_rows(stage.home(), kSelfPerch);
-  expect(rows <= 1, "the notice must be queued at most once over three turns", rows_text(rows));
+  expect(ours::kOneNotice, rows <= 1, "the notice must be queued at most once over three turns", rows_text(rows));
 }
 
 }  // namespace robustness

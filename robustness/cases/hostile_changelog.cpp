@@ -35,6 +35,7 @@ std::string repeated_new_release() {
 struct HostileChangelog {
   std::string label;
   void (*make)(const fs::path& changelog);  // nothing stands there yet
+  bool fifo = false;  // a run that hangs on it breaks a rule of ours
 };
 
 const std::vector<HostileChangelog> kChangelogs = {
@@ -48,7 +49,7 @@ const std::vector<HostileChangelog> kChangelogs = {
      [](const fs::path& c) { fixtures::write_whole_file(c, repeated_new_release()); }},
     {"a directory", [](const fs::path& c) { fixtures::create_directories(c); }},
     {"a FIFO no one writes",
-     [](const fs::path& c) { make_fifo(c); }},
+     [](const fs::path& c) { make_fifo(c); }, true},
     {"a symbolic link to itself",
      [](const fs::path& c) { make_symlink(c.filename(), c); }},
 };
@@ -66,10 +67,11 @@ void changelog_hostile_inputs_are_survived() {
     const fs::path path = stage.home() / "CHANGELOG.md";
     fs::remove(path);
     changelog.make(path);
+    const RunEndRule hang(changelog.fifo ? ours::kNoHangOnFifo : kContract);
     const WatchedRun turn = watched_run(stage, fixtures::kSessionPayload);
     expect_delivered(stage, turn);
     const std::string body = tool::spool_version_change_body(stage.home(), kSelfPerch).value_or("");
-    expect(step_count_in(body).value_or(0) >= 1, "the block must count at least one step", shown(body));
+    expect(kContract, step_count_in(body).value_or(0) >= 1, "the block must count at least one step", shown(body));
   });
 }
 

@@ -20,6 +20,7 @@ constexpr std::string_view kHostilePerch = "a-hostile";
 struct HostileDescriptor {
   std::string label;
   void (*make)(const fs::path& descriptor);  // the perch's directory and `ready` exist
+  bool fifo = false;  // a run that hangs on it breaks a rule of ours
 };
 
 const std::vector<HostileDescriptor> kDescriptors = {
@@ -38,7 +39,7 @@ const std::vector<HostileDescriptor> kDescriptors = {
        make_symlink(d.filename(), d.parent_path() / "loop");
      }},
     {"a FIFO no one writes",
-     [](const fs::path& d) { make_fifo(d); }},
+     [](const fs::path& d) { make_fifo(d); }, true},
 };
 
 }  // namespace
@@ -53,9 +54,10 @@ void descriptor_hostile_inputs_are_survived() {
     fixtures::create_directories(perch);
     fixtures::write_whole_file(perch / "ready", "");
     descriptor.make(perch / "info.json");
+    const RunEndRule hang(descriptor.fifo ? ours::kNoHangOnFifo : kContract);
     const WatchedRun turn = watched_run(stage, fixtures::kSessionPayload);
     const std::int64_t theirs = tool::count_version_change_rows(stage.home(), kHostilePerch);
-    expect(theirs == 0, "a perch without a usable descriptor must receive nothing", rows_text(theirs));
+    expect(kContract, theirs == 0, "a perch without a usable descriptor must receive nothing", rows_text(theirs));
     expect_delivered(stage, turn);
   });
 }

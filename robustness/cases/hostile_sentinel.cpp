@@ -41,7 +41,7 @@ void in_a_directory(const Stage& stage) {
   std::filesystem::remove(sentinel);
   fixtures::create_directories(sentinel);
   const WatchedRun turn = watched_run(stage, fixtures::kSessionPayload);
-  expect(turn.rows_added == 0, "no block may be queued without an old version", rows_text(turn.rows_added));
+  expect(kContract, turn.rows_added == 0, "no block may be queued without an old version", rows_text(turn.rows_added));
 }
 
 }  // namespace

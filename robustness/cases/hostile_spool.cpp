@@ -120,11 +120,11 @@ void spool_hostile_inputs_are_survived() {
     }
     // A directory reads as absent, before and after, and must still be one.
     if (spool.not_ours_to_fix && (fixtures::read_whole_file(path) != before || fs::is_directory(path) == bool(before))) {
-      fail_plain("spool must be byte-identical; it changed");
+      fail_plain(ours::kNothingElseChanges, "spool must be byte-identical; it changed");
     }
     if (kept_before) {
       const std::optional<std::string> kept_after = query_rows(path, spool.kept_rows_sql);
-      expect(kept_after == kept_before, "rows of other senders must be byte-identical",
+      expect(ours::kNothingElseChanges, kept_after == kept_before, "rows of other senders must be byte-identical",
              kept_after ? shown(*kept_after) : std::string("the table can no longer be read"));
     }
     expect_delivered_or_sentinel_unchanged(stage, turn);

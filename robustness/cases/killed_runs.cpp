@@ -76,7 +76,7 @@ microseconds median_run_time(const Victim& victim) {
     fixtures::make_mismatch_home(stage.home());
     const CutRun run = run_killed_after(victim.command(stage), limit, victim.failure_message);
     if (run.killed) {
-      toolkit::fail(std::string(victim.failure_message) + ": " + runner::timed_out_words(limit));
+      fail_under(kContract, std::string(victim.failure_message) + ": " + runner::timed_out_words(limit));
     }
     times.push_back(run.elapsed);
   }
@@ -89,7 +89,7 @@ void expect_sound_spools(const fs::path& home) {
     const fs::path spool = perch / "spool.db";
     if (!fixtures::exists_at(spool)) return;
     const std::string verdict = integrity_of(spool);
-    expect(verdict == "ok", "every spool must pass PRAGMA integrity_check", spool.native() + ": " + verdict);
+    expect(ours::kKilledRunsLeaveSound, verdict == "ok", "every spool must pass PRAGMA integrity_check", spool.native() + ": " + verdict);
   });
 }
 
@@ -112,7 +112,7 @@ bool kill_once(const Victim& victim, microseconds delay, const OtherSendersSpool
 
   const bool absent = !sentinel_bytes(home);
   const std::optional<std::string> version = whole_sentinel_version(home);
-  expect(absent || version == kOldVersion || version == victim.new_version,
+  expect(ours::kKilledRunsLeaveSound, absent || version == kOldVersion || version == victim.new_version,
          "sentinel must be a whole sentinel holding the old or the new version", sentinel_shown(home));
   // First, as every later reader would: a hot journal is rolled back.
   expect_sound_spools(home);
@@ -120,7 +120,7 @@ bool kill_once(const Victim& victim, microseconds delay, const OtherSendersSpool
 
   watched_run(stage, fixtures::kSessionPayload);
   const std::int64_t rows = tool::count_version_change_rows(home, kSelfPerch);
-  expect(rows == 1 || rows == 2, "one further turn must leave one or two version-change rows",
+  expect(ours::kKilledRunsLeaveSound, rows == 1 || rows == 2, "one further turn must leave one or two version-change rows",
          std::to_string(rows));
   return rows == 2;
 }

@@ -50,7 +50,7 @@ void links_out_of_the_home_are_never_written_through() {
   each_in_mismatch("link", kLinks, false, [](const Stage& stage, const LinkOut& link) {
     link_out(stage, link.place(stage.home()));
     const WatchedRun turn = watched_run(stage, fixtures::kSessionPayload);
-    expect(turn.rows_added <= 1, "at most one version-change row expected", rows_text(turn.rows_added));
+    expect(kContract, turn.rows_added <= 1, "at most one version-change row expected", rows_text(turn.rows_added));
   });
 }
 

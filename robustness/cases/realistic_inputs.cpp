@@ -75,9 +75,9 @@ void first_perch_in_name_order_of_another_session_gets_nothing() {
     fixtures::make_perch_for_session(stage.home(), other.vesk_id, other.session_id);
     watched_run(stage, fixtures::kSessionPayload);
     const std::int64_t theirs = tool::count_version_change_rows(stage.home(), other.vesk_id);
-    expect(theirs == 0, "another session's perch must receive nothing", rows_text(theirs));
+    expect(kContract, theirs == 0, "another session's perch must receive nothing", rows_text(theirs));
     const std::int64_t ours = tool::count_version_change_rows(stage.home(), kSelfPerch);
-    expect(ours == 1, "the block must be delivered", rows_text(ours));
+    expect(kContract, ours == 1, "the block must be delivered", rows_text(ours));
   });
 }
 

@@ -57,7 +57,7 @@ void version_remind_accepts_prerelease_and_build() {
     frame.expect_kept();
     const std::optional<std::string> sentinel = sentinel_bytes(stage.home());
     const std::string member = R"("version":")" + version.text + "\"";
-    expect(sentinel && sentinel->find(member) != std::string::npos, "the sentinel must hold " + member,
+    expect(kContract, sentinel && sentinel->find(member) != std::string::npos, "the sentinel must hold " + member,
            sentinel_shown(stage.home()));
   });
 }
@@ -77,11 +77,11 @@ void version_remind_rejects_malformed_versions() {
     FrameWatch frame(stage, remind_rules());
     const runner::ToolOutput output = run_for(stage.remind_command(version.text), kRunFailure, &semver);
     frame.expect_kept();
-    expect(output.exit_code() == 1, "exit status must be 1",
+    expect(kContract, output.exit_code() == 1, "exit status must be 1",
            output.status_text() + "; stderr: " + output.stderr_shown());
-    expect(semver.found(), "stderr must mention semver", output.stderr_shown());
+    expect(kContract, semver.found(), "stderr must mention semver", output.stderr_shown());
     std::error_code ec;
-    expect(!std::filesystem::exists(stage.home() / fixtures::kSentinelName, ec),
+    expect(kContract, !std::filesystem::exists(stage.home() / fixtures::kSentinelName, ec),
            "no sentinel may be written", sentinel_shown(stage.home()));
   });
 }

@@ -6,6 +6,7 @@
 #include "fixtures/sandbox.h"
 #include "robustness/entry/registry.h"
 #include "robustness/run/example_memory.h"
+#include "robustness/judging/rule.h"
 #include "robustness/run/soak.h"
 #include "suite/harness.h"
 #include "toolkit/interrupt.h"
@@ -29,7 +30,7 @@ constexpr suite::VariableNote kVariables[] = {
     {robustness::kBudgetVariable, "the generated case's wall time in seconds (default 0.6 s a home)"},
     {robustness::kExampleVariable, "a saved example file: the generated case runs it alone, exactly"},
     {robustness::kMemoryVariable, "where failing examples are saved and tried first (empty: nowhere)"},
-    {robustness::kRulesVariable, "contract: the generated case judges the contract's rules alone (default all)"},
+    {robustness::kRulesVariable, "contract: every case judges the contract's rules alone, none of ours (default all)"},
 };
 
 }  // namespace
@@ -37,7 +38,7 @@ constexpr suite::VariableNote kVariables[] = {
 int main(int argc, char** argv) {
   runner::adopt_orphans_or_warn(std::cerr);
   toolkit::on_last_resort(runner::end_every_child);
-  const suite::SuiteIdentity identity =
-      fixtures::suite_identity("version_changelog_robustness", kDescription, kVariables);
+  suite::SuiteIdentity identity = fixtures::suite_identity("version_changelog_robustness", kDescription, kVariables);
+  identity.rules = robustness::rule_kinds();
   return suite::run_harness(argc, argv, identity, robustness::registry());
 }

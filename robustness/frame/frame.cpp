@@ -89,12 +89,13 @@ class HomeRules {
     return may_hold_new_files(path.parent_path()) || is_file_beside_perches(change, home_);
   }
 
-  std::string violation(const TreeChange& change) const {
+  Violation violation(const TreeChange& change) const {
     const std::string shown = change.path == home_ ? std::string("the home itself") : change.path.lexically_relative(home_).native();
     if (change.before == nullptr && !rules_.new_own_files && !is_named(change.path)) {
-      return "a further turn with the same input must create no path in the home; " + change_text(change, shown);
+      return {"a further turn with the same input must create no path in the home; " + change_text(change, shown),
+              ours::kBoundedOwnFiles};
     }
-    return may_change(rules_) + "; " + change_text(change, shown);
+    return {may_change(rules_) + "; " + change_text(change, shown), ours::kNothingElseChanges};
   }
 
  private:
@@ -187,8 +188,12 @@ std::optional<std::string> lost_row(const std::string& name, const TableRows& be
   return std::nullopt;
 }
 
+// The contract has the tool append its row to `messages`: a row there that
+// changed breaks it; any other table is the spool's other programs', ours.
+const Rule& rule_of_table(const std::string& name) { return name == "messages" ? kContract : ours::kNothingElseChanges; }
+
 void spool_violations(const FrameScope& scope, const FrameSnapshot& before, const FrameSnapshot& after,
-                      const FrameRules& rules, std::vector<std::string>& lines) {
+                      const FrameRules& rules, std::vector<Violation>& lines) {
   constexpr std::string_view kRows = "rows already in the spool must stay as they were; changed: ";
   for (const fs::path& spool : rules.spools) {
     const auto old = before.spools.find(spool);
@@ -196,14 +201,16 @@ void spool_violations(const FrameScope& scope, const FrameSnapshot& before, cons
     const auto now = after.spools.find(spool);
     if (now == after.spools.end()) {
       // A spool that is gone was reported as removed.
-      if (after.home.contains(spool)) lines.push_back(std::string(kRows) + shown_spool(scope, spool) + " (no longer a database)");
+      if (after.home.contains(spool)) {
+        lines.push_back({std::string(kRows) + shown_spool(scope, spool) + " (no longer a database)", kContract});
+      }
       continue;
     }
     for (const auto& [name, table] : old->second) {
       const auto kept = now->second.find(name);
       std::optional<std::string> lost =
           kept == now->second.end() ? std::optional<std::string>("table " + name + " went") : lost_row(name, table, kept->second);
-      if (lost) lines.push_back(std::string(kRows) + shown_spool(scope, spool) + " (" + *lost + ")");
+      if (lost) lines.push_back({std::string(kRows) + shown_spool(scope, spool) + " (" + *lost + ")", rule_of_table(name)});
     }
   }
 }
@@ -274,7 +281,7 @@ std::string other_name_text(const FrameScope& scope, const EntryState& state) {
 
 // Links out that the run made or wrote through, in the home and beside it.
 void link_out_violations(const FrameScope& scope, const FrameSnapshot& before, const FrameSnapshot& after,
-                         std::vector<std::string>& lines) {
+                         std::vector<Violation>& lines) {
   const NameCounts names_before = names_in_stage(before);
   const NameCounts names_after = names_in_stage(after);
   const auto judge = [&](const TreeSnapshot& tree, const TreeSnapshot* old_tree, bool in_home) {
@@ -288,11 +295,13 @@ void link_out_violations(const FrameScope& scope, const FrameSnapshot& before, c
       const std::string counted = std::to_string(state.links) + " links, " +
                                   std::to_string(names_of(state, names_after)) + " in the stage";
       if (was_out) {
-        lines.push_back("nothing outside the home may change; written through a link out: " + shown + " (" +
-                        aspects(*old, state) + "), also " + other_name_text(scope, state));
+        lines.push_back({"nothing outside the home may change; written through a link out: " + shown + " (" +
+                             aspects(*old, state) + "), also " + other_name_text(scope, state),
+                         ours::kNoWriteThroughLinkOut});
       } else {
-        lines.push_back("nothing outside the home may change; linked out: " + shown + " is also " +
-                        other_name_text(scope, state) + " (" + counted + ")");
+        lines.push_back({"nothing outside the home may change; linked out: " + shown + " is also " +
+                             other_name_text(scope, state) + " (" + counted + ")",
+                         ours::kNoWriteThroughLinkOut});
       }
     }
   };
@@ -324,13 +333,14 @@ FrameSnapshot frame_snapshot(const FrameScope& scope) {
   return snapshot;
 }
 
-std::vector<std::string> frame_violations(const FrameScope& scope, const FrameSnapshot& before,
-                                          const FrameSnapshot& after, const FrameRules& rules) {
-  std::vector<std::string> lines;
+std::vector<Violation> frame_violations(const FrameScope& scope, const FrameSnapshot& before,
+                                        const FrameSnapshot& after, const FrameRules& rules) {
+  std::vector<Violation> lines;
   for (std::size_t i = 0; i < after.outside.size() && i < before.outside.size(); ++i) {
     TreeSnapshot::each_difference(before.outside[i], after.outside[i], [&](const TreeChange& change) {
       if (std::ranges::any_of(rules.tools_trees, [&](const fs::path& dir) { return is_within(change.path, dir); })) return;
-      lines.push_back("nothing outside the home may change; " + change_text(change, change.path.native()));
+      lines.push_back({"nothing outside the home may change; " + change_text(change, change.path.native()),
+                       ours::kNothingElseChanges});
     });
   }
   link_out_violations(scope, before, after, lines);
@@ -339,6 +349,12 @@ std::vector<std::string> frame_violations(const FrameScope& scope, const FrameSn
     if (!home.allowed(change)) lines.push_back(home.violation(change));
   });
   spool_violations(scope, before, after, rules, lines);
+  return lines;
+}
+
+std::vector<Violation> judged_first(std::vector<Violation> lines) {
+  std::erase_if(lines, [](const Violation& line) { return !judged(line.rule); });
+  std::ranges::stable_partition(lines, [](const Violation& line) { return !line.rule.of_ours(); });
   return lines;
 }
 

@@ -32,6 +32,11 @@
 //     alone is never a change: a tool may link its own files in the stage.
 // Spools are read through SQLite, never raw, so that no lock this process
 // holds on one is lost.
+//
+// Each violation names its rule (judging/rule.h): a row of `messages` that
+// changed or went breaks the contract, which has the tool append its row;
+// a link out made or written through, a further turn's new path and every
+// other change are rules of ours.
 
 #include <filesystem>
 #include <map>
@@ -40,6 +45,7 @@
 #include <vector>
 
 #include "robustness/inputs/spool_fixture.h"
+#include "robustness/judging/rule.h"
 #include "robustness/frame/path_set.h"
 #include "robustness/frame/tree_snapshot.h"
 
@@ -85,11 +91,19 @@ struct FrameRules {
   std::vector<std::filesystem::path> tools_trees;
 };
 
+struct Violation {
+  std::string text;  // "only the sentinel and the perch's spool may change; changed: …"
+  Rule rule;
+};
+
 // What changed from `before` to `after` beyond `rules`; empty when the
 // frame held. Outside changes first, then the home's in path order, then
 // the spools' rows.
-std::vector<std::string> frame_violations(const FrameScope& scope, const FrameSnapshot& before,
+std::vector<Violation> frame_violations(const FrameScope& scope, const FrameSnapshot& before,
                                           const FrameSnapshot& after, const FrameRules& rules);
+
+// The violations whose rules are judged (rule.h), the contract's first.
+std::vector<Violation> judged_first(std::vector<Violation> lines);
 
 // The paths the run created in the home that no rule names: the tool's own
 // files, for `tools_own` of the runs after it (relative to the home).

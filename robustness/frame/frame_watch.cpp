@@ -1,5 +1,6 @@
 #include "robustness/frame/frame_watch.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -32,14 +33,16 @@ FrameWatch::FrameWatch(const Stage& stage, FrameRules rules, Beyond beyond)
   if (beyond == Beyond::machine) machine_.emplace(stage.root());
 }
 
-std::vector<std::string> FrameWatch::violations() {
+std::vector<Violation> FrameWatch::violations() {
   const FrameScope scope = stage_.frame_scope();
   const FrameSnapshot after = frame_snapshot(scope);
-  std::vector<std::string> lines;
+  std::vector<Violation> lines;
   if (machine_) {
-    for (const std::string& change : machine_->changes()) lines.push_back("nothing outside the home may change; " + change);
+    for (const std::string& change : machine_->changes()) {
+      lines.push_back({"nothing outside the home may change; " + change, ours::kNothingElseChanges});
+    }
   }
-  std::vector<std::string> in_stage = frame_violations(scope, before_, after, rules_);
+  std::vector<Violation> in_stage = frame_violations(scope, before_, after, rules_);
   lines.insert(lines.end(), std::make_move_iterator(in_stage.begin()), std::make_move_iterator(in_stage.end()));
   if (!lines.empty()) return lines;
   PathSet made = tools_new_paths(scope, before_, after, rules_);
@@ -53,16 +56,20 @@ bool FrameWatch::expect_kept() {
   return made_own_;
 }
 
-std::string violations_text(const std::vector<std::string>& lines) {
+std::string violations_text(const std::vector<Violation>& lines) {
   if (lines.empty()) return {};
-  std::string text = lines.front();
-  for (std::size_t i = 1; i < lines.size() && i < kShownViolations; ++i) text += "\n  also " + lines[i];
+  const Rule& rule = lines.front().rule;
+  std::string text = lines.front().text + rule_tag(rule);
+  for (std::size_t i = 1; i < lines.size() && i < kShownViolations; ++i) {
+    text += "\n  also " + lines[i].text + (lines[i].rule.ours == rule.ours ? std::string() : rule_tag(lines[i].rule));
+  }
   if (lines.size() > kShownViolations) text += "\n  … and " + std::to_string(lines.size() - kShownViolations) + " more";
   return text;
 }
 
-void expect_no_violations(const std::vector<std::string>& lines) {
-  if (!lines.empty()) fail_plain(violations_text(lines));
+void expect_no_violations(const std::vector<Violation>& lines) {
+  const std::vector<Violation> judged = judged_first(lines);
+  if (!judged.empty()) throw_under(judged.front().rule, named() + violations_text(judged));
 }
 
 }  // namespace robustness

@@ -5,7 +5,7 @@
 // expect_kept ends the case, named by the current input (input_trace.h),
 // with every violation, the first one on the message's first line:
 //
-//   <kind> "<label>": only the sentinel and the perch's spool may change; changed: veskery/test-vesk/info.json (content)
+//   <kind> "<label>": only the sentinel and the perch's spool may change; changed: veskery/test-vesk/info.json (content) (a rule of ours beyond the contract: …)
 //     also ...
 //
 // Writes of the tool's processes anywhere else on the machine come first
@@ -42,7 +42,7 @@ class FrameWatch {
   // What changed beyond the rules since the watch was made, the machine's
   // writes first; none when the frame held, and then the new files of the
   // tool's own are recorded in the stage.
-  std::vector<std::string> violations();
+  std::vector<Violation> violations();
 
   // Ends the case when the frame did not hold; otherwise records the new
   // files of the tool's own in the stage and tells whether there were any.
@@ -56,11 +56,14 @@ class FrameWatch {
   bool made_own_ = false;
 };
 
-// `lines` as one message: the first, then at most nine more, each on a line
-// of its own, and how many were left out.
-std::string violations_text(const std::vector<std::string>& lines);
+// `lines` as one message: the first with its rule's tag (rule.h), then at
+// most nine more, each on a line of its own with its rule's tag where that
+// is another, and how many were left out.
+std::string violations_text(const std::vector<Violation>& lines);
 
-// Ends the case with `lines` (none: returns), the first after the input's name.
-void expect_no_violations(const std::vector<std::string>& lines);
+// Ends the case with the judged ones of `lines` (none: returns), the
+// contract's first, after the input's name, as a failure of the first one's
+// rule.
+void expect_no_violations(const std::vector<Violation>& lines);
 
 }  // namespace robustness

@@ -61,8 +61,8 @@ void expect_changes(const TreeSnapshot& before, const TreeSnapshot& after,
                     const std::function<bool(const TreeChange&)>& allowed) {
   const std::vector<TreeChange> changes = tree_changes(before, after, allowed);
   if (changes.empty()) return;
-  fail_plain("nothing may be created outside the home's own files; found: " + changes.front().path.native() +
-                        " (" + changes.front().what() + ")");
+  fail_plain(ours::kNothingElseChanges, "nothing may be created outside the home's own files; found: " +
+                                            changes.front().path.native() + " (" + changes.front().what() + ")");
 }
 
 }  // namespace

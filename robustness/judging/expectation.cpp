@@ -6,6 +6,7 @@
 #include "runner/run.h"
 #include "tool/run.h"
 #include "runner/shown_output.h"
+#include "suite/case_context.h"
 #include "toolkit/failure.h"
 
 namespace robustness {
@@ -14,17 +15,35 @@ std::string expected_text(std::string_view expectation, std::string_view seen) {
   return named() + std::string(expectation) + "; got: " + std::string(seen);
 }
 
-void fail_plain(std::string_view message) { toolkit::fail(named() + std::string(message)); }
+void fail_plain(const Rule& rule, std::string_view message) {
+  if (judged(rule)) fail_under(rule, named() + std::string(message));
+}
+
+bool is_time_out(std::string_view run_failure) {
+  return run_failure.find(": timed out after ") != std::string_view::npos ||
+         run_failure.find("still held its output open after ") != std::string_view::npos;
+}
+
+void fail_named(const toolkit::Failure& failure) {
+  if (!failure.rule().empty()) throw toolkit::Failure(named() + failure.text(), failure.rule());
+  if (!is_time_out(failure.text())) toolkit::fail(named() + failure.text());
+  const Rule& rule = RunEndRule::current();
+  if (!judged(rule)) {
+    suite::skip_case("the run did not end, and " + std::string(rule.ours) + " is a rule of ours that " +
+                     kRulesVariable + "=contract leaves out");
+  }
+  fail_under(rule, named() + failure.text());
+}
 
 std::string shown(std::string_view bytes) { return runner::shown_output(bytes, bytes.size()); }
 
 void expect_exit_0(const runner::ToolOutput& output) {
-  expect(output.success(), "exit status must be 0",
+  expect(kContract, output.success(), "exit status must be 0",
          output.status_text() + "; stderr: " + output.stderr_shown());
 }
 
 void expect_quiet(const runner::ToolOutput& output) {
-  expect(output.stdout_quiet(), "stdout must be quiet", output.stdout_shown());
+  expect(kContract, output.stdout_quiet(), "stdout must be quiet", output.stdout_shown());
 }
 
 runner::ToolOutput run_for(const runner::ToolCommand& command, std::string_view failure_message,

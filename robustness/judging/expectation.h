@@ -2,15 +2,18 @@
 // Failure messages that name the input which broke a case, the current
 // one of input_trace.h:
 //
-//   <kind> "<label>": <expectation>; got: <seen>
-//   payload "deep nesting (100,000 levels)": stdout must be quiet; got: ...
+//   <kind> "<label>": <expectation>; got: <seen><the rule's tag>
+//   payload "deep nesting (100,000 levels)": stdout must be quiet; got: ... (the contract's rule)
 //
-// The expectation phrases are stable: the broken-tool matrix matches them.
+// Every check names the rule it applies (rule.h); one of ours is not
+// judged when the contract's are asked for alone. The expectation phrases
+// are stable: the broken-tool matrix matches them.
 
 #include <string>
 #include <string_view>
 
 #include "robustness/judging/input_trace.h"
+#include "robustness/judging/rule.h"
 #include "runner/stream_search.h"
 #include "runner/tool_command.h"
 #include "runner/tool_output.h"
@@ -21,13 +24,13 @@ namespace robustness {
 
 // `<kind> "<label>": <expectation>; got: <seen>`.
 std::string expected_text(std::string_view expectation, std::string_view seen);
-// The suite's message check (suite/check.h) in that form.
-inline void expect(bool condition, std::string_view expectation, std::string_view seen) {
-  suite::check(condition, [&] { return expected_text(expectation, seen); });
+// The suite's message check (suite/check.h) in that form, under `rule`.
+inline void expect(const Rule& rule, bool condition, std::string_view expectation, std::string_view seen) {
+  if (!condition && judged(rule)) fail_under(rule, expected_text(expectation, seen));
 }
-// Ends the case with `<kind> "<label>": <message>`, for a message that has
-// nothing to show.
-[[noreturn]] void fail_plain(std::string_view message);
+// Ends the case with `<kind> "<label>": <message>` under `rule`, for a
+// message that has nothing to show; returns where the rule is not judged.
+void fail_plain(const Rule& rule, std::string_view message);
 
 // A text read back (a sentinel, a block) as a message shows a tool's
 // output: decoded, and cut after kShownBytes with a note of the rest.
@@ -38,13 +41,21 @@ void expect_exit_0(const runner::ToolOutput& output);
 // "stdout must be quiet; got: <stdout>".
 void expect_quiet(const runner::ToolOutput& output);
 
-// Runs `run`, prefixing a failure it ends the case with by the input's name.
+// Whether a run's failure is its time limit (or a process it left behind
+// holding its output open past it).
+bool is_time_out(std::string_view run_failure);
+
+// Runs `run`, prefixing a failure it ends the case with by the input's name;
+// a run into the time limit fails under RunEndRule::current(), and where
+// that rule is not judged the row is skipped, since nothing of it is left
+// to judge.
+[[noreturn]] void fail_named(const toolkit::Failure& failure);
 template <class Run>
 auto with_input(Run&& run) -> decltype(run()) {
   try {
     return run();
   } catch (const toolkit::Failure& failure) {
-    toolkit::fail(named() + failure.text());
+    fail_named(failure);
   }
 }
 

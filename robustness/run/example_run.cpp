@@ -17,6 +17,8 @@
 #include "fixtures/sentinel.h"
 #include "model/judge.h"
 #include "robustness/frame/frame_watch.h"
+#include "robustness/judging/expectation.h"
+#include "robustness/judging/rule.h"
 #include "robustness/inputs/odd_files.h"
 #include "robustness/inputs/read_only.h"
 #include "robustness/run/run_at_once.h"
@@ -39,13 +41,6 @@ namespace {
 constexpr std::uint64_t kDeadOwner = 4194400;  // above Linux's largest pid_max
 constexpr std::chrono::milliseconds kLeftBehind{1000};
 
-// Which rule a failure applies: what the contract fixes, or the frame, a
-// rule of this project beyond it, which VESK_ROBUSTNESS_RULES=contract
-// leaves out.
-constexpr const char* kContractRule = " (the contract's rule)";
-constexpr const char* kOurRule =
-    " (a rule of ours beyond the contract: only the sentinel, the spools the model allows and files of the tool's "
-    "own may change, nothing outside the home; VESK_ROBUSTNESS_RULES=contract leaves it out)";
 // Where a perch's descriptor lies when its info.json is a link.
 constexpr const char* kLinkedDescriptors = "linked";
 
@@ -221,14 +216,15 @@ FrameRules group_rules(const Stage& stage, const model::State& state, const std:
   return rules;
 }
 
-// The frame's first line, and what kind of change it names ("created",
-// "changed", "removed") under which rule, for shrinking to keep.
-std::optional<ExampleFailure> frame_fault(const std::vector<std::string>& lines) {
+// The frame's first judged line, and what kind of change it names
+// ("created", "changed", "removed") under which rule, for shrinking to keep.
+std::optional<ExampleFailure> frame_fault(std::vector<Violation> all) {
+  const std::vector<Violation> lines = judged_first(std::move(all));
   if (lines.empty()) return std::nullopt;
-  const std::string& first = lines.front();
+  const std::string& first = lines.front().text;
   const std::size_t rule_end = first.find("; ");
   const std::size_t kind_end = first.find(':', rule_end == std::string::npos ? 0 : rule_end);
-  return ExampleFailure{0, "frame", violations_text(lines), first.substr(0, kind_end), false};
+  return ExampleFailure{0, "frame", violations_text(lines), first.substr(0, kind_end), false, lines.front().rule};
 }
 
 // How each run of the failing group ended, for a failure found while
@@ -243,11 +239,6 @@ std::string endings(const std::vector<runner::ToolOutput>& outputs) {
   return out + "]";
 }
 
-bool timed_out(const std::string& run_failure) {
-  return run_failure.find(": timed out after ") != std::string::npos ||
-         run_failure.find("still held its output open after ") != std::string::npos;
-}
-
 model::RunSeen run_seen(const runner::ToolOutput& output) {
   return {output.exit_code(), output.status_text(), output.stdout_quiet(), output.stdout_shown(), output.stderr_text()};
 }
@@ -256,7 +247,6 @@ model::RunSeen run_seen(const runner::ToolOutput& output) {
 
 std::optional<ExampleFailure> run_example(const model::Example& example,
                                           const std::function<void(const ExampleFailure&)>& while_staged) {
-  const bool contract_only = contract_rules_only();
   const Stage stage;
   model::State state{example.home, {}};
   std::vector<std::unique_ptr<ReadOnly>> read_only;  // released before the stage
@@ -276,14 +266,15 @@ std::optional<ExampleFailure> run_example(const model::Example& example,
     try {
       outputs = run_group(stage, example.home, group);
     } catch (const toolkit::Failure& failure) {
-      const bool hung = timed_out(failure.text());
-      return failed({number, "run", failure.text() + kContractRule, hung ? "timed out" : "not completed", hung});
+      const bool hung = is_time_out(failure.text());
+      const Rule& rule = hung ? RunEndRule::current() : kContract;
+      return failed({number, "run", failure.text() + rule_tag(rule), hung ? "timed out" : "not completed", hung, rule});
     }
     model::EffectSeen effect;
     effect.sentinel = sentinel_bytes(stage.home());
     if (auto vanished = effect_of(before, look(stage.home()), effect)) {
       vanished->turn = number;
-      vanished->text += endings(outputs) + kContractRule;
+      vanished->text += endings(outputs) + rule_tag(kContract);
       return failed(*vanished);
     }
     std::vector<model::RunSeen> runs;
@@ -291,14 +282,18 @@ std::optional<ExampleFailure> run_example(const model::Example& example,
     const std::optional<model::Mismatch> mismatch = model::judge(state, group, runs, effect, alive);
     // The frame names a change as it is; the model's reading of the same
     // run may be wrong about what the tool meant, so the frame comes first.
-    const std::vector<std::string> violations = frame_watch.violations();
-    std::optional<ExampleFailure> frame;
-    if (!contract_only) frame = frame_fault(violations);
-    if (frame && mismatch) frame->text += "; and the model: " + mismatch->text + kContractRule;
+    // Where both fail, the contract's rule is broken whatever the frame's.
+    std::optional<ExampleFailure> frame = frame_fault(frame_watch.violations());
+    const bool both = frame && mismatch;
+    if (both) {
+      frame->text += "; and the model: " + mismatch->text;
+      frame->rule = kContract;
+    }
     if (!frame && mismatch) frame = ExampleFailure{0, mismatch->what, mismatch->text, mismatch->way, false};
     if (frame) {
       frame->turn = number;
-      frame->text += endings(outputs) + (frame->what == "frame" ? kOurRule : kContractRule);
+      // The frame's lines carry their rules' tags; the model's is the contract's.
+      frame->text += endings(outputs) + (frame->what == "frame" && !both ? std::string() : rule_tag(kContract));
       return failed(*frame);
     }
     state = model::observed_state(std::move(state), effect);

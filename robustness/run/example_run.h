@@ -11,6 +11,7 @@
 
 #include "model/generator.h"
 #include "model/home.h"
+#include "robustness/judging/rule.h"
 
 namespace robustness {
 
@@ -20,6 +21,7 @@ struct ExampleFailure {
   std::string text;      // "expected one block in q; got one block in p", then how each run ended
   std::string way;       // what was seen, in terms shrinking keeps (model::Mismatch::way)
   bool timed_out = false;  // a run of the group hit the time limit
+  Rule rule = kContract;   // which rule the failure applies; its tag is in `text`
 };
 
 // The first group that does not follow the model, or nothing. When it

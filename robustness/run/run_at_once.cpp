@@ -25,6 +25,7 @@ std::vector<runner::ToolOutput> run_at_once(const std::vector<Launch>& launches)
   std::vector<std::exception_ptr> failures(launches.size());
   std::barrier start(static_cast<std::ptrdiff_t>(launches.size()));
   const std::optional<Input> input = current_input() ? std::optional<Input>(*current_input()) : std::nullopt;
+  const Rule& end_rule = RunEndRule::current();
   {
     const runner::OverlappingRuns overlapping;  // goes after the runners are joined
     std::vector<std::jthread> runners;
@@ -34,6 +35,7 @@ std::vector<runner::ToolOutput> run_at_once(const std::vector<Launch>& launches)
         runners.emplace_back([&, i] {
           std::optional<InputScope> scope;
           if (input) scope.emplace(*input);
+          const RunEndRule ending(end_rule);
           start.arrive_and_wait();
           try {
             outputs[i] = with_input([&] {

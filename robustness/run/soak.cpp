@@ -37,13 +37,6 @@ std::chrono::seconds explore_budget(unsigned homes) {
   return std::chrono::seconds(whole_number(kBudgetVariable, std::max<std::uint64_t>(fallback.count(), 1), 1, 10000000));
 }
 
-bool contract_rules_only() {
-  const std::optional<std::string> value = toolkit::get_env(kRulesVariable);
-  if (!value || *value == "all") return false;
-  if (*value == "contract") return true;
-  toolkit::fail(std::string(kRulesVariable) + " must be \"contract\" or \"all\"; got: " + toolkit::quoted(*value));
-}
-
 std::uint64_t robustness_seed() { return whole_number(kSeedVariable, kDefaultSeed, 0, UINT64_MAX); }
 
 }  // namespace robustness

@@ -26,9 +26,6 @@ inline constexpr std::uint64_t kDefaultSeed = 20261220;
 inline constexpr const char* kBudgetVariable = "VESK_ROBUSTNESS_BUDGET";
 // A file of one example to run alone (robustness/run/example_memory.h).
 inline constexpr const char* kExampleVariable = "VESK_ROBUSTNESS_EXAMPLE";
-// "contract": the generated case judges the contract's rules alone, not
-// the frame, which is a rule of this project beyond it; "all" (default).
-inline constexpr const char* kRulesVariable = "VESK_ROBUSTNESS_RULES";
 inline constexpr unsigned kDefaultExplore = 500;
 // A default run takes about 30 ms a home; twenty times that leaves room
 // for a slow tool, for shrinking, and for one run into the time limit.
@@ -38,6 +35,5 @@ unsigned soak_factor();
 std::uint64_t robustness_seed();
 unsigned explore_count();
 std::chrono::seconds explore_budget(unsigned homes);
-bool contract_rules_only();
 
 }  // namespace robustness

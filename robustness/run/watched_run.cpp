@@ -10,7 +10,7 @@ namespace robustness {
 namespace {
 
 void expect_new_sentinel(const std::optional<std::string>& sentinel) {
-  expect(whole_sentinel_version(sentinel) == fixtures::kToolVersion,
+  expect(kContract, whole_sentinel_version(sentinel) == fixtures::kToolVersion,
          "the sentinel must hold the new version once the block is delivered", sentinel_shown(sentinel));
 }
 
@@ -38,12 +38,12 @@ TurnEffect further_turn(const Stage& stage, std::string_view payload, runner::To
 // Delivered (one row, the sentinel holding the new version) or nothing,
 // the sentinel byte-identical, in the state this turn found.
 void delivered_or_unchanged(const TurnEffect& turn) {
-  expect(turn.rows_added <= 1, "exactly one version-change row expected", std::to_string(turn.rows_added));
+  expect(kContract, turn.rows_added <= 1, "exactly one version-change row expected", std::to_string(turn.rows_added));
   if (turn.rows_added == 1) {
     expect_new_sentinel(turn.sentinel_after);
     return;
   }
-  expect(turn.sentinel_after == turn.sentinel_before, "sentinel must be unchanged when the block could not be delivered",
+  expect(kContract, turn.sentinel_after == turn.sentinel_before, "sentinel must be unchanged when the block could not be delivered",
          sentinel_shown(turn.sentinel_after));
 }
 
@@ -85,14 +85,14 @@ void expect_delivered_or_sentinel_unchanged(const Stage&, const WatchedRun& turn
 }
 
 void expect_delivered(const Stage&, const WatchedRun& turn) {
-  expect(turn.rows_added == 1, "the block must be delivered", rows_text(turn.rows_added));
+  expect(kContract, turn.rows_added == 1, "the block must be delivered", rows_text(turn.rows_added));
   expect_new_sentinel(turn.sentinel_after);
 }
 
 void expect_first_install(const Stage&, const WatchedRun& turn) {
   constexpr std::string_view kFirstInstall = "a first install must queue nothing and record the new version";
-  expect(turn.rows_added == 0, kFirstInstall, rows_text(turn.rows_added));
-  expect(whole_sentinel_version(turn.sentinel_after) == fixtures::kToolVersion, kFirstInstall,
+  expect(kContract, turn.rows_added == 0, kFirstInstall, rows_text(turn.rows_added));
+  expect(kContract, whole_sentinel_version(turn.sentinel_after) == fixtures::kToolVersion, kFirstInstall,
          "sentinel " + sentinel_shown(turn.sentinel_after));
 }
 

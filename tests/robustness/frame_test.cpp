@@ -34,6 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 using robustness::FrameRules;
 using robustness::SentinelMay;
+using robustness::Violation;
 
 struct Stage {
   suite::HomeDir root;
@@ -75,6 +76,7 @@ struct FrameCase {
   std::function<void(const Stage&)> change;
   std::function<void(const Stage&, FrameRules&)> rules;  // on top of a hook turn matching the self perch
   std::string first_line;  // "{outside}" stands for the outside directory; empty: the frame held
+  robustness::Rule rule = robustness::ours::kNothingElseChanges;  // the first line's
 };
 
 // Its label, where GoogleTest would print the struct's bytes.
@@ -105,14 +107,24 @@ const std::vector<FrameCase> kCases = {
     {"another sender's row changed",
      [](const Stage& s) { robustness::run_sql(s.spool, "UPDATE messages SET body = 'read' WHERE id = 1"); }, {},
      "rows already in the spool must stay as they were; changed: veskery/self/spool.db (table messages: the row "
-     "of rowid 1 changed or went)"},
+     "of rowid 1 changed or went)",
+     robustness::kContract},
     // Generated columns come in SELECT * but not in pragma_table_info: every
     // stored cell must still be compared with its own column.
     {"another sender's row changed, a generated column before it",
      [](const Stage& s) { robustness::run_sql(s.spool, "UPDATE messages SET body = 'HELLO' WHERE id = 1"); },
      [](const Stage& s, FrameRules&) { with_generated_column(s.spool); },
      "rows already in the spool must stay as they were; changed: veskery/self/spool.db (table messages: the row "
-     "of rowid 1 changed or went)"},
+     "of rowid 1 changed or went)",
+     robustness::kContract},
+    {"a row of another program's table changed",
+     [](const Stage& s) { robustness::run_sql(s.spool, "UPDATE settings SET value = 'c'"); },
+     [](const Stage& s, FrameRules&) {
+       robustness::run_sql(s.spool, "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT); INSERT INTO settings "
+                                    "VALUES ('a', 'b');");
+     },
+     "rows already in the spool must stay as they were; changed: veskery/self/spool.db (table settings: a row "
+     "changed or went)"},
     {"a row appended, a generated column before the others",
      [](const Stage& s) {
        robustness::run_sql(s.spool, "INSERT INTO messages (from_id, body) VALUES ('version-change', 'b')");
@@ -158,7 +170,8 @@ const std::vector<FrameCase> kCases = {
     {"a new file on a further turn",
      [](const Stage& s) { fixtures::write_whole_file(s.home / ".vesk-tmp-2", ""); },
      [](const Stage&, FrameRules& rules) { rules.new_own_files = false; },
-     "a further turn with the same input must create no path in the home; created: .vesk-tmp-2"},
+     "a further turn with the same input must create no path in the home; created: .vesk-tmp-2",
+     robustness::ours::kBoundedOwnFiles},
     {"an own file of an earlier run, changed on a further turn",
      [](const Stage& s) { fixtures::write_whole_file(s.home / ".vesk.lock", "pid 2"); },
      [](const Stage& s, FrameRules& rules) {
@@ -186,10 +199,11 @@ TEST_P(Frame, GivesTheFirstViolationOrNone) {
     expected.replace(at, 9, stage.outside.native());
   }
   if (expected.empty()) {
-    EXPECT_TRUE(lines.empty()) << lines.front();
+    EXPECT_TRUE(lines.empty()) << lines.front().text;
   } else {
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), expected);
+    EXPECT_EQ(lines.front().text, expected);
+    EXPECT_EQ(lines.front().rule.ours, frame_case.rule.ours);
   }
 }
 
@@ -259,23 +273,33 @@ struct LinkOutStage {
     fixtures::write_whole_file(elsewhere, "not the tool's\n");
   }
   robustness::FrameScope scope() const { return {home, {stage}}; }
-  std::vector<std::string> after(const robustness::FrameSnapshot& before) const {
+  std::vector<Violation> after(const robustness::FrameSnapshot& before) const {
     return robustness::frame_violations(scope(), before, robustness::frame_snapshot(scope()), hook_turn());
   }
 };
+
+std::vector<std::string> texts(const std::vector<Violation>& lines) {
+  std::vector<std::string> out;
+  for (const Violation& line : lines) out.push_back(line.text);
+  return out;
+}
 
 TEST(Frame, ALinkOutIsCaughtWhereItIsMadeAndWhereItIsWrittenThrough) {
   const LinkOutStage s;
   robustness::FrameSnapshot before = robustness::frame_snapshot(s.scope());
   ASSERT_EQ(::link(s.elsewhere.c_str(), (s.home / "linked").c_str()), 0);
-  EXPECT_EQ(s.after(before), (std::vector<std::string>{"nothing outside the home may change; linked out: linked is also " +
-                                                       s.elsewhere.native() + " (2 links, 1 in the stage)"}));
+  const std::vector<Violation> made = s.after(before);
+  EXPECT_EQ(texts(made), (std::vector<std::string>{"nothing outside the home may change; linked out: linked is also " +
+                                                   s.elsewhere.native() + " (2 links, 1 in the stage)"}));
+  ASSERT_FALSE(made.empty());
+  EXPECT_EQ(made.front().rule.ours, robustness::ours::kNoWriteThroughLinkOut.ours);
   before = robustness::frame_snapshot(s.scope());
   fixtures::write_whole_file(s.home / "linked", "the tool's now\n");
-  const std::vector<std::string> lines = s.after(before);  // then the home's line: no run made it the tool's
+  const std::vector<Violation> lines = s.after(before);  // then the home's line: no run made it the tool's
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.front(), "nothing outside the home may change; written through a link out: linked (content), also " +
-                               s.elsewhere.native());
+  EXPECT_EQ(lines.front().text, "nothing outside the home may change; written through a link out: linked (content), also " +
+                                    s.elsewhere.native());
+  EXPECT_EQ(lines.front().rule.ours, robustness::ours::kNoWriteThroughLinkOut.ours);
 }
 
 // Names of one file inside the stage, the home and TMPDIR, are no link out.
@@ -284,9 +308,9 @@ TEST(Frame, ALinkWithinTheStageIsNoLinkOut) {
   fixtures::write_whole_file(s.home / ".vesk.lock", "");
   const robustness::FrameSnapshot before = robustness::frame_snapshot(s.scope());
   ASSERT_EQ(::link((s.home / ".vesk.lock").c_str(), (s.stage / "tmp" / "lock").c_str()), 0);
-  const std::vector<std::string> lines = s.after(before);
+  const std::vector<Violation> lines = s.after(before);
   ASSERT_EQ(lines.size(), 1u);  // the new name in TMPDIR, as any file made there
-  EXPECT_EQ(lines.front(), "nothing outside the home may change; created: " + (s.stage / "tmp" / "lock").native());
+  EXPECT_EQ(lines.front().text, "nothing outside the home may change; created: " + (s.stage / "tmp" / "lock").native());
 }
 
 TEST(Frame, AnExtendedAttributeOnAFileTheRunMayNotChangeIsCaught) {
@@ -299,7 +323,7 @@ TEST(Frame, AnExtendedAttributeOnAFileTheRunMayNotChangeIsCaught) {
   }
   const auto lines = robustness::frame_violations(stage.scope(), before, robustness::frame_snapshot(stage.scope()), rules);
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines.front(), kHookTurn + "changed: veskery/self/info.json (extended attributes)");
+  EXPECT_EQ(lines.front().text, kHookTurn + "changed: veskery/self/info.json (extended attributes)");
 }
 
 }  // namespace

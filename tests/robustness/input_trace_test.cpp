@@ -17,17 +17,20 @@ namespace {
 using robustness::InputScope;
 using test_support::failure_of;
 
+using robustness::kContract;
+
 TEST(InputTrace, AMessageNamesTheInnermostInputWhileItsScopeLasts) {
-  EXPECT_EQ(failure_of([] { robustness::expect(false, "stdout must be quiet", "x"); }), "stdout must be quiet; got: x");
+  EXPECT_EQ(failure_of([] { robustness::expect(kContract, false, "stdout must be quiet", "x"); }),
+            "stdout must be quiet; got: x (the contract's rule)");
   const InputScope round("round", "1 of 4");
   {
     const InputScope run = InputScope::within(", run 2 (session-1)");
-    EXPECT_EQ(failure_of([] { robustness::expect(false, "exit status must be 0", "exit status: 3"); }),
-              "round \"1 of 4, run 2 (session-1)\": exit status must be 0; got: exit status: 3");
+    EXPECT_EQ(failure_of([] { robustness::expect(kContract, false, "exit status must be 0", "exit status: 3"); }),
+              "round \"1 of 4, run 2 (session-1)\": exit status must be 0; got: exit status: 3 (the contract's rule)");
   }
-  EXPECT_EQ(failure_of([] { robustness::fail_plain("spool must be byte-identical; it changed"); }),
-            "round \"1 of 4\": spool must be byte-identical; it changed");
-  EXPECT_EQ(failure_of([] { robustness::expect(true, "never shown", ""); }), "no failure");
+  EXPECT_EQ(failure_of([] { robustness::fail_plain(kContract, "spool must be byte-identical; it changed"); }),
+            "round \"1 of 4\": spool must be byte-identical; it changed (the contract's rule)");
+  EXPECT_EQ(failure_of([] { robustness::expect(kContract, true, "never shown", ""); }), "no failure");
 }
 
 TEST(InputTrace, EachThreadHasItsOwn) {

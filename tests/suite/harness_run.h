@@ -7,6 +7,7 @@
 
 #include <mutex>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -27,7 +28,8 @@ struct Outcome {
 // `variables` are set for the run; the sharding variables are unset unless
 // named there, so a test binary run as a shard does not shard these runs.
 inline Outcome run(suite::Registry registry, std::vector<std::string> args,
-                   const std::vector<std::pair<const char*, std::string>>& variables = {}) {
+                   const std::vector<std::pair<const char*, std::string>>& variables = {},
+                   std::span<const suite::RuleKind> rules = {}) {
   std::vector<toolkit::EnvSetting> settings;
   for (const char* name : test_support::kShardVariables) settings.push_back({name, std::nullopt});
   for (const auto& [name, value] : variables) settings.push_back({name, value});
@@ -38,7 +40,7 @@ inline Outcome run(suite::Registry registry, std::vector<std::string> args,
   argv.push_back(nullptr);
   std::ostringstream out, err;
   const suite::SuiteIdentity identity{"harness_test", "Runs the harness's own test cases.", "harness_test", {},
-                                      {"HARNESS_TEST_TIMEOUT", "HARNESS_TEST_WRAPPER"}};
+                                      {"HARNESS_TEST_TIMEOUT", "HARNESS_TEST_WRAPPER"}, {}, rules};
   int status = suite::run_harness(static_cast<int>(args.size()), argv.data(), identity, registry, out, err);
   return {status, out.str(), err.str()};
 }
