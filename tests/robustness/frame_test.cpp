@@ -123,8 +123,8 @@ const std::vector<FrameCase> kCases = {
        robustness::run_sql(s.spool, "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT); INSERT INTO settings "
                                     "VALUES ('a', 'b');");
      },
-     "rows already in the spool must stay as they were; changed: veskery/self/spool.db (table settings: a row "
-     "changed or went)"},
+     "rows already in the spool must stay as they were; changed: veskery/self/spool.db (table settings: the row "
+     "of rowid 1 changed or went)"},
     {"a row appended, a generated column before the others",
      [](const Stage& s) {
        robustness::run_sql(s.spool, "INSERT INTO messages (from_id, body) VALUES ('version-change', 'b')");
