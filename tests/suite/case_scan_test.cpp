@@ -8,20 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/failure_of.h"
+
 namespace {
 
 namespace scan = suite::case_scan;
 using scan::Kind;
 using scan::MarkedCase;
 
-std::string error_of(auto&& action) {
-  try {
-    action();
-  } catch (const scan::MarkError& e) {
-    return e.what();
-  }
-  return "no error";
-}
+std::string error_of(auto&& action) { return test_support::failure_of<scan::MarkError>(action); }
 
 TEST(CaseScan, ReadsEachMarkWithItsKindDefinitionLineAndSummaryAsWritten) {
   const std::string text =
@@ -105,7 +100,7 @@ TEST(CaseScan, ANameMarkedTwiceOrACaseWithoutItsSummaryIsABuildError) {
   EXPECT_EQ(error_of([&] { scan::in_registry_order({table}, true); }),
             "t.cpp:11: case `rows` has no summary: mark it `VC_TABLE_CASE(rows, R\"(what it proves, one sentence of "
             "markdown)\");`");
-  EXPECT_EQ(error_of([&] { scan::in_registry_order({table}, false); }), "no error");
+  EXPECT_EQ(error_of([&] { scan::in_registry_order({table}, false); }), "no failure");
 }
 
 // What the registry is built from: each entry's maker, where it is

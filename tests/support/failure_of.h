@@ -1,5 +1,6 @@
 #pragma once
-// The message a scenario-side action fails with, or "no failure".
+// The message an action fails with, or "no failure": a toolkit::Failure's
+// (a scenario-side action), or the what() of another `Error` it throws.
 
 #include <string>
 
@@ -7,11 +8,16 @@
 
 namespace test_support {
 
+template <class Error = toolkit::Failure>
 std::string failure_of(auto&& action) {
   try {
     action();
-  } catch (const toolkit::Failure& failure) {
-    return failure.message();
+  } catch (const Error& error) {
+    if constexpr (requires { error.message(); }) {
+      return error.message();
+    } else {
+      return error.what();
+    }
   }
   return "no failure";
 }
