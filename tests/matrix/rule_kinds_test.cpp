@@ -1,7 +1,8 @@
 // Each rule of ours beyond the contract, broken alone by a fault of the
 // test build: the full run fails, names the rule in its failure and counts
 // no failure of the contract's rules; VESK_ROBUSTNESS_RULES=contract passes
-// it. A fault of the contract's rules fails both runs, counted as such.
+// it (a row whose run hangs on a FIFO is skipped, as nothing else of it can
+// be judged). A fault of the contract's rules fails both runs, counted as such.
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,11 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Row {
-  const char* fault;     // VESK_FAULT of vesk_faulty
+  const char* fault;     // VESK_FAULT of vesk_faulty, or the script of tests/broken_tools/ with `script`
   const char* case_name;
   const char* rule;      // what the failure must say, or the contract's tag
   bool ours;
+  bool script = false;
 };
 
 const Row kRows[] = {
@@ -36,6 +38,9 @@ const Row kRows[] = {
      "(a rule of ours beyond the contract: a further turn with the same input makes no new path in the home", true},
     {"file_in_working_directory", "host_payload_with_other_members_delivers",
      "nothing outside the home may change; created: ", true},
+    // A hang, cut short by a time limit of 2 s.
+    {"changelog_fifo_read", "changelog_hostile_inputs_are_survived/a FIFO no one writes",
+     "timed out after 2 s (a rule of ours beyond the contract: no hang on a FIFO where a file is expected", true, true},
     {"change_other_senders_row", "spool_hostile_inputs_are_survived/rows of other senders",
      "rows already in the spool must stay as they were; changed: veskery/test-vesk/spool.db (table messages: ",
      false},
@@ -47,11 +52,16 @@ struct SuiteRun {
 };
 
 SuiteRun run(const Row& row, bool contract_only) {
-  std::map<std::string, std::string> variables{
-      {"VESK_EXE", (fs::path(VC_TEST_BIN_DIR) / "vesk_faulty").native()},
-      {"VESK_FAULT", row.fault},
-      {"VESK_ROBUSTNESS_MEMORY", ""},
-      {"VESK_ROBUSTNESS_RULES", contract_only ? "contract" : "all"}};
+  std::map<std::string, std::string> variables{{"VESK_ROBUSTNESS_MEMORY", ""},
+                                               {"VESK_ROBUSTNESS_RULES", contract_only ? "contract" : "all"}};
+  if (row.script) {
+    variables["VESK_EXE"] = std::string(VC_SOURCE_DIR) + "/tests/broken_tools/" + row.fault + ".sh";
+    variables["VESK_REAL"] = (fs::path(VC_TEST_BIN_DIR) / "vesk").native();
+    variables["VESK_SUITE_TIMEOUT"] = "2";
+  } else {
+    variables["VESK_EXE"] = (fs::path(VC_TEST_BIN_DIR) / "vesk_faulty").native();
+    variables["VESK_FAULT"] = row.fault;
+  }
   test_support::SuiteProcess suite({"--exact", row.case_name}, variables, false, "version_changelog_robustness");
   const auto result = suite.finish(std::chrono::seconds(300));
   if (!result) return {-1, "(did not end)"};
@@ -73,6 +83,10 @@ TEST_P(RuleKinds, TheFullRunNamesTheRuleAndTheContractAloneJudgesOnlyItsOwn) {
   if (row.ours) {
     EXPECT_EQ(contract.status, 0) << contract.output;
     EXPECT_TRUE(has(contract.output, "test result: ok")) << contract.output;
+    // A row whose hang is all there is to judge is skipped, saying why.
+    if (row.script) {
+      EXPECT_TRUE(has(contract.output, "ignored, the run did not end, and no hang on a FIFO")) << contract.output;
+    }
   } else {
     EXPECT_EQ(contract.status, 101) << contract.output;
     EXPECT_TRUE(has(contract.output, row.rule)) << contract.output;
