@@ -12,6 +12,7 @@
 #include "fixtures/fixture_values.h"
 #include "fixtures/mismatch_home.h"
 #include "fixtures/perch.h"
+#include "fixtures/perch_scan.h"
 #include "fixtures/sentinel.h"
 #include "robustness/frame/frame_watch.h"
 #include "robustness/inputs/bytes.h"

@@ -74,7 +74,7 @@ void concurrent_stop_hooks_queue_one_block() {
       expect_quiet(outputs[i]);
     }
     frame.expect_kept();
-    const std::int64_t rows = version_change_rows_in_all_perches(stage.home());
+    const std::int64_t rows = fixtures::version_change_rows_in_all_perches(stage.home());
     // Each run alone, the contract has the first to find the old version
     // queue the block; that no other repeats it is ours.
     expect(kContract, rows >= 1, "exactly one version-change row expected", std::to_string(rows));

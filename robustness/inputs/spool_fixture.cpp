@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include "fixtures/perch_scan.h"
-#include "tool/spool.h"
 #include "toolkit/failure.h"
 #include "toolkit/sqlite_handles.h"
 
@@ -192,14 +190,6 @@ std::string integrity_of(const fs::path& spool) {
     return std::string("integrity_check failed: ") + sqlite3_errmsg(db.get());
   }
   return verdict;
-}
-
-std::int64_t version_change_rows_in_all_perches(const fs::path& home) {
-  std::int64_t rows = 0;
-  fixtures::for_each_perch_directory(home, [&](const fs::path& perch) {
-    rows += tool::count_version_change_rows_at(perch);
-  });
-  return rows;
 }
 
 SpoolWriterLock::SpoolWriterLock(const fs::path& spool, std::chrono::milliseconds hold) {

@@ -62,9 +62,6 @@ std::string tables_text(const SpoolTables& tables);
 // "ok", or what `PRAGMA integrity_check` (or the opening) said instead.
 std::string integrity_of(const std::filesystem::path& spool);
 
-// Version-change rows in the spools of every perch directory of the home.
-std::int64_t version_change_rows_in_all_perches(const std::filesystem::path& home);
-
 // A writer in the middle of a long write transaction: it holds the spool's
 // write lock (readers still read), as an instance busy writing does, so no
 // other writer gets in, until `hold` has passed or the object goes.

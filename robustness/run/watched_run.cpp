@@ -1,9 +1,9 @@
 #include "robustness/run/watched_run.h"
 
 #include "fixtures/fixture_values.h"
+#include "fixtures/perch_scan.h"
 #include "robustness/frame/frame_watch.h"
 #include "robustness/judging/sentinel_check.h"
-#include "robustness/inputs/spool_fixture.h"
 
 namespace robustness {
 
@@ -21,7 +21,7 @@ TurnEffect further_turn(const Stage& stage, std::string_view payload, runner::To
   rules.new_own_files = false;
   TurnEffect effect;
   effect.sentinel_before = sentinel_bytes(stage.home());
-  const std::int64_t rows_before = version_change_rows_in_all_perches(stage.home());
+  const std::int64_t rows_before = fixtures::version_change_rows_in_all_perches(stage.home());
   FrameWatch frame(stage, std::move(rules));
   {
     const InputScope again = InputScope::within(", a further turn");
@@ -30,7 +30,7 @@ TurnEffect further_turn(const Stage& stage, std::string_view payload, runner::To
     expect_quiet(output);
   }
   frame.expect_kept();
-  effect.rows_added = version_change_rows_in_all_perches(stage.home()) - rows_before;
+  effect.rows_added = fixtures::version_change_rows_in_all_perches(stage.home()) - rows_before;
   effect.sentinel_after = sentinel_bytes(stage.home());
   return effect;
 }
@@ -62,7 +62,7 @@ WatchedRun watched_run(const Stage& stage, std::string_view payload, runner::Too
 WatchedRun watched_run(const Stage& stage, std::string_view payload, runner::ToolCommand command,
                        const std::vector<std::filesystem::path>& matched_spools) {
   const auto& home = stage.home();
-  const std::int64_t rows_before = version_change_rows_in_all_perches(home);
+  const std::int64_t rows_before = fixtures::version_change_rows_in_all_perches(home);
   WatchedRun turn;
   turn.sentinel_before = sentinel_bytes(home);
 
@@ -71,7 +71,7 @@ WatchedRun watched_run(const Stage& stage, std::string_view payload, runner::Too
   expect_exit_0(turn.output);
   expect_quiet(turn.output);
   const bool made_own_files = frame.expect_kept();
-  turn.rows_added = version_change_rows_in_all_perches(home) - rows_before;
+  turn.rows_added = fixtures::version_change_rows_in_all_perches(home) - rows_before;
   turn.sentinel_after = sentinel_bytes(home);
   if (made_own_files) turn.further = further_turn(stage, payload, std::move(command), matched_spools);
   return turn;
