@@ -44,10 +44,10 @@
 #include <string>
 #include <vector>
 
-#include "robustness/inputs/spool_fixture.h"
-#include "robustness/judging/rule.h"
 #include "robustness/frame/path_set.h"
+#include "robustness/frame/spool_tables.h"
 #include "robustness/frame/tree_snapshot.h"
+#include "robustness/judging/rule.h"
 
 namespace robustness {
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "fixtures/file_io.h"
+#include "robustness/frame/spool_tables.h"
 #include "robustness/inputs/spool_fixture.h"
 #include "robustness/stage/stage.h"
 #include "robustness/run/watched_run.h"

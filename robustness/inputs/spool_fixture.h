@@ -5,9 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <filesystem>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,9 +21,10 @@ void run_sql(const std::filesystem::path& path, std::string_view sql);
 // Runs `sql` as run_sql does; SQLite's message when it fails, else empty.
 std::string sql_error(const std::filesystem::path& path, std::string_view sql);
 
-// Every row `select_sql` gives, each column as its type and bytes, in one
-// text that is equal for equal rows; absent when the query cannot run.
-// Opens read-only and never creates the file.
+// Every row `select_sql` gives, each column as its type and bytes (as
+// rows_of gives a cell, frame/spool_tables.h), in one text that is equal
+// for equal rows; absent when the query cannot run. Opens read-only and
+// never creates the file.
 std::optional<std::string> query_rows(const std::filesystem::path& path, std::string_view select_sql);
 
 // The rows of every sender but `version-change`, in id order.
@@ -34,30 +33,6 @@ std::optional<std::string> other_senders_rows(const std::filesystem::path& spool
 // The columns of `table` that an INSERT can be given values for, in their
 // order (generated columns left out); empty when it cannot be read.
 std::vector<std::string> insertable_columns(const std::filesystem::path& spool, std::string_view table);
-
-// `name` as an SQL identifier, in double quotes.
-std::string sql_identifier(std::string_view name);
-
-// One table as SQLite reads it: its columns (as `SELECT *` gives them,
-// generated ones too), and its rows, each as its
-// cells (type and bytes, as query_rows shows a column), the rowid first
-// where the table has one, in rowid order.
-struct TableRows {
-  std::vector<std::string> columns;
-  bool rowid = false;
-  std::vector<std::vector<std::string>> rows;
-
-  bool operator==(const TableRows&) const = default;
-};
-// A spool's tables by name, SQLite's own (sqlite_sequence, ...) left out.
-using SpoolTables = std::map<std::string, TableRows>;
-
-// Absent when SQLite cannot read the file as a database. Opens read-only,
-// through SQLite, so that no lock this process holds on the spool is lost.
-std::optional<SpoolTables> spool_tables(const std::filesystem::path& spool);
-
-// The tables as one text that is equal for equal tables.
-std::string tables_text(const SpoolTables& tables);
 
 // "ok", or what `PRAGMA integrity_check` (or the opening) said instead.
 std::string integrity_of(const std::filesystem::path& spool);
