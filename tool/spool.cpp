@@ -92,9 +92,10 @@ std::int64_t count_version_change_rows_at(const std::filesystem::path& perch_dir
 std::vector<VersionChangeBody> version_change_bodies_at(const std::filesystem::path& perch_directory) {
   const std::optional<Query> query = prepared(perch_directory / "spool.db", kBodiesSql);
   if (!query) return {};
+  sqlite3_stmt* statement = query->statement.get();
   std::vector<VersionChangeBody> bodies;
   int stepped = SQLITE_ROW;
-  while ((stepped = sqlite3_step(query->statement.get())) == SQLITE_ROW) bodies.push_back(body_of(query->statement.get()));
+  while ((stepped = sqlite3_step(statement)) == SQLITE_ROW) bodies.push_back(body_of(statement));
   if (stepped != SQLITE_DONE) return {};
   return bodies;
 }

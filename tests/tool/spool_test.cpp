@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fixtures/file_io.h"
@@ -129,6 +130,39 @@ TEST_F(Spool, CountsThroughAPerchDirectoryWhoseNameIsNotUtf8) {
 TEST_F(Spool, EmptyTextBodyIsPresent) {
   spool("INSERT INTO messages (id, from_id, body) VALUES (1, 'version-change', '');");
   EXPECT_EQ(body(), "");
+}
+
+// A writer killed mid-transaction leaves a hot journal. Every reader of the
+// spool after it sees the rows as they were before that transaction, and
+// so do these: a read-only opening could not roll the journal back and
+// would read nothing.
+TEST_F(Spool, AHotJournalIsRolledBackToTheCommittedRows) {
+  spool("INSERT INTO messages (id, from_id, body) VALUES (1, 'version-change', 'committed');");
+  const fs::path db_path = perch() / "spool.db";
+  const fs::path journal = perch() / "spool.db-journal";
+  const fs::path copy = home_.path() / "copy";
+  fs::create_directories(copy);
+  {
+    int opened = SQLITE_OK;
+    const toolkit::SqliteDb db = toolkit::open_db(db_path, SQLITE_OPEN_READWRITE, &opened);
+    ASSERT_EQ(opened, SQLITE_OK);
+    // A cache of one page spills the transaction into the file, as a
+    // large write does, so the journal is needed to undo it.
+    std::string sql = "PRAGMA cache_size = 1; BEGIN;";
+    for (int i = 0; i < 500; ++i) {
+      sql += "INSERT INTO messages (from_id, body) VALUES ('version-change', hex(randomblob(200)));";
+    }
+    ASSERT_EQ(sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_TRUE(fs::exists(journal));
+    fs::copy_file(db_path, copy / "spool.db");
+    fs::copy_file(journal, copy / "spool.db-journal");
+    ASSERT_EQ(sqlite3_exec(db.get(), "ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  fs::copy_file(copy / "spool.db", db_path, fs::copy_options::overwrite_existing);
+  fs::copy_file(copy / "spool.db-journal", journal);
+  EXPECT_EQ(bodies(), (std::vector<tool::VersionChangeBody>{{"committed", true}}));
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(body(), "committed");
 }
 
 TEST_F(Spool, ReadingLeavesTheSpoolByteIdentical) {
