@@ -50,12 +50,46 @@ std::vector<SentinelReading> version_readings(const std::string& text) {
   return readings;
 }
 
-std::vector<SentinelReading> sentinel_readings(const std::optional<JsonText>& sentinel) {
+std::vector<SentinelReading> object_readings(const TopObject& object);
+
+std::vector<SentinelReading> text_readings(const JsonText& sentinel);
+
+std::vector<SentinelReading> sentinel_readings(const Home& home) {
+  if (!home.sentinel) return {{std::nullopt, {}}};
+  switch (home.sentinel_kind) {
+    case FileKind::directory:
+    case FileKind::fifo:
+      return {{std::nullopt, {}}};  // no text to read: a first install
+    case FileKind::link:
+    case FileKind::unreadable: {
+      // A tool may follow the link, and read a file of mode 000 as root
+      // does, or take either for no sentinel.
+      std::vector<SentinelReading> readings = text_readings(*home.sentinel);
+      readings.push_back({std::nullopt, {}});
+      return readings;
+    }
+    case FileKind::file:
+      break;
+  }
+  return text_readings(*home.sentinel);
+}
+
+std::vector<SentinelReading> text_readings(const JsonText& sentinel) {
   // Only the top-level `version` counts; one nested deeper is another member's.
-  if (!sentinel) return {{std::nullopt, {}}};
-  const std::optional<TopObject> object = read_strict(sentinel->bytes());
-  if (!object) return {{std::nullopt, {}}};  // not JSON: a first install, whatever a lenient reader sees
-  const auto versions = object->all("version");
+  const std::string bytes = sentinel.bytes();
+  const std::optional<TopObject> object = read_strict(bytes);
+  // Bytes that are not UTF-8 a reader may pass over, or refuse.
+  const std::optional<TopObject> mended = object ? std::nullopt : read_past_bad_utf8(bytes);
+  if (!object && !mended) return {{std::nullopt, {}}};  // not JSON: a first install, whatever a lenient reader sees
+  std::vector<SentinelReading> readings = object_readings(object ? *object : *mended);
+  // A byte-order mark skipped or refused, a file larger than any sentinel
+  // needs declined: either is a first install too.
+  if (mended || has_bom(bytes) || bytes.size() > kLargeFile) readings.push_back({std::nullopt, {}});
+  return readings;
+}
+
+std::vector<SentinelReading> object_readings(const TopObject& object) {
+  const auto versions = object.all("version");
   if (versions.empty()) return {{std::nullopt, {}}};
   std::vector<SentinelReading> readings;
   if (versions.size() > 1) readings.push_back({std::nullopt, {}});  // a reader may refuse a repeated member
@@ -135,12 +169,15 @@ bool owner_alive(const TopObject& descriptor, const char* key, const Liveness& a
 // link, a repeated or leniently read session_id make the match one the
 // tool may pass over.
 std::optional<Candidate> match(const Perch& perch, const std::string& session, const Liveness& alive) {
-  if (!perch.descriptor) return std::nullopt;
+  // A plain file is no perch, and a directory no descriptor.
+  if (!perch.descriptor || perch.plain_file || perch.descriptor_kind == FileKind::directory) return std::nullopt;
   const std::string bytes = perch.descriptor->bytes();
   std::optional<TopObject> object = read_strict(bytes);
-  bool sure = true;
+  // A byte-order mark, or a file larger than a host writes, a tool may refuse.
+  bool sure = !has_bom(bytes) && bytes.size() <= kLargeFile;
   if (!object) {
     object = read_lenient_only(bytes);
+    if (!object) object = read_past_bad_utf8(bytes);
     sure = false;
     if (!object) return std::nullopt;
   }
@@ -161,7 +198,7 @@ std::optional<Candidate> match(const Perch& perch, const std::string& session, c
   for (const char* key : kHostMembers) {
     if (object->only(key) == nullptr) sure = false;
   }
-  if (!perch.ready || perch.linked || !owner_alive(*object, "pid", alive) ||
+  if (!perch.ready || perch.linked || perch.descriptor_kind != FileKind::file || !owner_alive(*object, "pid", alive) ||
       !owner_alive(*object, "parent_pid", alive)) {
     sure = false;
   }
@@ -240,7 +277,9 @@ void hook_outcomes(std::vector<Outcome>& outcomes, const State& state, const Tur
     Outcome installed = holds(own);
     installed.old_text_gone = sentinel.unusable;
     add(outcomes, installed);
-    if (!sure || payload.stop_active) add(outcomes, unchanged());
+    // What stands there may not be replaceable (a directory), or one a tool
+    // declines to write over: it may stay.
+    if (!sure || payload.stop_active || state.home.sentinel_kind != FileKind::file) add(outcomes, unchanged());
     return;
   }
   if (payload.stop_active) return add(outcomes, unchanged());
@@ -278,7 +317,7 @@ void hook_outcomes(std::vector<Outcome>& outcomes, const State& state, const Tur
 std::vector<Outcome> hook_idle(const State& state, const Turn& turn, const Liveness& alive) {
   if (turn.echo_commune) return {unchanged()};
   std::vector<Outcome> outcomes;
-  for (const SentinelReading& sentinel : sentinel_readings(state.home.sentinel)) {
+  for (const SentinelReading& sentinel : sentinel_readings(state.home)) {
     for (const PayloadReading& payload : payload_readings(turn.payload)) {
       hook_outcomes(outcomes, state, turn, sentinel, payload, alive);
     }
@@ -299,7 +338,8 @@ std::vector<Outcome> version_remind(const State& state, const Turn& turn) {
   recorded.compact = true;
   recorded.quiet = false;
   recorded.marker_allowed = false;
-  if (turn.argument.size() > kLongVersion || !state.home.made) return {recorded, declined};
+  const bool odd_sentinel = state.home.sentinel && state.home.sentinel_kind != FileKind::file;
+  if (turn.argument.size() > kLongVersion || !state.home.made || odd_sentinel) return {recorded, declined};
   return {recorded};
 }
 
@@ -352,6 +392,7 @@ State after(State state, const Outcome& outcome) {
     JsonText written;
     written.raw = "{\"version\":" + json_string(outcome.version) + "}";
     state.home.sentinel = std::move(written);
+    state.home.sentinel_kind = FileKind::file;
     state.home.made = true;
   }
   if (outcome.delivery) {

@@ -63,5 +63,8 @@ State after(State state, const Outcome& outcome);
 
 // Versions longer than this a tool may decline to read or record.
 inline constexpr std::size_t kLongVersion = 255;
+// A sentinel or descriptor larger than this (hosts write some 200 bytes) a
+// tool may decline to read.
+inline constexpr std::size_t kLargeFile = 4096;
 
 }  // namespace model

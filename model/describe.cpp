@@ -5,6 +5,7 @@
 
 #include "fixtures/changelog_texts.h"
 #include "model/json_reading.h"
+#include "toolkit/code_points.h"
 #include "toolkit/quote.h"
 
 namespace model {
@@ -16,7 +17,9 @@ constexpr std::size_t kShown = 260;
 // Plain when it can be read as it stands, else in the quoted form.
 std::string shown(std::string_view bytes) {
   const std::string_view head = bytes.substr(0, kShown);
-  const bool plain = !head.empty() && head.front() != ' ' && head.back() != ' ' &&
+  bool well_formed = !has_bom(head);  // a byte-order mark or a bad byte would not show as written
+  toolkit::for_each_code_point(head, [&](std::int32_t c, std::string_view) { well_formed = well_formed && c >= 0; });
+  const bool plain = well_formed && !head.empty() && head.front() != ' ' && head.back() != ' ' &&
                      std::none_of(head.begin(), head.end(), [](char c) {
                        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
                      });
@@ -37,6 +40,17 @@ std::string sentinel_words(const JsonText& sentinel) {
   return "sentinel " + shown(sentinel.bytes());
 }
 
+std::string kind_words(FileKind kind) {
+  switch (kind) {
+    case FileKind::link: return " (a link to it elsewhere in the home)";
+    case FileKind::directory: return " (a directory, not the file)";
+    case FileKind::fifo: return " (a FIFO, not the file)";
+    case FileKind::unreadable: return " (mode 000)";
+    case FileKind::file: break;
+  }
+  return "";
+}
+
 std::string changelog_words(const std::optional<std::string>& changelog) {
   if (!changelog) return "no changelog";
   if (*changelog == fixtures::kSixEntryChangelog) return "the six-entry changelog";
@@ -47,6 +61,7 @@ std::string changelog_words(const std::optional<std::string>& changelog) {
 // The descriptor as make_perch writes it would show only its session and mode.
 std::string perch_words(const Perch& perch) {
   std::string out = perch.id;
+  if (perch.plain_file) return out + " (a plain file, no perch)";
   if (!perch.descriptor) return out + " (no descriptor" + (perch.ready ? ")" : ", no ready marker)");
   const JsonText& d = *perch.descriptor;
   const std::optional<TopObject> object = read_strict(d.bytes());
@@ -69,6 +84,9 @@ std::string perch_words(const Perch& perch) {
     out += " (descriptor " + shown(d.bytes());
   }
   if (perch.linked) out += ", info.json a link";
+  if (perch.marker) out += ", .more-done already there";
+  if (perch.descriptor_kind == FileKind::directory) out += ", info.json a directory";
+  if (perch.descriptor_kind == FileKind::unreadable) out += ", info.json mode 000";
   if (perch.read_only) out += ", read-only";
   return out + (perch.ready ? ")" : ", no ready marker)");
 }
@@ -78,7 +96,14 @@ std::string perch_words(const Perch& perch) {
 std::string describe_home(const Home& home) {
   if (!home.made) return "home {not made}";
   std::string out = "home {";
-  out += home.sentinel ? sentinel_words(*home.sentinel) : "no sentinel";
+  if (!home.sentinel) {
+    out += "no sentinel";
+  } else if (home.sentinel_kind == FileKind::directory || home.sentinel_kind == FileKind::fifo) {
+    out += "sentinel" + kind_words(home.sentinel_kind);
+  } else {
+    out += sentinel_words(*home.sentinel) + kind_words(home.sentinel_kind);
+  }
+  if (home.veskery_file) out += "; veskery a plain file";
   out += "; ";
   if (home.perches.empty()) {
     out += "no perches";

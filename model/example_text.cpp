@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "toolkit/code_points.h"
+
 namespace model {
 
 namespace {
@@ -10,31 +12,68 @@ using nlohmann::json;
 
 constexpr const char* kLive = "$live";
 
+// Bytes as a JSON string where they are UTF-8, else as {"hex": "…"}, the
+// one form that keeps every byte.
+json bytes_json(const std::string& bytes) {
+  bool valid = true;
+  toolkit::for_each_code_point(bytes, [&](std::int32_t c, std::string_view) { valid = valid && c >= 0; });
+  if (valid) return bytes;
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (const char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    hex += kDigits[u >> 4];
+    hex += kDigits[u & 15];
+  }
+  return json{{"hex", hex}};
+}
+
+std::string bytes_of(const json& j) {
+  if (j.is_string()) return j.get<std::string>();
+  const std::string hex = j.at("hex").get<std::string>();
+  if (hex.size() % 2 != 0) throw std::invalid_argument("a \"hex\" text of odd length");
+  std::string out;
+  for (std::size_t i = 0; i < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
+}
+
 json text_json(const JsonText& text, const std::string& live) {
-  if (text.raw) return json{{"raw", *text.raw}};
+  if (text.raw) return json{{"raw", bytes_json(*text.raw)}};
   json members = json::array();
   for (const JsonText::Member& m : text.members) {
-    members.push_back({m.key, !live.empty() && m.value == live ? kLive : m.value});
+    members.push_back({m.key, !live.empty() && m.value == live ? json(kLive) : bytes_json(m.value)});
   }
   json out{{"members", std::move(members)}};
   if (text.pretty) out["pretty"] = true;
-  if (!text.after.empty()) out["after"] = text.after;
+  if (!text.after.empty()) out["after"] = bytes_json(text.after);
   return out;
 }
 
 JsonText text_of(const json& j, const std::string& live) {
   JsonText text;
   if (j.contains("raw")) {
-    text.raw = j.at("raw").get<std::string>();
+    text.raw = bytes_of(j.at("raw"));
     return text;
   }
   for (const json& m : j.value("members", json::array())) {
-    std::string value = m.at(1).get<std::string>();
+    std::string value = bytes_of(m.at(1));
     text.members.push_back({m.at(0).get<std::string>(), !live.empty() && value == kLive ? live : std::move(value)});
   }
   text.pretty = j.value("pretty", false);
-  text.after = j.value("after", std::string());
+  if (j.contains("after")) text.after = bytes_of(j.at("after"));
   return text;
+}
+
+constexpr const char* kKinds[] = {"file", "link", "directory", "fifo", "unreadable"};
+
+const char* kind_name(FileKind kind) { return kKinds[static_cast<int>(kind)]; }
+
+FileKind kind_of(const json& j, const char* key) {
+  const std::string name = j.value(key, std::string("file"));
+  for (int i = 0; i < 5; ++i) {
+    if (name == kKinds[i]) return static_cast<FileKind>(i);
+  }
+  throw std::invalid_argument(std::string("unknown ") + key + " \"" + name + "\" (file, link, directory, fifo or unreadable)");
 }
 
 const char* command_name(Command command) {
@@ -60,11 +99,16 @@ json home_json(const Home& home, const std::string& live) {
                        {"ready", p.ready},
                        {"read_only", p.read_only},
                        {"linked", p.linked},
+                       {"marker", p.marker},
+                       {"descriptor_kind", kind_name(p.descriptor_kind)},
+                       {"plain_file", p.plain_file},
                        {"descriptor", p.descriptor ? text_json(*p.descriptor, live) : json(nullptr)}});
   }
   return {{"made", home.made},
           {"sentinel", home.sentinel ? text_json(*home.sentinel, "") : json(nullptr)},
-          {"changelog", home.changelog ? json(*home.changelog) : json(nullptr)},
+          {"sentinel_kind", kind_name(home.sentinel_kind)},
+          {"veskery_file", home.veskery_file},
+          {"changelog", home.changelog ? bytes_json(*home.changelog) : json(nullptr)},
           {"perches", std::move(perches)},
           {"leftovers", home.leftovers},
           {"plugin_root_apart", home.plugin_root_apart},
@@ -75,16 +119,21 @@ Home home_of(const json& j, const std::string& live) {
   Home home;
   home.made = j.value("made", true);
   if (j.contains("sentinel") && !j.at("sentinel").is_null()) home.sentinel = text_of(j.at("sentinel"), "");
-  if (j.contains("changelog") && !j.at("changelog").is_null()) home.changelog = j.at("changelog").get<std::string>();
+  if (j.contains("changelog") && !j.at("changelog").is_null()) home.changelog = bytes_of(j.at("changelog"));
   for (const json& p : j.value("perches", json::array())) {
     Perch perch;
     perch.id = p.at("id").get<std::string>();
     perch.ready = p.value("ready", true);
     perch.read_only = p.value("read_only", false);
     perch.linked = p.value("linked", false);
+    perch.marker = p.value("marker", false);
+    perch.descriptor_kind = kind_of(p, "descriptor_kind");
+    perch.plain_file = p.value("plain_file", false);
     if (p.contains("descriptor") && !p.at("descriptor").is_null()) perch.descriptor = text_of(p.at("descriptor"), live);
     home.perches.push_back(std::move(perch));
   }
+  home.sentinel_kind = kind_of(j, "sentinel_kind");
+  home.veskery_file = j.value("veskery_file", false);
   home.leftovers = j.value("leftovers", std::vector<std::string>());
   home.plugin_root_apart = j.value("plugin_root_apart", false);
   home.user_home_apart = j.value("user_home_apart", false);

@@ -139,6 +139,54 @@ void odd_version(Draw& d, JsonText& text, const std::string& own) {
   }
 }
 
+// The text as it stands, a byte-order mark before it.
+JsonText with_bom(const JsonText& text) {
+  JsonText out;
+  out.raw = "\xEF\xBB\xBF" + text.bytes();
+  return out;
+}
+
+// The sentinel's texts a home may hold beyond the usual: its version
+// repeated or of another JSON type, white space and JSON escapes around it,
+// a byte-order mark, bytes that are not UTF-8, a version near the longest
+// a sentinel holds (255 bytes, and our own tool's 64 KiB file), a file
+// larger than any sentinel needs.
+void sentinel_text_classes(Draw& d, JsonText& text, const std::string& own) {
+  if (text.raw || !d.chance(28)) return;
+  const auto at = std::find_if(text.members.begin(), text.members.end(), [](const auto& m) { return m.key == "version"; });
+  const std::string version = at != text.members.end() ? at->value : json_string("1.10.9");
+  switch (d.below(8)) {
+    case 0:  // two string versions: a reader may take either or refuse both
+      text.members.insert(text.members.begin(), member("version", json_string(d.pick({own.c_str(), "1.10.5", "2.0.0"}))));
+      break;
+    case 1:
+      if (at != text.members.end()) at->value = d.pick({"1", "10.9", "null", "true", "[\"1.10.9\"]", "{\"v\":\"1.10.9\"}"});
+      break;
+    case 2:
+      if (at != text.members.end()) at->value = d.pick({" ", "\n\t", "\r\n  "}) + version + d.pick({" ", "\n", ""});
+      break;
+    case 3:  // the same version, an escape decoding to one of its characters
+      if (at != text.members.end()) at->value = d.pick({"\"1.10.\\u0039\"", "\"\\u0031.10.9\"", "\"1\\u002e10\\u002e5\""});
+      break;
+    case 4:
+      text = with_bom(text);
+      break;
+    case 5:
+      text.members.push_back(member("note", d.pick({"\"\xff\xfe\"", "\"caf\xe9\"", "\"\xc3\""})));
+      break;
+    case 6: {
+      const std::size_t length = d.pick(std::vector<std::size_t>{254, 255, 256, 65521, 65522, 65523});
+      std::string v = "1.10.9-";
+      while (v.size() < length) v += "b";
+      if (at != text.members.end()) at->value = json_string(v);
+      break;
+    }
+    default:  // a large file: a member of the host's own of 80 KiB
+      text.members.push_back(member("history", json_string(std::string(80 * 1024, 'h'))));
+      break;
+  }
+}
+
 // --- Changelogs -------------------------------------------------------------
 
 std::string entries(const std::vector<std::string>& versions, const std::string& date = "2026-05-01") {
@@ -165,6 +213,32 @@ std::optional<std::string> changelog(Draw& d) {
     case 6: return entries({"1.10.10", "1.10.8", "1.10.5"}, "someday");
     case 7: return std::string("# Changelog\n\n### 1.10.10\n\n## 1.10.9 - 2026-05-15\n\n## [v1.10.8]\n\n#[1.10.7]\n");
     default: return std::string(fixtures::kSixEntryChangelog);
+  }
+}
+
+// Changelogs beyond the usual: a heading for the release not yet out, a
+// malformed heading, a release listed twice apart, a thousand repeated
+// headings within the range a block counts.
+std::string changelog_text_class(Draw& d) {
+  const std::string six(fixtures::kSixEntryChangelog);
+  const std::size_t second = six.find("\n## [1.10.9]") + 1;
+  switch (d.below(4)) {
+    case 0:
+      return d.chance(50) ? "# Changelog\n\n## [Unreleased]\n\n- Not out yet.\n" + six.substr(six.find("\n## ") + 1)
+                          : entries({"1.10.10"}, "Unreleased") + six.substr(second - 1);
+    case 1: {
+      std::string text = six;
+      const std::string malformed = d.pick({"## [1.10.9 - 2026-05-15", "## 1.10.9]", "##[1.10.9] - 2026-05-15",
+                                            "## [1.10.9] 2026-05-15", "## [] - 2026-05-15", "## [1.10.9] - 2026-13-45"});
+      return text.replace(second, std::string("## [1.10.9] - 2026-05-15").size(), malformed);
+    }
+    case 2:
+      return six + "\n## [1.10.9] - 2026-05-15\n\n- Listed again.\n";
+    default: {
+      std::string text = six.substr(0, second);
+      for (int i = 0; i < 1000; ++i) text += "## [1.10.10] - 2026-05-16\n\n- Again.\n\n";
+      return text + six.substr(second);
+    }
   }
 }
 
@@ -218,6 +292,65 @@ void add_perch(Draw& d, Home& home, const std::string& mode, const std::string& 
     sibling.descriptor = descriptor(d, sibling.id, "psyche", session + "-psyche", owners);
     home.perches.push_back(std::move(sibling));
   }
+}
+
+// A descriptor's texts beyond the usual: bytes that are not UTF-8, a
+// byte-order mark, members of other types, a pid beyond 64 bits, a file
+// larger than a host writes.
+void descriptor_text_classes(Draw& d, JsonText& text) {
+  if (text.raw || !d.chance(9)) return;
+  const auto set = [&](const char* key, std::string value) {
+    for (JsonText::Member& m : text.members) {
+      if (m.key == key) m.value = value;
+    }
+  };
+  switch (d.below(5)) {
+    case 0:
+      text.members.push_back(member("note", d.pick({"\"\xff\"", "\"caf\xe9\""})));
+      break;
+    case 1:
+      text = with_bom(text);
+      break;
+    case 2: {
+      const std::string key = d.pick({"session_id", "mode", "pid", "vesk_id", "state"});
+      set(key.c_str(), d.pick({"42", "null", "[\"test-session\"]", "{\"id\":\"test-session\"}", "\"12\"", "true"}));
+      break;
+    }
+    case 3:
+      set("pid", d.pick({"18446744073709551616", "99999999999999999999999", "-1", "1.5", "0"}));
+      break;
+    default:
+      text.members.push_back(member("project_notes", json_string(std::string(d.pick(std::vector<std::size_t>{70, 200}) * 1024, 'n'))));
+      break;
+  }
+}
+
+// Perches beside the drawn ones: one whose name extends another's (a
+// tool must not take it for that one's psyche sibling, nor the other way
+// round), a psyche perch of the session itself, a marker of an echo
+// commune already there.
+void perch_set_classes(Draw& d, Home& home, const Owners& owners) {
+  const std::string base = home.perches[d.below(home.perches.size())].id;
+  if (d.chance(22)) {
+    Perch longer;
+    longer.id = base + d.pick({"-x", "-second", "-psychx", "-psyche-2", "x", "-psych"});
+    const bool taken = std::any_of(home.perches.begin(), home.perches.end(), [&](const Perch& p) { return p.id == longer.id; });
+    if (!taken) {
+      longer.descriptor = descriptor(d, longer.id, d.chance(30) ? "live" : "listen",
+                                     d.chance(30) ? std::string(kSession) : "another-session", owners);
+      home.perches.push_back(std::move(longer));
+    }
+  }
+  if (d.chance(6)) {
+    Perch psyche;
+    psyche.id = base + "-psyche";
+    const bool taken = std::any_of(home.perches.begin(), home.perches.end(), [&](const Perch& p) { return p.id == psyche.id; });
+    if (!taken) {
+      psyche.descriptor = descriptor(d, psyche.id, "psyche", kSession, owners);
+      home.perches.push_back(std::move(psyche));
+    }
+  }
+  for (Perch& p : home.perches) p.marker = d.chance(4);
 }
 
 std::string other_session(Draw& d) {
@@ -312,6 +445,29 @@ Example generate(std::uint64_t seed, const Owners& owners) {
   home.plugin_root_apart = home.made && places.chance(40);
   home.user_home_apart = home.made && places.chance(35);
   if (home.sentinel) odd_version(places, *home.sentinel, example.turns.front().own_version);
+  // The home-side classes, from a stream of their own, so that the draws
+  // above stay what they were.
+  Draw classes(seed ^ 0x8cb92ba72f3d8dd7ULL);
+  if (home.sentinel) sentinel_text_classes(classes, *home.sentinel, example.turns.front().own_version);
+  if (home.made && classes.chance(14)) home.changelog = changelog_text_class(classes);
+  for (Perch& p : home.perches) {
+    if (p.descriptor) descriptor_text_classes(classes, *p.descriptor);
+  }
+  if (home.sentinel && classes.chance(12)) {
+    home.sentinel_kind = static_cast<FileKind>(1 + classes.below(4));  // link, directory, FIFO, unreadable
+  }
+  if (home.made && classes.chance(3)) {
+    home.veskery_file = true;
+    home.perches.clear();
+  }
+  if (!home.perches.empty()) perch_set_classes(classes, home, owners);
+  for (Perch& p : home.perches) {
+    if (p.descriptor && !p.linked && classes.chance(4)) {
+      p.descriptor_kind = classes.chance(50) ? FileKind::directory : FileKind::unreadable;
+    } else if (classes.chance(2)) {
+      p.plain_file = true;
+    }
+  }
   return example;
 }
 

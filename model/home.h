@@ -31,17 +31,27 @@ struct JsonText {
 // A JSON string literal holding `text`.
 std::string json_string(const std::string& text);
 
+// What stands where the home's file is expected: the file, or a symbolic
+// link to its text elsewhere in the home, a directory, a FIFO, or the file
+// with no read permission (mode 000; root still reads it).
+enum class FileKind { file, link, directory, fifo, unreadable };
+
 struct Perch {
   std::string id;                       // its directory under veskery
   bool ready = true;                    // the `ready` marker
   bool read_only = false;               // its directory unwritable (root included)
   std::optional<JsonText> descriptor;   // info.json; absent: no file
   bool linked = false;                  // info.json a symbolic link to the descriptor elsewhere in the home
+  bool marker = false;                  // a .more-done already there, of an echo commune before
+  FileKind descriptor_kind = FileKind::file;  // directory or unreadable: no descriptor a tool can read
+  bool plain_file = false;              // veskery/<id> a plain file holding the descriptor's text: no perch
 };
 
 struct Home {
   bool made = true;                     // the home directory exists
   std::optional<JsonText> sentinel;     // last-seen-version.json
+  FileKind sentinel_kind = FileKind::file;  // with a sentinel: what stands at its path
+  bool veskery_file = false;            // veskery a plain file: no perch at all
   std::optional<std::string> changelog; // CHANGELOG.md
   std::vector<Perch> perches;
   std::vector<std::string> leftovers;   // files a killed run left in the home

@@ -1,12 +1,16 @@
 #include "model/input_classes.h"
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "model/contract.h"
 #include "model/json_reading.h"
 #include "model/semver.h"
+#include "toolkit/code_points.h"
 
 namespace model {
 
@@ -170,6 +174,58 @@ bool release_repeated(const Example& e) {
   return false;
 }
 
+// A release whose heading comes again after another release's.
+bool release_twice_apart(const Example& e) {
+  if (!e.home.made || !e.home.changelog) return false;
+  std::vector<std::string> releases;
+  for (const std::string& line : heading_lines(*e.home.changelog)) {
+    if (!well_formed_heading(line)) continue;
+    const std::string release = heading_release(line);
+    if (!releases.empty() && releases.back() != release &&
+        std::find(releases.begin(), releases.end(), release) != releases.end()) {
+      return true;
+    }
+    releases.push_back(release);
+  }
+  return false;
+}
+
+std::size_t most_repeated_heading(const Example& e) {
+  if (!e.home.made || !e.home.changelog) return 0;
+  std::map<std::string, std::size_t> counts;
+  std::size_t most = 0;
+  for (const std::string& line : heading_lines(*e.home.changelog)) most = std::max(most, ++counts[line]);
+  return most;
+}
+
+bool valid_utf8(std::string_view bytes) {
+  bool valid = true;
+  toolkit::for_each_code_point(bytes, [&](std::int32_t c, std::string_view) { valid = valid && c >= 0; });
+  return valid;
+}
+
+// The descriptor's members a host writes, of a type a host never writes them in.
+bool member_of_another_type(const JsonText& d) {
+  const std::optional<TopObject> object = read_strict(d.bytes());
+  if (!object) return false;
+  return std::any_of(object->members.begin(), object->members.end(), [](const TopMember& m) {
+    const bool number = m.key == "pid" || m.key == "parent_pid";
+    const bool text = m.key == "vesk_id" || m.key == "session_id" || m.key == "mode" || m.key == "state";
+    return (number && m.kind != ValueKind::unsigned_number && m.kind != ValueKind::other_number) ||
+           (text && m.kind != ValueKind::string);
+  });
+}
+
+// A pid no 64 bits hold, negative, fractional or 0.
+bool pid_out_of_range(const JsonText& d) {
+  const std::string* pid = d.raw ? nullptr : d.value_of("pid");
+  if (pid == nullptr || pid->empty() || !(std::isdigit(static_cast<unsigned char>(pid->front())) || pid->front() == '-')) {
+    return false;
+  }
+  if (*pid == "0" || pid->front() == '-' || pid->find('.') != std::string::npos) return true;
+  return pid->size() > 20 || (pid->size() == 20 && *pid > "18446744073709551615");
+}
+
 bool odd_name(const Perch& p) {
   return p.id.find(' ') != std::string::npos || p.id.front() == '-' ||
          std::any_of(p.id.begin(), p.id.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
@@ -203,6 +259,39 @@ const std::vector<InputClass> kClasses = {
        const auto v = sentinel_version(e);
        return v && v->size() >= 200;
      }},
+    {"sentinel_version_of_another_type",
+     [](const Example& e) {
+       const std::optional<TopObject> object = sentinel(e) ? read_strict(sentinel(e)->bytes()) : std::nullopt;
+       const auto versions = object ? object->all("version") : std::vector<const TopMember*>{};
+       return std::any_of(versions.begin(), versions.end(), [](const TopMember* m) { return m->kind != ValueKind::string; });
+     }},
+    {"sentinel_white_space_around_version",
+     [](const Example& e) {
+       const std::string* v = sentinel(e) ? sentinel(e)->value_of("version") : nullptr;
+       return v != nullptr && !v->empty() && (only_white_space(v->substr(0, 1)) || only_white_space(v->substr(v->size() - 1)));
+     }},
+    {"sentinel_escaped_version",
+     [](const Example& e) {
+       const std::string* v = sentinel(e) ? sentinel(e)->value_of("version") : nullptr;
+       return v != nullptr && v->find('\\') != std::string::npos;
+     }},
+    {"sentinel_bom", [](const Example& e) { return sentinel(e) && has_bom(sentinel(e)->bytes()); }},
+    {"sentinel_not_utf8", [](const Example& e) { return sentinel(e) && !valid_utf8(sentinel(e)->bytes()); }},
+    {"sentinel_version_near_255",
+     [](const Example& e) {
+       const auto v = sentinel_version(e);
+       return v && v->size() >= kLongVersion - 1 && v->size() <= kLongVersion + 1;
+     }},
+    {"sentinel_version_near_64k",
+     [](const Example& e) {
+       const auto v = sentinel_version(e);
+       return v && v->size() >= 65520 && v->size() <= 65524;
+     }},
+    {"sentinel_large_file", [](const Example& e) { return sentinel(e) && sentinel(e)->bytes().size() > kLargeFile; }},
+    {"sentinel_a_link", [](const Example& e) { return sentinel(e) && e.home.sentinel_kind == FileKind::link; }},
+    {"sentinel_a_directory", [](const Example& e) { return sentinel(e) && e.home.sentinel_kind == FileKind::directory; }},
+    {"sentinel_a_fifo", [](const Example& e) { return sentinel(e) && e.home.sentinel_kind == FileKind::fifo; }},
+    {"sentinel_unreadable", [](const Example& e) { return sentinel(e) && e.home.sentinel_kind == FileKind::unreadable; }},
     {"sentinel_below_own", [](const Example& e) { return sentinel_rank(e) && *sentinel_rank(e) < 0; }},
     {"sentinel_above_own", [](const Example& e) { return sentinel_rank(e) && *sentinel_rank(e) > 0; }},
     {"sentinel_equal_to_own",
@@ -215,6 +304,12 @@ const std::vector<InputClass> kClasses = {
      [](const Example& e) { return e.home.made && e.home.changelog && e.home.changelog->find("\r\n") != std::string::npos; }},
     {"changelog_hundreds_of_headings", [](const Example& e) { return heading_count(e) >= 200; }},
     {"changelog_release_repeated", release_repeated},
+    {"changelog_unreleased_heading",
+     [](const Example& e) {
+       return any_heading(e, [](const std::string& l) { return l.find("nreleased") != std::string::npos; });
+     }},
+    {"changelog_release_twice_apart", release_twice_apart},
+    {"changelog_thousand_repeated_headings", [](const Example& e) { return most_repeated_heading(e) >= 1000; }},
     {"changelog_undated_heading",
      [](const Example& e) { return any_heading(e, [](const std::string& l) { return well_formed_heading(l) && !dated(l); }); }},
     {"changelog_malformed_heading",
@@ -229,6 +324,21 @@ const std::vector<InputClass> kClasses = {
        return any_perch(e, [&](const Perch& p) { return p.descriptor && p.descriptor->value_of("session_id") && !of_a_turn_session(e, p); });
      }},
     {"psyche_perch", [](const Example& e) { return any_perch(e, [](const Perch& p) { return mode_is(p, "psyche"); }); }},
+    {"perch_name_extends_another",
+     [](const Example& e) {
+       return any_perch(e, [&](const Perch& p) {
+         return any_perch(e, [&](const Perch& q) { return q.id.size() > p.id.size() && q.id.starts_with(p.id); });
+       });
+     }},
+    {"psyche_perch_of_the_session",
+     [](const Example& e) { return any_perch(e, [&](const Perch& p) { return of_a_turn_session(e, p) && mode_is(p, "psyche"); }); }},
+    {"perch_with_marker", [](const Example& e) { return any_perch(e, [](const Perch& p) { return p.marker; }); }},
+    {"veskery_a_plain_file", [](const Example& e) { return e.home.made && e.home.veskery_file; }},
+    {"perch_a_plain_file", [](const Example& e) { return any_perch(e, [](const Perch& p) { return p.plain_file; }); }},
+    {"descriptor_a_directory",
+     [](const Example& e) { return any_perch(e, [](const Perch& p) { return p.descriptor && p.descriptor_kind == FileKind::directory; }); }},
+    {"descriptor_unreadable",
+     [](const Example& e) { return any_perch(e, [](const Perch& p) { return p.descriptor && p.descriptor_kind == FileKind::unreadable; }); }},
     {"perch_not_ready", [](const Example& e) { return any_perch(e, [](const Perch& p) { return !p.ready; }); }},
     {"perch_read_only", [](const Example& e) { return any_perch(e, [](const Perch& p) { return p.read_only; }); }},
     {"perch_odd_name", [](const Example& e) { return any_perch(e, odd_name); }},
@@ -242,6 +352,12 @@ const std::vector<InputClass> kClasses = {
     {"descriptor_reordered", [](const Example& e) { return any_descriptor(e, out_of_layout_order); }},
     {"descriptor_repeated_session",
      [](const Example& e) { return any_descriptor(e, [](const JsonText& d) { return members_named(d, "session_id") > 1; }); }},
+    {"descriptor_not_utf8", [](const Example& e) { return any_descriptor(e, [](const JsonText& d) { return !valid_utf8(d.bytes()); }); }},
+    {"descriptor_bom", [](const Example& e) { return any_descriptor(e, [](const JsonText& d) { return has_bom(d.bytes()); }); }},
+    {"descriptor_member_of_another_type", [](const Example& e) { return any_descriptor(e, member_of_another_type); }},
+    {"descriptor_pid_out_of_range", [](const Example& e) { return any_descriptor(e, pid_out_of_range); }},
+    {"descriptor_large_file",
+     [](const Example& e) { return any_descriptor(e, [](const JsonText& d) { return d.bytes().size() > kLargeFile; }); }},
     {"descriptor_comment", [](const Example& e) { return any_descriptor(e, has_comment); }},
     {"descriptor_text_after", [](const Example& e) { return any_descriptor(e, text_after); }},
     {"descriptor_pretty", [](const Example& e) { return any_descriptor(e, [](const JsonText& d) { return !d.raw && d.pretty; }); }},

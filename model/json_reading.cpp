@@ -1,5 +1,7 @@
 #include "model/json_reading.h"
 
+#include "toolkit/code_points.h"
+
 #include <nlohmann/json.hpp>
 
 namespace model {
@@ -103,6 +105,19 @@ const TopMember* TopObject::only(std::string_view key) const {
 }
 
 std::optional<TopObject> read_strict(std::string_view bytes) { return read(bytes, true, false); }
+
+bool has_bom(std::string_view bytes) { return bytes.starts_with("\xEF\xBB\xBF"); }
+
+std::optional<TopObject> read_past_bad_utf8(std::string_view bytes) {
+  std::string mended;
+  bool bad = false;
+  toolkit::for_each_code_point(bytes, [&](std::int32_t c, std::string_view piece) {
+    bad = bad || c < 0;
+    mended += c < 0 ? std::string_view("\xEF\xBF\xBD") : piece;
+  });
+  if (!bad) return std::nullopt;
+  return read_strict(mended);
+}
 
 std::optional<TopObject> read_lenient_only(std::string_view bytes) {
   if (read_strict(bytes)) return std::nullopt;

@@ -40,4 +40,13 @@ std::optional<TopObject> read_strict(std::string_view bytes);
 // strict reader reads it too, or when not even a lenient one does.
 std::optional<TopObject> read_lenient_only(std::string_view bytes);
 
+// Whether `bytes` begin with UTF-8's byte-order mark, which a JSON reader
+// may skip or refuse: a choice the text leaves to the reader.
+bool has_bom(std::string_view bytes);
+
+// The object a reader that passes over bytes that are not UTF-8 finds,
+// each ill-formed sequence taken for U+FFFD; absent when the bytes are
+// valid UTF-8, or when not even so is there one object.
+std::optional<TopObject> read_past_bad_utf8(std::string_view bytes);
+
 }  // namespace model

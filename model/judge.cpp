@@ -187,8 +187,10 @@ std::optional<Mismatch> judge(const State& before, const std::vector<const Turn*
       return Mismatch{"block", "the block in " + row.perch + " holds " + *read.fault + ": " + cut(row.body), *read.fault};
     }
   }
+  // A directory or a FIFO has no text: the runner reads none there.
+  const bool has_text = before.home.sentinel_kind != FileKind::directory && before.home.sentinel_kind != FileKind::fifo;
   const std::optional<std::string> sentinel_before =
-      before.home.sentinel ? std::optional<std::string>(before.home.sentinel->bytes()) : std::nullopt;
+      before.home.sentinel && has_text ? std::optional<std::string>(before.home.sentinel->bytes()) : std::nullopt;
   const std::vector<Course> all = courses(before, group, alive);
   std::optional<Mismatch> run_mismatch;
   for (const Course& course : all) {
@@ -231,11 +233,17 @@ std::vector<std::string> delivery_perches(const State& before, const std::vector
   return perches;
 }
 
-State observed_state(State before, const EffectSeen& seen) {
+State observed_state(State before, const EffectSeen& seen) { return observed_state(std::move(before), seen, FileKind::file); }
+
+State observed_state(State before, const EffectSeen& seen, FileKind sentinel_kind) {
+  before.home.sentinel_kind = sentinel_kind;
   if (seen.sentinel) {
     JsonText now;
     now.raw = *seen.sentinel;
     before.home.sentinel = std::move(now);
+  } else if (sentinel_kind == FileKind::directory || sentinel_kind == FileKind::fifo) {
+    before.home.sentinel = JsonText{};  // still standing there, with no text
+    before.home.sentinel->raw = "";
   } else {
     before.home.sentinel.reset();
   }

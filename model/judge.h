@@ -47,6 +47,8 @@ std::vector<std::string> delivery_perches(const State& before, const std::vector
 
 // The state the next group finds, from what was seen.
 State observed_state(State before, const EffectSeen& seen);
+// The same, with what stands at the sentinel's path afterwards, when anything does.
+State observed_state(State before, const EffectSeen& seen, FileKind sentinel_kind);
 
 // An outcome in words: "one block 1.10.9 → 1.10.10 in q, the sentinel holding 1.10.10".
 std::string describe(const Outcome& outcome);

@@ -102,6 +102,21 @@ void perch_simplifications(const Example& e, const Owners& owners, std::vector<E
       unlinked.home.perches[i].linked = false;
       out.push_back(std::move(unlinked));
     }
+    if (perches[i].descriptor_kind != FileKind::file) {
+      Example plain = e;
+      plain.home.perches[i].descriptor_kind = FileKind::file;
+      out.push_back(std::move(plain));
+    }
+    if (perches[i].plain_file) {
+      Example perch = e;
+      perch.home.perches[i].plain_file = false;
+      out.push_back(std::move(perch));
+    }
+    if (perches[i].marker) {
+      Example unmarked = e;
+      unmarked.home.perches[i].marker = false;
+      out.push_back(std::move(unmarked));
+    }
     if (!perches[i].ready) {
       Example ready = e;
       ready.home.perches[i].ready = true;
@@ -159,6 +174,8 @@ void home_simplifications(const Example& e, std::vector<Example>& out) {
   if (e.home.plugin_root_apart) changed([](Home& h) { h.plugin_root_apart = false; });
   if (e.home.user_home_apart) changed([](Home& h) { h.user_home_apart = false; });
   if (e.home.sentinel) changed([](Home& h) { h.sentinel.reset(); });
+  if (e.home.sentinel && e.home.sentinel_kind != FileKind::file) changed([](Home& h) { h.sentinel_kind = FileKind::file; });
+  if (e.home.veskery_file) changed([](Home& h) { h.veskery_file = false; });
   if (e.home.changelog) changed([](Home& h) { h.changelog.reset(); });
   if (e.home.changelog && *e.home.changelog != fixtures::kSixEntryChangelog) {
     changed([](Home& h) { h.changelog = std::string(fixtures::kSixEntryChangelog); });

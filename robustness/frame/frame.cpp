@@ -84,6 +84,10 @@ class HomeRules {
     if (path == sentinel()) return sentinel_allowed(change);
     if (contains(rules_.spools, path)) return spool_allowed(change);
     if (is_spool_file(path) || contains(rules_.markers, path)) return true;
+    if (rules_.markers_only_named && path.filename() == ".more-done" &&
+        path.parent_path().parent_path() == home_ / "veskery") {
+      return false;
+    }
     if (is_tools_own(path)) return true;
     if (change.before != nullptr || !rules_.new_own_files) return false;
     return may_hold_new_files(path.parent_path()) || is_file_beside_perches(change, home_);
@@ -112,7 +116,7 @@ class HomeRules {
     if (rules_.sentinel == SentinelMay::stay) return false;
     const bool was_file = change.before == nullptr || change.before->type == fs::file_type::regular ||
                           change.before->type == fs::file_type::symlink;
-    if (!was_file) return false;
+    if (!was_file) return rules_.sentinel_may_replace && change.after != nullptr && change.after->type == fs::file_type::regular;
     if (change.after == nullptr) return rules_.sentinel == SentinelMay::be_anything;
     return change.after->type == fs::file_type::regular;
   }

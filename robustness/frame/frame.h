@@ -76,6 +76,12 @@ enum class SentinelMay {
 
 struct FrameRules {
   SentinelMay sentinel = SentinelMay::stay;
+  // Where a FIFO or a directory stood at the sentinel's path, a rewritten
+  // sentinel (a regular file) may replace it.
+  bool sentinel_may_replace = false;
+  // A `.more-done` in a perch is the echo commune's, never a file of the
+  // tool's own: only those `markers` names may appear.
+  bool markers_only_named = false;
   std::vector<std::filesystem::path> spools;   // absolute paths of matched perches' spools
   std::vector<std::filesystem::path> markers;  // absolute paths that may be created or rewritten
   PathSet tools_own;                           // made by the tool's earlier runs, relative to the home

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "fixtures/changelog.h"
@@ -49,6 +50,61 @@ bool alive(std::uint64_t pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 |
 // Where CLAUDE_PLUGIN_ROOT points when the home's plug-in root lies apart.
 fs::path plugin_root(const Stage& stage) { return stage.root() / "plugin"; }
 
+// Mode 000, for root too in name only: root reads it all the same, which
+// the model allows. As another user the file would be one the suite could
+// not judge either, so it stays readable and the model is told (false).
+bool unreadable(const fs::path& file) {
+  if (::geteuid() != 0) return false;
+  fs::permissions(file, fs::perms::none);
+  return true;
+}
+
+// The sentinel as its kind stands: the file, a link to its text in
+// `linked/`, a directory with a file in it (so that no rename replaces
+// it), a FIFO, a file of mode 000.
+void write_sentinel_as(const fs::path& dir, model::Home& home) {
+  const fs::path at = dir / fixtures::kSentinelName;
+  switch (home.sentinel_kind) {
+    case model::FileKind::link: {
+      const fs::path target = dir / kLinkedDescriptors / fixtures::kSentinelName;
+      fixtures::create_directories(target.parent_path());
+      fixtures::write_whole_file(target, home.sentinel->bytes());
+      make_symlink(fs::path(kLinkedDescriptors) / fixtures::kSentinelName, at);
+      return;
+    }
+    case model::FileKind::directory:
+      fixtures::create_directories(at);
+      fixtures::write_whole_file(at / "inside", "");
+      return;
+    case model::FileKind::fifo:
+      make_fifo(at);
+      return;
+    case model::FileKind::unreadable:
+      fixtures::write_sentinel_raw(dir, home.sentinel->bytes());
+      if (!unreadable(at)) home.sentinel_kind = model::FileKind::file;
+      return;
+    case model::FileKind::file:
+      fixtures::write_sentinel_raw(dir, home.sentinel->bytes());
+      return;
+  }
+}
+
+// What stands at the sentinel's path, and its text where it is a file
+// (through a link too); a FIFO is never opened, so that nothing waits on it.
+std::pair<model::FileKind, std::optional<std::string>> sentinel_seen(const fs::path& home) {
+  const fs::path at = home / fixtures::kSentinelName;
+  std::error_code ec;
+  const fs::file_status link = fs::symlink_status(at, ec);
+  const fs::file_status target = fs::status(at, ec);
+  if (fs::is_directory(target)) return {model::FileKind::directory, std::nullopt};
+  if (fs::is_fifo(target)) return {model::FileKind::fifo, std::nullopt};
+  model::FileKind kind = fs::is_symlink(link) ? model::FileKind::link : model::FileKind::file;
+  if (kind == model::FileKind::file && fs::is_regular_file(target) && target.permissions() == fs::perms::none) {
+    kind = model::FileKind::unreadable;
+  }
+  return {kind, fs::is_regular_file(target) ? sentinel_bytes(home) : std::nullopt};
+}
+
 // The home as written, with the perches made read-only; where the file
 // system cannot make one so, it stays writable and the model is told.
 void write_home(const Stage& stage, model::Home& home, std::vector<std::unique_ptr<ReadOnly>>& read_only) {
@@ -59,9 +115,15 @@ void write_home(const Stage& stage, model::Home& home, std::vector<std::unique_p
     fs::remove(dir);
     return;
   }
-  if (home.sentinel) fixtures::write_sentinel_raw(dir, home.sentinel->bytes());
+  if (home.sentinel) write_sentinel_as(dir, home);
+  if (home.veskery_file) fixtures::write_whole_file(dir / "veskery", "not a directory\n");
   for (model::Perch& perch : home.perches) {
     const fs::path at = dir / "veskery" / perch.id;
+    if (perch.plain_file) {
+      fixtures::create_directories(at.parent_path());
+      fixtures::write_whole_file(at, perch.descriptor ? perch.descriptor->bytes() : "");
+      continue;
+    }
     fixtures::create_directories(at);
     if (perch.ready) fixtures::write_whole_file(at / "ready", "");
     if (perch.descriptor && perch.linked) {
@@ -71,9 +133,15 @@ void write_home(const Stage& stage, model::Home& home, std::vector<std::unique_p
       fixtures::create_directories(target.parent_path());
       fixtures::write_whole_file(target, perch.descriptor->bytes());
       make_symlink(fs::path("..") / ".." / kLinkedDescriptors / "veskery" / perch.id / "info.json", at / "info.json");
+    } else if (perch.descriptor && perch.descriptor_kind == model::FileKind::directory) {
+      fixtures::create_directories(at / "info.json" / "inside");
     } else if (perch.descriptor) {
       fixtures::write_whole_file(at / "info.json", perch.descriptor->bytes());
+      if (perch.descriptor_kind == model::FileKind::unreadable && !unreadable(at / "info.json")) {
+        perch.descriptor_kind = model::FileKind::file;
+      }
     }
+    if (perch.marker) fixtures::write_whole_file(at / ".more-done", "");
   }
   for (model::Perch& perch : home.perches) {
     if (!perch.read_only) continue;
@@ -191,6 +259,21 @@ std::vector<runner::ToolOutput> run_group(const Stage& stage, const model::Home&
   return run_at_once(launches);
 }
 
+// The perches an echo commune may mark: the psyche sibling `P-psyche` of
+// a perch P. A marker in any other perch (one whose name merely extends a
+// live perch's, say) is a rule of ours: the marker is the echo commune's,
+// and the commune's only perch is the psyche one.
+std::vector<std::string> echo_commune_perches(const model::Home& home) {
+  std::vector<std::string> out;
+  for (const model::Perch& perch : home.perches) {
+    const std::string_view id = perch.id;
+    if (!id.ends_with("-psyche")) continue;
+    const std::string_view base = id.substr(0, id.size() - 7);
+    if (std::ranges::any_of(home.perches, [&](const model::Perch& p) { return p.id == base; })) out.push_back(perch.id);
+  }
+  return out;
+}
+
 // What the group's runs may change beyond what the model judges: the
 // spools of the session's perches and of those an allowed outcome queues
 // into (in any order of the group), the .more-done of
@@ -202,6 +285,12 @@ FrameRules group_rules(const Stage& stage, const model::State& state, const std:
   if (fs::exists(fs::symlink_status(user_home(stage)))) rules.tools_trees.push_back(user_home(stage));
   // A killed run's leftovers are a tool's own files, to reuse or remove.
   for (const std::string& leftover : state.home.leftovers) rules.tools_own.insert(leftover);
+  rules.sentinel_may_replace = state.home.sentinel && (state.home.sentinel_kind == model::FileKind::fifo ||
+                                                       state.home.sentinel_kind == model::FileKind::directory);
+  // A sentinel that is a link may be written through it.
+  if (state.home.sentinel && state.home.sentinel_kind == model::FileKind::link) {
+    rules.tools_own.insert(fs::path(kLinkedDescriptors) / fixtures::kSentinelName);
+  }
   std::vector<std::string> perches = model::delivery_perches(state, group, alive);
   for (const model::Turn* turn : group) {
     if (turn->command != model::Command::mistyped) rules.sentinel = SentinelMay::be_rewritten;
@@ -212,7 +301,8 @@ FrameRules group_rules(const Stage& stage, const model::State& state, const std:
   }
   const fs::path veskery = stage.home() / "veskery";
   for (const std::string& perch : perches) rules.spools.push_back(veskery / perch / "spool.db");
-  for (const model::Perch& perch : state.home.perches) rules.markers.push_back(veskery / perch.id / ".more-done");
+  for (const std::string& perch : echo_commune_perches(state.home)) rules.markers.push_back(veskery / perch / ".more-done");
+  rules.markers_only_named = true;
   return rules;
 }
 
@@ -224,7 +314,15 @@ std::optional<ExampleFailure> frame_fault(std::vector<Violation> all) {
   const std::string& first = lines.front().text;
   const std::size_t rule_end = first.find("; ");
   const std::size_t kind_end = first.find(':', rule_end == std::string::npos ? 0 : rule_end);
-  return ExampleFailure{0, "frame", violations_text(lines), first.substr(0, kind_end), false, lines.front().rule};
+  std::string way = first.substr(0, kind_end);
+  // The one rule of what may change, whichever spools and markers it lists
+  // (a shrunk home has fewer of them): "may change; created".
+  constexpr std::string_view kMayChange = " may change";
+  if (rule_end != std::string::npos && rule_end >= kMayChange.size() &&
+      first.compare(rule_end - kMayChange.size(), kMayChange.size(), kMayChange) == 0) {
+    way = "may change" + way.substr(rule_end);
+  }
+  return ExampleFailure{0, "frame", violations_text(lines), way, false, lines.front().rule};
 }
 
 // How each run of the failing group ended, for a failure found while
@@ -238,6 +336,8 @@ std::string endings(const std::vector<runner::ToolOutput>& outputs) {
   }
   return out + "]";
 }
+
+bool waits_on_fifo(const model::Home& home) { return home.sentinel && home.sentinel_kind == model::FileKind::fifo; }
 
 model::RunSeen run_seen(const runner::ToolOutput& output) {
   return {output.exit_code(), output.status_text(), output.stdout_quiet(), output.stdout_shown(), output.stderr_text()};
@@ -263,6 +363,8 @@ std::optional<ExampleFailure> run_example(const model::Example& example,
     const HomeSeen before = look(stage.home());
     FrameWatch frame_watch(stage, group_rules(stage, state, group), Beyond::stage_only);
     std::vector<runner::ToolOutput> outputs;
+    // A run that waits on a FIFO sentinel breaks a rule of ours, not the contract's.
+    const RunEndRule hang(waits_on_fifo(state.home) ? ours::kNoHangOnFifo : kContract);
     try {
       outputs = run_group(stage, example.home, group);
     } catch (const toolkit::Failure& failure) {
@@ -271,7 +373,8 @@ std::optional<ExampleFailure> run_example(const model::Example& example,
       return failed({number, "run", failure.text() + rule_tag(rule), hung ? "timed out" : "not completed", hung, rule});
     }
     model::EffectSeen effect;
-    effect.sentinel = sentinel_bytes(stage.home());
+    model::FileKind sentinel_kind = model::FileKind::file;
+    std::tie(sentinel_kind, effect.sentinel) = sentinel_seen(stage.home());
     if (auto vanished = effect_of(before, look(stage.home()), effect)) {
       vanished->turn = number;
       vanished->text += endings(outputs) + rule_tag(kContract);
@@ -296,7 +399,7 @@ std::optional<ExampleFailure> run_example(const model::Example& example,
       frame->text += endings(outputs) + (frame->what == "frame" && !both ? std::string() : rule_tag(kContract));
       return failed(*frame);
     }
-    state = model::observed_state(std::move(state), effect);
+    state = model::observed_state(std::move(state), effect, sentinel_kind);
     std::error_code ec;
     state.home.made = fs::is_directory(stage.home(), ec);
   }

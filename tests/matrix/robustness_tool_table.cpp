@@ -101,9 +101,10 @@ std::vector<BrokenTool> make_table() {
       switched("unusable_version_kept",
                "a first install keeps an old version text that is none but looks like one in a member of its own "
                "(test build)",
-               {{kGenerated, "home {sentinel V1.10.5; no perches; no changelog}"},
-                {kGenerated, "the sentinel holding 1.10.10 and no longer V1.10.5; got no block, the sentinel now "
-                             R"({"version":"1.10.10","previous":"V1.10.5"})"}}),
+               // The look-alike the default run meets first (V1.10.5, 1.10) is the generator's draw.
+               {{kGenerated, "; no perches; no changelog}; turn 1: hook-idle {} -> turn 1: expected no block, "
+                             "the sentinel unchanged or no block, the sentinel holding 1.10.10 and no longer "},
+                {kGenerated, R"(got no block, the sentinel now {"version":"1.10.10","previous":")"}}),
       switched("no_perch_sentinel_rewritten",
                "with no perch of the session, a downgrade or a change of build metadata rewrites the sentinel "
                "(test build)",
@@ -111,7 +112,8 @@ std::vector<BrokenTool> make_table() {
                              R"(expected no block, the sentinel unchanged; got no block, the sentinel now {"version":"1.10.10"})"}}),
       switched("nested_old_version_first",
                "the block's old version read from a `version` nested in the sentinel before its own (test build)",
-               {{kGenerated, R"(home {sentinel {"meta":{"version":"9.9.9"},"version":"1.10.9"}; perches: p (session )"
+               // Which member holds the nested version ("meta", "previous") is the generator's draw.
+               {{kGenerated, R"(":{"version":"9.9.9"},"version":"1.10.9"}; perches: p (session )"
                              "test-session); no changelog}"},
                 {kGenerated, "expected one block 1.10.9 → 1.10.10 in p, the sentinel holding 1.10.10; got one block "
                              "9.9.9 → 1.10.10 in p (step count 1)"}}),

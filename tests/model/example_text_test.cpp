@@ -29,9 +29,12 @@ TEST(ModelExampleText, ReadsBackAsTheSameExampleInAnotherProcess) {
     EXPECT_EQ(text_of(std::get<model::Example>(back)), text_of(e));
     auto elsewhere = model::example_from_text(text, reader);
     ASSERT_TRUE(std::holds_alternative<model::Example>(elsewhere));
-    for (const model::Perch& p : std::get<model::Example>(elsewhere).home.perches) {
-      if (p.descriptor && p.descriptor->value_of("pid") && *p.descriptor->value_of("pid") != "4194400") {
-        EXPECT_EQ(*p.descriptor->value_of("pid"), "777");
+    const auto& read = std::get<model::Example>(elsewhere).home.perches;
+    for (std::size_t k = 0; k < read.size(); ++k) {
+      const std::string* was = e.home.perches[k].descriptor ? e.home.perches[k].descriptor->value_of("pid") : nullptr;
+      if (was && *was == "100") {
+        ASSERT_NE(read[k].descriptor->value_of("pid"), nullptr);
+        EXPECT_EQ(*read[k].descriptor->value_of("pid"), "777");
       }
     }
   }
