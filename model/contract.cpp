@@ -356,11 +356,25 @@ std::vector<Outcome> allowed(const State& state, const Turn& turn, const Livenes
     }
     return {nothing};
   }
+  // A relative TAV_HOME a tool may refuse, as no home to work in.
+  const bool refusable = state.home.path == HomePath::relative;
   switch (turn.command) {
-    case Command::hook_idle:
-      return hook_idle(state, turn, alive);
-    case Command::version_remind:
-      return version_remind(state, turn);
+    case Command::hook_idle: {
+      std::vector<Outcome> outcomes = hook_idle(state, turn, alive);
+      if (refusable) add(outcomes, unchanged());
+      return outcomes;
+    }
+    case Command::version_remind: {
+      std::vector<Outcome> outcomes = version_remind(state, turn);
+      if (refusable) {
+        Outcome declined = unchanged();
+        declined.exit = Outcome::Exit::any;
+        declined.quiet = false;
+        declined.marker_allowed = false;
+        add(outcomes, declined);
+      }
+      return outcomes;
+    }
     case Command::mistyped: {
       // The contract names two commands; another word asks for nothing.
       Outcome nothing;

@@ -115,6 +115,14 @@ std::string describe_home(const Home& home) {
   if (home.plugin_root_apart) out += " in a plug-in root of its own";
   for (const std::string& leftover : home.leftovers) out += "; leftover " + leftover;
   if (home.user_home_apart) out += "; HOME a directory of its own";
+  switch (home.path) {
+    case HomePath::trailing_slash: out += "; TAV_HOME with a trailing slash"; break;
+    case HomePath::link: out += "; TAV_HOME a link to it"; break;
+    case HomePath::link_with_space: out += "; TAV_HOME a link to it named \"the home\""; break;
+    case HomePath::link_not_ascii: out += "; TAV_HOME a link to it named \"hömé-ü\""; break;
+    case HomePath::relative: out += "; TAV_HOME relative to the tool's working directory"; break;
+    case HomePath::as_is: break;
+  }
   return out + "}";
 }
 

@@ -76,6 +76,17 @@ FileKind kind_of(const json& j, const char* key) {
   throw std::invalid_argument(std::string("unknown ") + key + " \"" + name + "\" (file, link, directory, fifo or unreadable)");
 }
 
+constexpr const char* kHomePaths[] = {"as_is", "trailing_slash", "link", "link_with_space", "link_not_ascii", "relative"};
+
+HomePath home_path_of(const json& j) {
+  const std::string name = j.value("path", std::string("as_is"));
+  for (int i = 0; i < 6; ++i) {
+    if (name == kHomePaths[i]) return static_cast<HomePath>(i);
+  }
+  throw std::invalid_argument("unknown path \"" + name +
+                              "\" (as_is, trailing_slash, link, link_with_space, link_not_ascii or relative)");
+}
+
 const char* command_name(Command command) {
   switch (command) {
     case Command::hook_idle: return "hook-idle";
@@ -106,6 +117,7 @@ json home_json(const Home& home, const std::string& live) {
   }
   return {{"made", home.made},
           {"sentinel", home.sentinel ? text_json(*home.sentinel, "") : json(nullptr)},
+          {"path", kHomePaths[static_cast<int>(home.path)]},
           {"sentinel_kind", kind_name(home.sentinel_kind)},
           {"veskery_file", home.veskery_file},
           {"changelog", home.changelog ? bytes_json(*home.changelog) : json(nullptr)},
@@ -132,6 +144,7 @@ Home home_of(const json& j, const std::string& live) {
     if (p.contains("descriptor") && !p.at("descriptor").is_null()) perch.descriptor = text_of(p.at("descriptor"), live);
     home.perches.push_back(std::move(perch));
   }
+  home.path = home_path_of(j);
   home.sentinel_kind = kind_of(j, "sentinel_kind");
   home.veskery_file = j.value("veskery_file", false);
   home.leftovers = j.value("leftovers", std::vector<std::string>());

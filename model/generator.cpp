@@ -461,6 +461,7 @@ Example generate(std::uint64_t seed, const Owners& owners) {
     home.perches.clear();
   }
   if (!home.perches.empty()) perch_set_classes(classes, home, owners);
+  if (home.made && classes.chance(15)) home.path = static_cast<HomePath>(1 + classes.below(5));
   for (Perch& p : home.perches) {
     if (p.descriptor && !p.linked && classes.chance(4)) {
       p.descriptor_kind = classes.chance(50) ? FileKind::directory : FileKind::unreadable;

@@ -47,8 +47,14 @@ struct Perch {
   bool plain_file = false;              // veskery/<id> a plain file holding the descriptor's text: no perch
 };
 
+// How TAV_HOME names the home: as it is, with a trailing slash, through a
+// symbolic link beside it (a plain name, one with spaces, one not ASCII),
+// or relative to the tool's working directory (the stage's root).
+enum class HomePath { as_is, trailing_slash, link, link_with_space, link_not_ascii, relative };
+
 struct Home {
   bool made = true;                     // the home directory exists
+  HomePath path = HomePath::as_is;      // how TAV_HOME names it
   std::optional<JsonText> sentinel;     // last-seen-version.json
   FileKind sentinel_kind = FileKind::file;  // with a sentinel: what stands at its path
   bool veskery_file = false;            // veskery a plain file: no perch at all

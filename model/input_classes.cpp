@@ -238,6 +238,11 @@ const std::vector<InputClass> kClasses = {
     {"home_not_made", [](const Example& e) { return !e.home.made; }},
     {"plugin_root_apart", [](const Example& e) { return e.home.made && e.home.plugin_root_apart; }},
     {"user_home_apart", [](const Example& e) { return e.home.made && e.home.user_home_apart; }},
+    {"tav_home_trailing_slash", [](const Example& e) { return e.home.made && e.home.path == HomePath::trailing_slash; }},
+    {"tav_home_a_link", [](const Example& e) { return e.home.made && e.home.path == HomePath::link; }},
+    {"tav_home_with_space", [](const Example& e) { return e.home.made && e.home.path == HomePath::link_with_space; }},
+    {"tav_home_not_ascii", [](const Example& e) { return e.home.made && e.home.path == HomePath::link_not_ascii; }},
+    {"tav_home_relative", [](const Example& e) { return e.home.made && e.home.path == HomePath::relative; }},
     {"leftover_files", [](const Example& e) { return e.home.made && !e.home.leftovers.empty(); }},
     // The sentinel.
     {"no_sentinel", [](const Example& e) { return e.home.made && !e.home.sentinel; }},

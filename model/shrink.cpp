@@ -176,6 +176,7 @@ void home_simplifications(const Example& e, std::vector<Example>& out) {
   if (e.home.sentinel) changed([](Home& h) { h.sentinel.reset(); });
   if (e.home.sentinel && e.home.sentinel_kind != FileKind::file) changed([](Home& h) { h.sentinel_kind = FileKind::file; });
   if (e.home.veskery_file) changed([](Home& h) { h.veskery_file = false; });
+  if (e.home.path != HomePath::as_is) changed([](Home& h) { h.path = HomePath::as_is; });
   if (e.home.changelog) changed([](Home& h) { h.changelog.reset(); });
   if (e.home.changelog && *e.home.changelog != fixtures::kSixEntryChangelog) {
     changed([](Home& h) { h.changelog = std::string(fixtures::kSixEntryChangelog); });

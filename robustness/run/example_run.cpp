@@ -50,6 +50,27 @@ bool alive(std::uint64_t pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 |
 // Where CLAUDE_PLUGIN_ROOT points when the home's plug-in root lies apart.
 fs::path plugin_root(const Stage& stage) { return stage.root() / "plugin"; }
 
+// The name of the link TAV_HOME goes through, beside the home.
+const char* home_link_name(model::HomePath path) {
+  switch (path) {
+    case model::HomePath::link: return "home-link";
+    case model::HomePath::link_with_space: return "the home";
+    case model::HomePath::link_not_ascii: return "hömé-ü";
+    default: return nullptr;
+  }
+}
+
+// TAV_HOME as the home names it; a relative one is read from the watched root.
+void name_the_home(const Stage& stage, const model::Home& home, runner::ToolCommand& command) {
+  if (const char* link = home_link_name(home.path)) {
+    command.env("TAV_HOME", stage.root() / link);
+  } else if (home.path == model::HomePath::trailing_slash) {
+    command.env("TAV_HOME", fs::path(stage.home().native() + "/"));
+  } else if (home.path == model::HomePath::relative) {
+    command.env("TAV_HOME", stage.home().lexically_relative(stage.root())).working_directory(stage.root());
+  }
+}
+
 // Mode 000, for root too in name only: root reads it all the same, which
 // the model allows. As another user the file would be one the suite could
 // not judge either, so it stays readable and the model is told (false).
@@ -115,6 +136,7 @@ void write_home(const Stage& stage, model::Home& home, std::vector<std::unique_p
     fs::remove(dir);
     return;
   }
+  if (const char* link = home_link_name(home.path)) make_symlink(dir.lexically_relative(stage.root()), stage.root() / link);
   if (home.sentinel) write_sentinel_as(dir, home);
   if (home.veskery_file) fixtures::write_whole_file(dir / "veskery", "not a directory\n");
   for (model::Perch& perch : home.perches) {
@@ -234,7 +256,11 @@ runner::ToolCommand command_for(const Stage& stage, const model::Home& home, con
   // password database; a home below /dev/null can be neither read nor made,
   // by root neither.
   const fs::path user = turn.fresh_home ? user_home(stage) : fs::path("/dev/null");
-  if (turn.no_home) command.env_remove("TAV_HOME").env("HOME", user).env("USERPROFILE", user);
+  if (turn.no_home) {
+    command.env_remove("TAV_HOME").env("HOME", user).env("USERPROFILE", user);
+  } else if (turn.command != model::Command::mistyped) {
+    name_the_home(stage, home, command);
+  }
   return command;
 }
 

@@ -128,6 +128,62 @@ TEST(ModelContract, HookIdleOutcomes) {
   }
 }
 
+model::State kind(model::State state, model::FileKind sentinel_kind) {
+  state.home.sentinel_kind = sentinel_kind;
+  return state;
+}
+
+model::State descriptor_kind(model::State state, model::FileKind kind, bool plain_file = false) {
+  for (model::Perch& perch : state.home.perches) {
+    perch.descriptor_kind = kind;
+    perch.plain_file = plain_file;
+  }
+  return state;
+}
+
+// What a sentinel or descriptor leaves to the tool: a byte-order mark
+// skipped or refused, bytes that are not UTF-8 passed over or refused, a
+// large file declined, a link followed or not, a sentinel no rename can
+// replace left as it stands; what no tool can read is read by none.
+TEST(ModelContract, HomeFilesOfEveryKind) {
+  const auto p = descriptor("p", "s");
+  const std::string bom = "\xEF\xBB\xBF";
+  using Kind = model::FileKind;
+  const struct {
+    const char* what;
+    model::State state;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"a sentinel with a byte-order mark", home(bom + kV, {{"p", p}}), {kBlock, kFirstInstall}},
+      {"a sentinel not UTF-8", home("{\"version\":\"1.10.9\",\"n\":\"\xff\"}", {{"p", p}}), {kBlock, kFirstInstall}},
+      {"a large sentinel", home(R"({"version":"1.10.9","h":")" + std::string(5000, 'h') + "\"}", {{"p", p}}),
+       {kBlock, kFirstInstall}},
+      {"an escape in the version", home(R"({"version":"1.10.\u0039"})", {{"p", p}}), {kBlock}},
+      {"a sentinel that is a link", kind(home(kV, {{"p", p}}), Kind::link), {kBlock, kFirstInstall, kQuiet}},
+      {"a sentinel of mode 000", kind(home(kV, {{"p", p}}), Kind::unreadable), {kBlock, kFirstInstall, kQuiet}},
+      {"a sentinel that is a directory", kind(home(kV, {{"p", p}}), Kind::directory), {kFirstInstall, kQuiet}},
+      {"a sentinel that is a FIFO", kind(home(kV, {{"p", p}}), Kind::fifo), {kFirstInstall, kQuiet}},
+      {"a descriptor with a byte-order mark", home(kV, {{"p", bom + p}}), {kBlock, kQuiet}},
+      {"a descriptor not UTF-8", home(kV, {{"p", p.substr(0, p.size() - 1) + ",\"n\":\"\xe9\"}"}}), {kBlock, kQuiet}},
+      {"a large descriptor", home(kV, {{"p", p.substr(0, p.size() - 1) + ",\"n\":\"" + std::string(5000, 'n') + "\"}"}}),
+       {kBlock, kQuiet}},
+      {"a pid beyond 64 bits", home(kV, {{"p", descriptor("p", "s", "", 0).replace(p.find("\"pid\":") + 6, 1,
+                                                                                "18446744073709551616")}}),
+       {kBlock, kQuiet}},
+      {"a session_id of another type", home(kV, {{"p", R"({"session_id":["s"],"mode":"listen"})"}}), {kQuiet}},
+      {"a descriptor of mode 000", descriptor_kind(home(kV, {{"p", p}}), Kind::unreadable), {kBlock, kQuiet}},
+      {"a descriptor that is a directory", descriptor_kind(home(kV, {{"p", p}}), Kind::directory), {kQuiet}},
+      {"a perch that is a plain file", descriptor_kind(home(kV, {{"p", p}}), Kind::file, true), {kQuiet}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> expected = c.expected;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(outcomes(c.state, hook()), expected) << c.what;
+  }
+  // No rename replaces a directory: a reminder may decline to record.
+  EXPECT_EQ(outcomes(kind(home(kV, {}), Kind::directory), remind("1.10.9")).size(), 2u);
+}
+
 TEST(ModelContract, GuardsAndQueuedBlocks) {
   model::Turn commune = hook();
   commune.echo_commune = true;
