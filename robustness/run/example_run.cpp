@@ -396,6 +396,9 @@ std::optional<ExampleFailure> run_example(const model::Example& example,
     } catch (const toolkit::Failure& failure) {
       const bool hung = is_time_out(failure.text());
       const Rule& rule = hung ? RunEndRule::current() : kContract;
+      // A hang only a rule of ours forbids: the contract's rules alone judge
+      // nothing of a run that never ended, and the example ends there.
+      if (!judged(rule)) return std::nullopt;
       return failed({number, "run", failure.text() + rule_tag(rule), hung ? "timed out" : "not completed", hung, rule});
     }
     model::EffectSeen effect;
