@@ -416,16 +416,16 @@ std::optional<ExampleFailure> run_example(const model::Example& example,
     // run may be wrong about what the tool meant, so the frame comes first.
     // Where both fail, the contract's rule is broken whatever the frame's.
     std::optional<ExampleFailure> frame = frame_fault(frame_watch.violations());
-    const bool both = frame && mismatch;
-    if (both) {
+    // The contract's tag ends the text unless the frame's first line has it.
+    const bool tag_at_end = !frame || (mismatch && frame->rule.of_ours());
+    if (frame && mismatch) {
       frame->text += "; and the model: " + mismatch->text;
       frame->rule = kContract;
     }
     if (!frame && mismatch) frame = ExampleFailure{0, mismatch->what, mismatch->text, mismatch->way, false};
     if (frame) {
       frame->turn = number;
-      // The frame's lines carry their rules' tags; the model's is the contract's.
-      frame->text += endings(outputs) + (frame->what == "frame" && !both ? std::string() : rule_tag(kContract));
+      frame->text += endings(outputs) + (tag_at_end ? rule_tag(kContract) : std::string());
       return failed(*frame);
     }
     state = model::observed_state(std::move(state), effect, sentinel_kind);
