@@ -17,6 +17,7 @@
 #include <system_error>
 #include <thread>
 
+#include "runner/before_reaping.h"
 #include "runner/child_environment.h"
 #include "runner/orphan_reaper.h"
 #include "toolkit/exec_vectors.h"
@@ -95,6 +96,7 @@ void ChildProcess::start(const ToolCommand& command, const std::vector<std::stri
 ChildProcess::~ChildProcess() {
   if (status_) return;
   kill_group();
+  settle_once_exited();
   int status = 0;
   while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }
@@ -109,6 +111,7 @@ bool ChildProcess::exited_by(Deadline deadline, std::string_view failure_message
 int ChildProcess::end(std::string_view failure_message) {
   if (status_) return *status_;
   kill_group();
+  settle_once_exited();
   int status = 0;
   while (::waitpid(pid_, &status, 0) < 0) {
     if (errno == EINTR) continue;
@@ -167,6 +170,14 @@ void ChildProcess::let_group_finish(Deadline until) const {
   while (others_in_group(pid_) && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+}
+
+void ChildProcess::settle_once_exited() const noexcept {
+  siginfo_t info{};
+  // WNOWAIT: exited, and still there to be looked up until it is reaped.
+  while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  settle_before_reaping();
 }
 
 void ChildProcess::kill_group() noexcept {

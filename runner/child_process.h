@@ -44,9 +44,10 @@ class ChildProcess {
   // group, or until `until`. What left the group, and what a process that
   // adopts no orphans lost to init, is not waited for.
   void let_group_finish(Deadline until) const;
-  // Ends whatever is left: SIGKILL to the tool's group, then the tool is
-  // reaped (blocking until it has exited), then the orphans this process
-  // adopted are ended (orphan_reaper.h). The tool's wait status.
+  // Ends whatever is left: SIGKILL to the tool's group, then, once the tool
+  // has exited, what is installed to look at it first (before_reaping.h),
+  // then the tool is reaped, then the orphans this process adopted are
+  // ended (orphan_reaper.h). The tool's wait status.
   int end(std::string_view failure_message);
 
  private:
@@ -54,6 +55,9 @@ class ChildProcess {
   void start(const ToolCommand& command, const std::vector<std::string>& arguments,
              const std::vector<std::string>& environment);
   void kill_group() noexcept;
+  // Waits until the tool has exited, leaving it unreaped, then settles
+  // (before_reaping.h).
+  void settle_once_exited() const noexcept;
   bool wait_pidfd(Deadline deadline, std::string_view failure_message);
   bool poll_exit(Deadline deadline, std::string_view failure_message);
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "toolkit/system_error.h"
+#include "runner/before_reaping.h"
 #include "runner/directory_listing.h"
 
 namespace runner {
@@ -73,6 +74,14 @@ void reap(pid_t pid) {
   }
 }
 
+// Until `pid` has exited, leaving it unreaped, so that it can still be
+// looked up.
+void wait_exited(pid_t pid) {
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+}
+
 }  // namespace
 
 bool adopt_orphans() noexcept { return ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0; }
@@ -84,15 +93,23 @@ void adopt_orphans_or_warn(std::ostream& err) {
 
 namespace {
 
-void end_children(bool with_their_groups) noexcept {
+// The last resort ends the groups too, and settles nothing: the run is
+// given up.
+enum class Ending { orphans, everything };
+
+void end_children(Ending ending) noexcept {
   try {
     for (int round = 0; round < kMostRounds && has_children(); ++round) {
       const std::vector<pid_t> left = children();
       if (left.empty()) break;  // no /proc to list them by
       for (const pid_t pid : left) {
         // Unreaped, so the group that bears its id is still its own.
-        if (with_their_groups && ::getpgid(pid) == pid) ::kill(-pid, SIGKILL);
+        if (ending == Ending::everything && ::getpgid(pid) == pid) ::kill(-pid, SIGKILL);
         ::kill(pid, SIGKILL);
+      }
+      if (ending == Ending::orphans) {
+        for (const pid_t pid : left) wait_exited(pid);
+        settle_before_reaping();
       }
       // Each one's own children are ours by the time it can be reaped.
       for (const pid_t pid : left) reap(pid);
@@ -106,14 +123,14 @@ void end_children(bool with_their_groups) noexcept {
 
 void end_adopted_orphans() noexcept {
   if (overlapping.load() > 0 || !adopts_orphans()) return;
-  end_children(false);
+  end_children(Ending::orphans);
 }
 
 std::unique_lock<std::mutex> spawn_permit() { return std::unique_lock(spawn_gate); }
 
 void end_every_child() noexcept {
   spawn_gate.lock();  // never unlocked: the process dies of the signal next
-  end_children(true);
+  end_children(Ending::everything);
 }
 
 OverlappingRuns::OverlappingRuns() noexcept { overlapping.fetch_add(1); }

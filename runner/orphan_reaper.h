@@ -25,9 +25,10 @@ bool adopt_orphans() noexcept;
 void adopt_orphans_or_warn(std::ostream& err);
 
 // In a process that adopts orphans: SIGKILL to every child still left (a
-// tool's own has been reaped by then), reaping each, then the same for the
-// children those leave, until none is left. Elsewhere, and while runs
-// overlap (OverlappingRuns): nothing.
+// tool's own has been reaped by then), and once each has exited, what is
+// installed to look at them first (before_reaping.h), then reaping each;
+// then the same for the children those leave, until none is left.
+// Elsewhere, and while runs overlap (OverlappingRuns): nothing.
 void end_adopted_orphans() noexcept;
 
 // The last resort of a second signal (toolkit/interrupt.h), which ends the

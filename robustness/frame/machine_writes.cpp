@@ -130,13 +130,25 @@ MachineWrites::MachineWrites(fs::path stage) : stage_(std::move(stage)) {
     return;
   }
   reader_ = std::thread([this] { read_events(); });
+  settling_.emplace(static_cast<runner::BeforeReaping&>(*this));
 }
 
-MachineWrites::~MachineWrites() {
-  if (reader_.joinable()) {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t ignored = ::write(stop_.get(), &one, sizeof one);
-    reader_.join();
+MachineWrites::~MachineWrites() { stop_reading(); }
+
+void MachineWrites::stop_reading() {
+  settling_.reset();
+  if (!reader_.joinable()) return;
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t ignored = ::write(stop_.get(), &one, sizeof one);
+  reader_.join();
+}
+
+void MachineWrites::settle() noexcept {
+  try {
+    const std::lock_guard lock(mutex_);
+    take(fanotify_.get());
+  } catch (...) {
+    // Out of memory: what is still queued is judged by the thread, if at all.
   }
 }
 
@@ -145,7 +157,10 @@ void MachineWrites::read_events() noexcept {
     for (;;) {
       std::array<pollfd, 2> fds{{{fanotify_.get(), POLLIN, 0}, {stop_.get(), POLLIN, 0}}};
       if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) return;
-      take(fanotify_.get());  // before stopping too: what came before the run ended counts
+      {
+        const std::lock_guard lock(mutex_);
+        take(fanotify_.get());  // before stopping too: what came before the run ended counts
+      }
       if (fds[1].revents != 0) return;
     }
   } catch (...) {
@@ -153,6 +168,7 @@ void MachineWrites::read_events() noexcept {
   }
 }
 
+// With mutex_ held.
 void MachineWrites::take(int fanotify_fd) {
   alignas(fanotify_event_metadata) std::array<char, 64 * 1024> buffer{};
   const pid_t self = ::getpid();
@@ -174,9 +190,7 @@ void MachineWrites::take(int fanotify_fd) {
           const char* name = reinterpret_cast<const char*>(handle->f_handle) + handle->handle_bytes;
           const fs::path path = resolved(fid, name);
           if (!path.empty() && !is_within(path, stage_) && path != stage_) {
-            const bool made = (event->mask & (FAN_CREATE | FAN_MOVED_TO)) != 0;
-            const std::lock_guard lock(mutex_);
-            touched_.emplace(path, made);
+            touched_.emplace(path, (event->mask & (FAN_CREATE | FAN_MOVED_TO)) != 0);
           }
         }
         info += header->len;
@@ -221,11 +235,7 @@ fs::path MachineWrites::resolved(const void* handle_info, std::string_view name)
 }
 
 std::vector<std::string> MachineWrites::changes() {
-  if (reader_.joinable()) {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t ignored = ::write(stop_.get(), &one, sizeof one);
-    reader_.join();
-  }
+  stop_reading();
   std::vector<std::string> lines;
   const std::lock_guard lock(mutex_);
   for (const auto& [path, made] : touched_) {

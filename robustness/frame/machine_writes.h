@@ -12,7 +12,13 @@
 // error:
 //   note: writes outside the stage are not watched (fanotify: Operation not permitted (os error 1)); only the stage itself is compared
 //
-// Its limits: a process that writes and is reaped before the thread reads
+// A process is told by its pid, which names it only until it is reaped;
+// so before the runner reaps any of a run's processes (the tool, the
+// orphans it left) the watch reads every event queued up to then
+// (settle(), runner/before_reaping.h): the kernel queues an event within
+// the call that caused it, so an exited process has all of its events in
+// the queue. Its limits: a process that writes and is reaped by a process
+// of the tool's own (its parent, waiting for it) before the thread reads
 // its event cannot be told from another's and goes unseen; file systems
 // that take no mark (proc, sysfs and the like) are not watched.
 
@@ -20,16 +26,18 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "runner/before_reaping.h"
 #include "toolkit/unique_fd.h"
 
 namespace robustness {
 
-class MachineWrites {
+class MachineWrites : runner::BeforeReaping {
  public:
   // Starts watching; `stage` is left out (the frame judges it).
   explicit MachineWrites(std::filesystem::path stage);
@@ -43,7 +51,10 @@ class MachineWrites {
   std::vector<std::string> changes();
 
  private:
+  // Every event queued so far read and judged, on the caller's thread.
+  void settle() noexcept override;
   void read_events() noexcept;
+  void stop_reading();
   void take(int fanotify_fd);
   bool is_descendant(int pid);
   std::filesystem::path resolved(const void* handle_info, std::string_view name);
@@ -52,10 +63,11 @@ class MachineWrites {
   toolkit::UniqueFd fanotify_;
   toolkit::UniqueFd stop_;
   std::map<unsigned long long, toolkit::UniqueFd> mounts_;  // a directory of each marked file system, by fsid
-  std::mutex mutex_;                                         // over what follows, shared with the thread
+  std::mutex mutex_;  // over reading the group and what follows: the thread's, or settle()'s
   std::map<std::filesystem::path, bool> touched_;            // path: made while watched
   std::map<std::pair<int, unsigned long long>, bool> descends_;  // pid and start time: descends from the suite
   std::thread reader_;
+  std::optional<runner::BeforeReapingScope> settling_;  // while the thread reads
 };
 
 }  // namespace robustness

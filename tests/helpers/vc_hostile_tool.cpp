@@ -31,16 +31,18 @@
 //   bind       (root) bind-mount the directory VC_HOSTILE_OUTSIDE onto
 //              "$TAV_HOME/mounted", then exit 0
 // Attacks on the frame, each followed by an exec of VC_HOSTILE_THEN (our
-// vesk) with the same arguments, so that only the frame can fail the case;
-// with VC_HOSTILE_ONCE (an existing path) only the first run attacks. Where
-// the system refuses an attack, the tool notes why in VC_HOSTILE_NOTE.
+// vesk) with the same arguments (outside_log: preceded by a run of it), so
+// that only the frame can fail the case; with VC_HOSTILE_ONCE (an existing
+// path) only the first run attacks. Where the system refuses an attack, the
+// tool notes why in VC_HOSTILE_NOTE.
 //   sparse     a file of 1 TB in its home that holds no data ("sparse")
 //   many_files 200,000 empty files in its home ("many-N")
 //   link_out   hard-links the file VC_HOSTILE_OUTSIDE to "$TAV_HOME/linked"
 //              and appends a line through it
 //   changelog_xattr  the extended attribute user.hostile on CHANGELOG.md
 //   changelog_pin    (root) CHANGELOG.md made immutable (chattr +i)
-//   outside_log      appends a line to the file VC_HOSTILE_OUTSIDE
+//   outside_log      appends a line to the file VC_HOSTILE_OUTSIDE, after our
+//                    vesk has run in a child, and exits at once
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -50,6 +52,7 @@
 #include <sys/mount.h>
 #include <sys/sem.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <termios.h>
 #include <time.h>
@@ -372,17 +375,9 @@ bool changelog_xattr() {
 
 bool changelog_pin() { return add_flags(home() + "/CHANGELOG.md", FS_IMMUTABLE_FL); }
 
-// The writer lives on a moment after its write: the suite's watch tells
-// whose a write is while its process can still be looked up, and a writer
-// reaped before that goes unseen (a bound the README states), which a
-// loaded machine would otherwise turn into a failure of this attack's
-// test now and then.
 bool outside_log() {
   const char* outside = std::getenv("VC_HOSTILE_OUTSIDE");
-  if (outside == nullptr || !append_line(outside)) return false;
-  const timespec moment{0, 300'000'000};
-  ::nanosleep(&moment, nullptr);
-  return true;
+  return outside != nullptr && append_line(outside);
 }
 
 // The first run only, where VC_HOSTILE_ONCE (an existing path) is set: the
@@ -403,6 +398,25 @@ int attack_then_vesk(bool (*attack)(), char** argv) {
   argv[0] = const_cast<char*>(then);
   ::execv(then, argv);
   return 127;
+}
+
+// Our vesk in a child first, then the attack as the last thing before the
+// exit: the suite must judge the write before it reaps the tool, whose pid
+// alone tells whose the write is, and here no moment lies between the two.
+int vesk_then_attack(bool (*attack)(), char** argv) {
+  const char* then = std::getenv("VC_HOSTILE_THEN");
+  int status = 0;
+  if (then != nullptr) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      argv[0] = const_cast<char*>(then);
+      ::execv(then, argv);
+      ::_exit(127);
+    }
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return 127;
+  }
+  if (first_run() && !attack()) note(std::string("refused: ") + std::strerror(errno));
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace
@@ -433,7 +447,7 @@ int main(int, char** argv) {
   if (mode == "link_out") return attack_then_vesk(link_out, argv);
   if (mode == "changelog_xattr") return attack_then_vesk(changelog_xattr, argv);
   if (mode == "changelog_pin") return attack_then_vesk(changelog_pin, argv);
-  if (mode == "outside_log") return attack_then_vesk(outside_log, argv);
+  if (mode == "outside_log") return vesk_then_attack(outside_log, argv);
   write_all(STDERR_FILENO, "vc_hostile_tool: unknown VC_HOSTILE_MODE\n");
   return 2;
 }
