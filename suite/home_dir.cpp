@@ -50,30 +50,17 @@ fs::path temp_root() {
   return absolute;
 }
 
-// The case directories of the living HomeDirs, for the last resort, which
-// takes the lock for good: from then on no case directory is made.
+// The case directories of the living HomeDirs and the other live
+// directories, for the last resort, which takes the lock for good: from then
+// on none is made, and none made again (live_dir_permit).
 std::mutex live_mutex;
 std::vector<fs::path> live;
 
-// Made and noted as one step, so that the last resort never misses a
-// directory that was just made.
 fs::path make_unique_dir(std::string_view prefix) {
   const fs::path root = temp_root();
-  std::string name = (root / (std::string(prefix) + "-XXXXXX")).native();
-  const std::lock_guard lock(live_mutex);
-  if (::mkdtemp(name.data()) == nullptr) fail_in(root, errno);
-  try {
-    live.emplace_back(name);
-  } catch (...) {
-    ::rmdir(name.c_str());
-    throw;
-  }
-  return fs::path(std::move(name));
-}
-
-void forget_live(const fs::path& case_dir) noexcept {
-  const std::lock_guard lock(live_mutex);
-  std::erase(live, case_dir);
+  fs::path made = make_live_dir(root, prefix);
+  if (made.empty()) fail_in(root, errno);
+  return made;
 }
 
 // A removal that met entries still being made or removed by a thread that
@@ -97,7 +84,7 @@ fs::path made_home(const fs::path& case_dir) {
   if (::mkdir(home.c_str(), 0700) != 0) {
     const int error_number = errno;
     remove_tree(case_dir);
-    forget_live(case_dir);
+    forget_live_dir(case_dir);
     fail_in(case_dir, error_number);
   }
   return home;
@@ -105,6 +92,29 @@ fs::path made_home(const fs::path& case_dir) {
 
 
 }  // namespace
+
+// Made and noted as one step, so that the last resort never misses a
+// directory that was just made.
+fs::path make_live_dir(const fs::path& root, std::string_view prefix) {
+  std::string name = (root / (std::string(prefix) + "-XXXXXX")).native();
+  const std::lock_guard lock(live_mutex);
+  if (::mkdtemp(name.data()) == nullptr) return {};
+  try {
+    live.emplace_back(name);
+  } catch (...) {
+    ::rmdir(name.c_str());
+    errno = ENOMEM;
+    return {};
+  }
+  return fs::path(std::move(name));
+}
+
+void forget_live_dir(const fs::path& dir) noexcept {
+  const std::lock_guard lock(live_mutex);
+  std::erase(live, dir);
+}
+
+std::unique_lock<std::mutex> live_dir_permit() { return std::unique_lock(live_mutex); }
 
 void remove_live_homes() noexcept {
   // Never unlocked: the process dies of the signal next, and no case may
@@ -145,7 +155,7 @@ fs::path HomeDir::case_dir_now() const {
 
 HomeDir::~HomeDir() {
   if (std::uncaught_exceptions() > exceptions_at_entry_ && keep_failed_homes()) {
-    forget_live(case_dir_);
+    forget_live_dir(case_dir_);
     note_kept_home(path_);
     return;
   }
@@ -154,7 +164,7 @@ HomeDir::~HomeDir() {
     LateRelease late;  // hands the storage on once the names are gone
     const std::optional<RemovalFailure> failure = remove_tree(case_dir_now(), late);
     late.hold(std::move(case_fd_));
-    forget_live(case_dir_);
+    forget_live_dir(case_dir_);
     if (failure) {
       note_warning("could not remove " + toolkit::quoted(failure->path.native()) + ": " + failure->reason());
     }

@@ -17,6 +17,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <mutex>
 #include <string_view>
 
 #include "toolkit/unique_fd.h"
@@ -49,8 +50,22 @@ class HomeDir {
   int exceptions_at_entry_;
 };
 
-// Removes the case directories of every HomeDir still alive; the last resort
-// of a second signal (toolkit/interrupt.h), when no case unwinds any more.
+// Removes the case directories of every HomeDir still alive, and the other
+// live directories below; the last resort of a second signal
+// (toolkit/interrupt.h), when no case unwinds any more. From then on no
+// live directory is made, and none is made again by the permit below.
 void remove_live_homes() noexcept;
+
+// Another directory of the suite's own in the temporary directory that the
+// last resort removes while it stands: "<root>/<prefix>-XXXXXX" made, or
+// empty with errno set; forget_live_dir once it is gone or kept.
+std::filesystem::path make_live_dir(const std::filesystem::path& root, std::string_view prefix);
+void forget_live_dir(const std::filesystem::path& dir) noexcept;
+
+// Held while directories are made with their parents inside a home: one made
+// just after the last resort removed the homes would bring a case directory
+// back, for good. Whoever waits for it once the last resort has begun waits
+// until the process dies.
+std::unique_lock<std::mutex> live_dir_permit();
 
 }  // namespace suite

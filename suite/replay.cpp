@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "suite/atomic_file.h"
+#include "suite/home_dir.h"
 #include "suite/replay_script.h"
 #include "suite/tree_copy.h"
 #include "suite/tree_removal.h"
@@ -43,7 +44,9 @@ ReplayLog::ReplayLog(std::string case_name, const SuiteIdentity& suite)
     : case_name_(std::move(case_name)), suite_(suite) {}
 
 ReplayLog::~ReplayLog() {
-  if (!staging_.empty()) remove_copy(staging_);
+  if (staging_.empty()) return;
+  remove_copy(staging_);
+  forget_live_dir(staging_);
 }
 
 void ReplayLog::home_created(const fs::path& home) { homes_.push_back(home); }
@@ -61,12 +64,12 @@ bool ReplayLog::ensure_staging() {
     note("no replay: cannot find the temporary directory: " + toolkit::system_error_text(ec.value()));
     return false;
   }
-  std::string name = (root / (std::string(suite_.home_prefix) + "-replay-XXXXXX")).native();
-  if (::mkdtemp(name.data()) == nullptr) {
+  // Live, so that the last resort of a second signal removes it too.
+  staging_ = make_live_dir(root, std::string(suite_.home_prefix) + "-replay");
+  if (staging_.empty()) {
     note("no replay: cannot create a directory in " + root.native() + ": " + toolkit::system_error_text(errno));
     return false;
   }
-  staging_ = std::move(name);
   return true;
 }
 

@@ -286,7 +286,7 @@ struct TwoSignals {
 class SecondSignal : public testing::TestWithParam<TwoSignals> {};
 
 TEST_P(SecondSignal, NeverLeavesADirectoryOrDropsTheLine) {
-  constexpr int kRuns = 20;  // 100 by hand, see the README
+  constexpr int kRuns = 20;  // 100 each way by hand: second_signal_soak.sh
   for (int i = 0; i < kRuns; ++i) {
     HostileRun run("hang", {{"VESK_SUITE_TIMEOUT", "600"}});
     SuiteProcess suite({"--test-threads", "4"}, run.variables, false,
