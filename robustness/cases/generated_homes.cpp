@@ -5,6 +5,7 @@
 // --keep-failed keeps its home and a replay script for each of its runs.
 // The whole case keeps to a wall-time budget.
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -21,6 +22,7 @@
 #include "robustness/run/exploration_pace.h"
 #include "robustness/run/soak.h"
 #include "suite/case_context.h"
+#include "tool/run.h"
 #include "toolkit/environment.h"
 #include "toolkit/failure.h"
 #include "toolkit/quote.h"
@@ -52,8 +54,11 @@ std::string size_of(const model::Example& example) {
          counted(example.turns.size(), "turn", "turns");
 }
 
-// The wall-time budget, and how long the last example took, so that no
-// example is started that would run past the end.
+// The wall-time budget, and how long the slowest example so far took, so
+// that no example is started that would run past the end as slowly: once a
+// run has hung until its time limit, no candidate and no last run is
+// started that could not hang as long within the budget, whatever ran
+// faster in between.
 class Budget {
  public:
   explicit Budget(std::chrono::seconds total) : total_(total), end_(Clock::now() + total) {}
@@ -61,17 +66,28 @@ class Budget {
   std::optional<ExampleFailure> run(const model::Example& example) {
     const auto start = Clock::now();
     auto failure = run_example(example);
-    last_ = Clock::now() - start;
+    slowest_ = std::max(slowest_, Clock::now() - start);
     return failure;
   }
-  bool room_for_another() const { return Clock::now() + last_ < end_; }
+  bool room_for_another() const { return Clock::now() + slowest_ < end_; }
   long long seconds() const { return total_.count(); }
 
  private:
   std::chrono::seconds total_;
   Clock::time_point end_;
-  Clock::duration last_{};
+  Clock::duration slowest_{};
 };
+
+// Before any example has run, nothing tells how long one takes: the first
+// is started all the same, and where one run of it could hang past the
+// budget the case says so.
+void say_when_one_run_outlasts(const Budget& budget) {
+  const std::chrono::seconds limit = tool::run_time_limit();
+  if (limit.count() < budget.seconds()) return;
+  suite::case_write("generated homes: the time budget of " + std::to_string(budget.seconds()) +
+                    " s is not longer than one run's time limit of " + std::to_string(limit.count()) +
+                    " s: a first home that hangs ends the case past it\n");
+}
 
 // Where the candidate fails the turn the first failure was at, the same way.
 model::Attempt compare(const std::optional<ExampleFailure>& again, const model::Example& candidate,
@@ -172,6 +188,8 @@ void generated_homes_follow_the_contract() {
   suite::case_write("generated homes: seed " + std::to_string(seed) + ", " + std::to_string(count) + " homes" +
                     shard_words + ", within " + std::to_string(budget.seconds()) + " s, " + memory_words + " (" +
                     kSeedVariable + ", " + kExploreVariable + ", " + kBudgetVariable + ", " + kMemoryVariable + ")\n");
+
+  say_when_one_run_outlasts(budget);
 
   std::optional<Found> found;
   {

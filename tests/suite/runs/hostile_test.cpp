@@ -28,6 +28,7 @@
 #include "tests/support/process_state.h"
 #include "scenarios/registry.h"
 #include "suite/home_dir.h"
+#include "toolkit/env_guard.h"
 #include "toolkit/quote.h"
 #include "toolkit/unique_fd.h"
 #include "tests/support/suite_process.h"
@@ -571,6 +572,37 @@ TEST(FrameAttack, AnAppendOutsideTheStageIsCaughtAndNamedAsRoot) {
   EXPECT_EQ(WEXITSTATUS(result->wait_status), 101) << result->output.substr(0, 3000);
   EXPECT_NE(result->output.find("nothing outside the home may change; written: " + log.native()), std::string::npos)
       << result->output.substr(0, 3000);
+  EXPECT_TRUE(run.temp_dir_empty());
+}
+
+// The generated case against a tool that hangs, at the default time limit
+// (60 s) and a small budget: its first home hangs until the limit, and no
+// further run is started that could not hang as long within the budget, so
+// the case ends within it and names the example it found, saved, with the
+// line that reruns it (before the budget, the shrinking of one hanging
+// example went through some 190 runs, each to the limit).
+TEST(HostileTool, TheGeneratedCaseEndsWithinItsBudgetWhenTheToolHangs) {
+  constexpr int kBudget = 90;
+  const toolkit::EnvGuard default_limit("VESK_SUITE_TIMEOUT", std::nullopt);
+  HostileRun run("hang", {{"VESK_ROBUSTNESS_BUDGET", std::to_string(kBudget)}});
+  const fs::path memory = run.scratch.path() / "memory";
+  run.variables["VESK_ROBUSTNESS_MEMORY"] = memory.native();
+  const auto start = std::chrono::steady_clock::now();
+  SuiteProcess suite({"--exact", "generated_homes_follow_the_contract"}, run.variables, false,
+                     "version_changelog_robustness");
+  const std::optional<SuiteResult> result = suite.finish(std::chrono::seconds(2 * kBudget));
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(result) << "the case did not end";
+  EXPECT_LT(took, std::chrono::seconds(kBudget)) << result->output.substr(0, 3000);
+  ASSERT_TRUE(WIFEXITED(result->wait_status)) << result->output.substr(0, 3000);
+  EXPECT_EQ(WEXITSTATUS(result->wait_status), 101) << result->output.substr(0, 3000);
+  for (const std::string& piece :
+       {std::string("timed out after 60 s"), std::string("shrunk from "), std::string("(shrinking cut short: "),
+        "(saved; rerun exactly: VESK_ROBUSTNESS_EXAMPLE=\"" + memory.native() + "/example-",
+        "not run once more: the time budget of " + std::to_string(kBudget) + " s is spent"}) {
+    EXPECT_NE(result->output.find(piece), std::string::npos) << piece << " in:\n" << result->output.substr(0, 3000);
+  }
+  for (const pid_t pid : test_support::read_pids(run.pid_file())) EXPECT_TRUE(test_support::process_ended(pid)) << pid;
   EXPECT_TRUE(run.temp_dir_empty());
 }
 
