@@ -1,5 +1,6 @@
 #include "robustness/frame/tree_snapshot.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -51,12 +52,14 @@ std::uint32_t settable_flags(int fd) {
 }
 
 // The names and values, in name order; 0 where there are none (or the file
-// system keeps none).
-std::uint64_t xattr_digest(const fs::path& path) {
-  const ssize_t listed = ::llistxattr(path.c_str(), nullptr, 0);
+// system keeps none). `list` and `get` are llistxattr and lgetxattr on a
+// path, or flistxattr and fgetxattr on an open entry.
+template <typename List, typename Get>
+std::uint64_t xattr_digest(const List& list_names, const Get& get_value) {
+  const ssize_t listed = list_names(nullptr, 0);
   if (listed <= 0) return 0;
   std::string list(static_cast<std::size_t>(listed), '\0');
-  const ssize_t got = ::llistxattr(path.c_str(), list.data(), list.size());
+  const ssize_t got = list_names(list.data(), list.size());
   if (got < 0) return errno == ERANGE ? 1 : 0;  // grew meanwhile: it changes, say so
   list.resize(static_cast<std::size_t>(got));
   std::vector<std::string_view> names;
@@ -70,14 +73,26 @@ std::uint64_t xattr_digest(const fs::path& path) {
   std::string value;
   for (const std::string_view name : names) {
     const std::string name_text(name);
-    const ssize_t size = ::lgetxattr(path.c_str(), name_text.c_str(), nullptr, 0);
+    const ssize_t size = get_value(name_text.c_str(), nullptr, 0);
     value.assign(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
-    const ssize_t read = size > 0 ? ::lgetxattr(path.c_str(), name_text.c_str(), value.data(), value.size()) : size;
+    const ssize_t read = size > 0 ? get_value(name_text.c_str(), value.data(), value.size()) : size;
     digest.add(name);
     digest.add(static_cast<std::uint64_t>(read));
     if (read > 0) digest.add(std::string_view(value).substr(0, static_cast<std::size_t>(read)));
   }
   return digest.value();
+}
+
+std::uint64_t xattr_digest(const fs::path& path) {
+  return xattr_digest([&](char* list, std::size_t size) { return ::llistxattr(path.c_str(), list, size); },
+                      [&](const char* name, void* value, std::size_t size) {
+                        return ::lgetxattr(path.c_str(), name, value, size);
+                      });
+}
+
+std::uint64_t xattr_digest(int fd) {
+  return xattr_digest([&](char* list, std::size_t size) { return ::flistxattr(fd, list, size); },
+                      [&](const char* name, void* value, std::size_t size) { return ::fgetxattr(fd, name, value, size); });
 }
 
 // Adds the bytes from `from` to `to` (end of file first), `budget` shrinking.
@@ -126,10 +141,20 @@ bool add_data(int fd, const struct stat& st, ContentDigest& digest) {
   return true;
 }
 
-EntryState state_of(const fs::path& path, const ContentReader& content) {
+// An entry as `statx` and what its type needs give it, looked up as `name`
+// in `dir_fd` (AT_FDCWD and the whole path for a root). A directory is
+// opened once, for its flags and attributes, and that descriptor is handed
+// back for its listing; every other entry is looked at by `path`.
+struct Looked {
   EntryState state;
+  toolkit::UniqueFd directory;
+};
+
+Looked look_at(int dir_fd, const char* name, const fs::path& path, const ContentReader& content) {
+  Looked looked;
+  EntryState& state = looked.state;
   struct statx st {};
-  if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS, &st) != 0) return state;
+  if (::statx(dir_fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS, &st) != 0) return looked;
   state.type = type_of(st.stx_mode);
   state.mode = static_cast<std::uint16_t>(st.stx_mode & 07777);
   state.uid = st.stx_uid;
@@ -138,6 +163,14 @@ EntryState state_of(const fs::path& path, const ContentReader& content) {
   state.device = makedev(st.stx_dev_major, st.stx_dev_minor);
   state.inode = st.stx_ino;
   state.attributes = static_cast<std::uint32_t>(st.stx_attributes & st.stx_attributes_mask & kAttributes);
+  if (state.type == fs::file_type::directory) {
+    looked.directory = toolkit::UniqueFd(::openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (looked.directory) {
+      state.flags = settable_flags(looked.directory.get());
+      state.xattrs = xattr_digest(looked.directory.get());
+      return looked;
+    }
+  }
   state.xattrs = xattr_digest(path);
   if (state.type == fs::file_type::symlink) {
     std::error_code ec;
@@ -149,11 +182,36 @@ EntryState state_of(const fs::path& path, const ContentReader& content) {
       state.digest = read->digest;
       state.flags = read->flags;
     }
-  } else if (state.type == fs::file_type::directory) {
-    const toolkit::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (fd) state.flags = settable_flags(fd.get());
   }
-  return state;
+  return looked;
+}
+
+struct CloseDir {
+  void operator()(DIR* listing) const noexcept { ::closedir(listing); }
+};
+
+// Records what the open directory `fd` at `path` holds, `depth` levels
+// below the root, and what its directories hold below them. Holds one
+// descriptor a level.
+void record_below(TreeSnapshot& snapshot, toolkit::UniqueFd fd, const fs::path& path, int depth,
+                  const fs::path& left_out, const ContentReader& content) {
+  DIR* opened = ::fdopendir(fd.get());
+  if (opened == nullptr) return;  // cannot be listed: no children
+  fd.release();
+  const std::unique_ptr<DIR, CloseDir> listing(opened);
+  while (const dirent* found = ::readdir(listing.get())) {
+    const std::string_view name = found->d_name;
+    if (name == "." || name == "..") continue;
+    const fs::path below = path / name;
+    if (below == left_out) continue;
+    Looked looked = look_at(::dirfd(listing.get()), found->d_name, below, content);
+    snapshot.add(below, looked.state);
+    // A tree 100,000 levels deep would cost the descriptor limit and
+    // gigabytes: the deepest directories are recorded, not entered.
+    if (looked.directory && depth + 1 < kDeepestLevel) {
+      record_below(snapshot, std::move(looked.directory), below, depth + 1, left_out, content);
+    }
+  }
 }
 
 }  // namespace
@@ -253,20 +311,12 @@ TreeSnapshot snapshot_tree(const fs::path& root, const fs::path& left_out) {
 
 TreeSnapshot snapshot_tree(const fs::path& root, const fs::path& left_out, const ContentReader& content) {
   TreeSnapshot snapshot(root);
-  snapshot.add(root, state_of(root, content));
-  std::error_code ec;
-  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
-  for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
-    if (it->path() == left_out) {
-      it.disable_recursion_pending();
-      continue;
-    }
-    snapshot.add(it->path(), state_of(it->path(), content));
-    // The iterator holds a descriptor a level and each key is a whole path:
-    // a tree 100,000 levels deep would cost the descriptor limit and
-    // gigabytes. The deepest directories are recorded, not entered.
-    if (it.depth() + 1 >= kDeepestLevel) it.disable_recursion_pending();
-  }
+  Looked top = look_at(AT_FDCWD, root.c_str(), root, content);
+  snapshot.add(root, top.state);
+  // A root that is a link to a directory is listed where it leads.
+  toolkit::UniqueFd listed = top.directory ? std::move(top.directory)
+                                           : toolkit::UniqueFd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (listed) record_below(snapshot, std::move(listed), root, 0, left_out, content);
   snapshot.sort();
   return snapshot;
 }
