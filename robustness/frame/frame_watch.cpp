@@ -28,14 +28,18 @@ FrameRules remind_rules() {
 }
 
 FrameWatch::FrameWatch(const Stage& stage, FrameRules rules, Beyond beyond)
-    : stage_(stage), rules_(std::move(rules)), before_(frame_snapshot(stage.frame_scope())) {
+    : FrameWatch(stage, std::move(rules), beyond, frame_snapshot(stage.frame_scope())) {}
+
+FrameWatch::FrameWatch(const Stage& stage, FrameRules rules, Beyond beyond, FrameSnapshot before)
+    : stage_(stage), rules_(std::move(rules)), before_(std::move(before)) {
   rules_.more_own = &stage.tools_own();
   if (beyond == Beyond::machine) machine_.emplace(stage.root());
 }
 
 std::vector<Violation> FrameWatch::violations() {
   const FrameScope scope = stage_.frame_scope();
-  const FrameSnapshot after = frame_snapshot(scope);
+  after_ = frame_snapshot(scope);
+  const FrameSnapshot& after = after_;
   std::vector<Violation> lines;
   if (machine_) {
     for (const std::string& change : machine_->changes()) {

@@ -38,6 +38,10 @@ enum class Beyond { machine, stage_only };
 class FrameWatch {
  public:
   FrameWatch(const Stage& stage, FrameRules rules, Beyond beyond = Beyond::machine);
+  // The same from `before`, the stage as the watch before this one last saw
+  // it (last_seen), for runs one after another when nothing wrote the
+  // stage in between: one snapshot fewer a run.
+  FrameWatch(const Stage& stage, FrameRules rules, Beyond beyond, FrameSnapshot before);
 
   // What changed beyond the rules since the watch was made, the machine's
   // writes first; none when the frame held, and then the new files of the
@@ -48,10 +52,14 @@ class FrameWatch {
   // files of the tool's own in the stage and tells whether there were any.
   bool expect_kept();
 
+  // The stage as violations() saw it.
+  FrameSnapshot last_seen() && { return std::move(after_); }
+
  private:
   const Stage& stage_;
   FrameRules rules_;
   FrameSnapshot before_;
+  FrameSnapshot after_;
   std::optional<MachineWrites> machine_;  // after the snapshot: from there to the judgment
   bool made_own_ = false;
 };

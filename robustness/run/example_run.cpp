@@ -382,12 +382,17 @@ std::optional<ExampleFailure> run_example(const model::Example& example,
     if (while_staged) while_staged(failure);
     return failure;
   };
+  // Nothing writes the stage between one group's runs and the next (what a
+  // run left is ended before it is judged), so what was seen after one
+  // group is what the next starts from; a late write in between is then
+  // the next group's change, not one that no snapshot sees.
+  HomeSeen before = look(stage.home());
+  FrameSnapshot seen = frame_snapshot(stage.frame_scope());
   for (const auto& indices : model::turn_groups(example.turns)) {
     std::vector<const model::Turn*> group;
     for (std::size_t i : indices) group.push_back(&example.turns[i]);
     const std::size_t number = indices.front() + 1;
-    const HomeSeen before = look(stage.home());
-    FrameWatch frame_watch(stage, group_rules(stage, state, group), Beyond::stage_only);
+    FrameWatch frame_watch(stage, group_rules(stage, state, group), Beyond::stage_only, std::move(seen));
     std::vector<runner::ToolOutput> outputs;
     // A run that waits on a FIFO sentinel breaks a rule of ours, not the contract's.
     const RunEndRule hang(waits_on_fifo(state.home) ? ours::kNoHangOnFifo : kContract);
@@ -404,7 +409,8 @@ std::optional<ExampleFailure> run_example(const model::Example& example,
     model::EffectSeen effect;
     model::FileKind sentinel_kind = model::FileKind::file;
     std::tie(sentinel_kind, effect.sentinel) = sentinel_seen(stage.home());
-    if (auto vanished = effect_of(before, look(stage.home()), effect)) {
+    HomeSeen after = look(stage.home());
+    if (auto vanished = effect_of(before, after, effect)) {
       vanished->turn = number;
       vanished->text += endings(outputs) + rule_tag(kContract);
       return failed(*vanished);
@@ -431,6 +437,8 @@ std::optional<ExampleFailure> run_example(const model::Example& example,
     state = model::observed_state(std::move(state), effect, sentinel_kind);
     std::error_code ec;
     state.home.made = fs::is_directory(stage.home(), ec);
+    before = std::move(after);
+    seen = std::move(frame_watch).last_seen();
   }
   return std::nullopt;
 }
