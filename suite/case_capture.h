@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "suite/late_release.h"
 #include "suite/replay.h"
 #include "suite/run_log.h"
 #include "suite/shard.h"
@@ -46,6 +47,9 @@ struct CaseSettings {
   // the allocator from opening an arena for each of them.
   std::string_view case_name;
   const char* row = nullptr;  // the row a table case is to run alone (table_rows.h)
+  // Where the case's removals hand the storage they free (late_release.h);
+  // null: they free it in place.
+  LateReleases* late_releases = nullptr;
 };
 
 // Makes `capture` the running case's record on this thread for the scope's

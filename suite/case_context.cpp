@@ -90,6 +90,8 @@ void note_warning(std::string line) {
   current->capture().warnings.push_back(std::move(line));
 }
 
+LateReleases* case_late_releases() noexcept { return current == nullptr ? nullptr : current->settings().late_releases; }
+
 double case_tool_seconds() noexcept { return current == nullptr ? 0 : current->capture().tool_seconds; }
 
 void note_time_report(std::string line) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "suite/late_release.h"
 #include "suite/shard.h"
 
 namespace suite {
@@ -60,6 +61,11 @@ class UnrecordedRuns {
  private:
   bool previous_ = false;
 };
+
+// Where the running case's removals hand the storage they free: the run's
+// LateReleases, which the harness owns (late_release.h); null outside a
+// case, where removals free it in place.
+LateReleases* case_late_releases() noexcept;
 
 // The running case's tool time so far (0 outside a case).
 double case_tool_seconds() noexcept;

@@ -20,6 +20,7 @@
 #include "suite/harness_options.h"
 #include "suite/home_dir.h"
 #include "suite/junit_report.h"
+#include "suite/late_release.h"
 #include "suite/reporter.h"
 #include "suite/run_log.h"
 #include "suite/selection.h"
@@ -48,12 +49,20 @@ bool use_color(ColorChoice choice, const std::ostream& out) {
 
 bool repeating(const HarnessOptions& options) { return options.repeat != 1 || options.until_failure; }
 
+// What every case of a run shares: the environment the harness found, and
+// where the removals hand the storage they free.
+struct RunShared {
+  Environment environment;
+  LateReleases* late_releases = nullptr;
+};
+
 CaseReport run_one(const Trial& trial, const HarnessOptions& options, const SuiteIdentity& suite, Reporter& reporter,
-                   const Environment& environment) {
+                   const RunShared& shared) {
   CaseReport report;
   report.trial = &trial;
   if (!runs(trial, options)) return report;  // reported as ignored
-  CaseSettings settings{{}, options.keep_failed, options.shard, environment, &suite, trial.name, trial.row};
+  CaseSettings settings{{}, options.keep_failed, options.shard, shared.environment, &suite, trial.name, trial.row,
+                        shared.late_releases};
   if (options.nocapture) settings.passthrough = [&reporter](std::string_view text) { reporter.case_output(text); };
   const auto start = Clock::now();
   CaseOutcome outcome = run_case(trial, report.capture, std::move(settings));
@@ -71,7 +80,7 @@ CaseReport run_one(const Trial& trial, const HarnessOptions& options, const Suit
 // never write the same memory. Under --fail-fast a failure stops the taking.
 std::vector<CaseReport> run_round(const Selection& selection, const std::vector<std::size_t>& order,
                                   const HarnessOptions& options, const SuiteIdentity& suite, Reporter& reporter,
-                                  const Environment& environment) {
+                                  const RunShared& shared) {
   const std::size_t count = selection.trials.size();
   std::vector<CaseReport> reports(count);
   for (std::size_t i = 0; i < count; ++i) {
@@ -99,7 +108,7 @@ std::vector<CaseReport> run_round(const Selection& selection, const std::vector<
       const std::size_t i = order[position];
       if (selection.trials[i]->rows != nullptr) continue;  // its rows make its verdict
       reporter.case_started(*selection.trials[i]);
-      reports[i] = run_one(*selection.trials[i], options, suite, reporter, environment);
+      reports[i] = run_one(*selection.trials[i], options, suite, reporter, shared);
       // A case that ended because of the interrupt has nothing to report.
       if (toolkit::interrupt_signal() != 0) break;
       report(i);
@@ -154,8 +163,11 @@ void report_interrupt(Reporter& reporter, int signal_number) {
 // The rounds of a run, each reported as it ends; the status to exit with.
 int run_rounds(const Selection& selection, const HarnessOptions& options, const SuiteIdentity& suite,
                const std::string& name, Reporter& reporter) {
-  // Taken before any case changes the environment.
-  const auto environment = std::make_shared<const std::vector<std::string>>(toolkit::current_environment());
+  // Taken before any case changes the environment. The storage the cases'
+  // removals hand over is all dropped when the run returns.
+  LateReleases late_releases;
+  const RunShared shared{std::make_shared<const std::vector<std::string>>(toolkit::current_environment()),
+                         &late_releases};
   const std::uint64_t first_seed = options.shuffle_seed.value_or(options.shuffle ? fresh_seed() : 0);
   const auto run_start = Clock::now();
   std::vector<JunitRound> kept;  // for the JUnit report
@@ -166,7 +178,7 @@ int run_rounds(const Selection& selection, const HarnessOptions& options, const 
     reporter.started(start);
     const auto round_start = Clock::now();
     std::vector<CaseReport> reports =
-        run_round(selection, round_order(selection.trials.size(), start), options, suite, reporter, environment);
+        run_round(selection, round_order(selection.trials.size(), start), options, suite, reporter, shared);
     // Every case has unwound by now: the tool ended, homes removed, the
     // environment restored. A closed output (SIGPIPE) ends the run the same way.
     if (const int signal_number = toolkit::interrupt_signal(); signal_number != 0) {

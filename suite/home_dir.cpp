@@ -179,7 +179,7 @@ HomeDir::~HomeDir() {
   }
   note_home_released(path_);
   try {
-    LateRelease late;  // hands the storage on once the names are gone
+    LateRelease late(case_late_releases());  // hands the storage on once the names are gone
     const std::optional<RemovalFailure> failure = remove_tree(case_dir_now(), late);
     late.hold(std::move(case_fd_));
     forget_live_dir(case_dir_);

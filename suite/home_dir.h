@@ -8,8 +8,8 @@
 // tool rename that too (it can tell it from the home's path), it is removed
 // wherever it went on the same file system. Removal also goes where a tool took the owner's
 // permissions away (tree_removal.h). Every name is gone when the release
-// returns; the file system frees their storage on a thread of its own
-// (late_release.h), while the suite goes on. A removal that still fails changes no
+// returns; within a case the file system frees their storage on the run's
+// release thread (late_release.h), while the suite goes on. A removal that still fails changes no
 // outcome; its first path is named in one line (note_warning). With
 // --keep-failed, a home released while a failure unwinds is kept and its
 // path handed to the harness.

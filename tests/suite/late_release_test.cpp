@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "suite/case_capture.h"
+#include "suite/case_context.h"
 #include "suite/home_dir.h"
 #include "suite/tree_removal.h"
 
@@ -32,49 +34,66 @@ void fill(const fs::path& root, int directories, int files_each) {
 }
 
 TEST(LateRelease, NamesGoAtOnceAndTheDescriptorsHeldStayBounded) {
-  suite::wait_for_late_releases();
+  suite::LateReleases releases;
   const std::size_t before = open_descriptors();
   suite::HomeDir scratch("late_release");
   const fs::path root = scratch.path() / "tree";
   fill(root, 10, 3 * static_cast<int>(suite::kMostHeld) / 10);
   {
-    suite::LateRelease late;
+    suite::LateRelease late(&releases);
     EXPECT_FALSE(suite::remove_tree(root, late));
     EXPECT_FALSE(fs::exists(fs::symlink_status(root)));
-    EXPECT_LE(suite::late_releases_held(), suite::kMostHeld);
-    EXPECT_GT(suite::late_releases_held(), 0u);
+    EXPECT_LE(releases.held(), suite::kMostHeld);
+    EXPECT_GT(releases.held(), 0u);
   }
-  suite::wait_for_late_releases();
-  EXPECT_EQ(suite::late_releases_held(), 0u);
+  releases.wait();
+  EXPECT_EQ(releases.held(), 0u);
   EXPECT_EQ(open_descriptors(), before + 1);  // the scratch home's own
 }
 
+// A case's homes hand their storage to the run's LateReleases; once it is
+// gone (joined), nothing it held is left open.
 TEST(LateRelease, AReleasedHomeLeavesNoDescriptorOnceReleased) {
-  suite::wait_for_late_releases();
   const std::size_t before = open_descriptors();
   fs::path case_dir;
   {
-    suite::HomeDir home("late_release");
-    case_dir = home.case_dir();
-    fill(home.path(), 2, 2);
+    suite::LateReleases releases;
+    suite::CaseCapture capture;
+    suite::CaseSettings settings;
+    settings.late_releases = &releases;
+    const suite::CaseScope scope(capture, settings);
+    ASSERT_EQ(suite::case_late_releases(), &releases);
+    {
+      suite::HomeDir home("late_release");
+      case_dir = home.case_dir();
+      fill(home.path(), 2, 2);
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(case_dir)));
   }
-  EXPECT_FALSE(fs::exists(fs::symlink_status(case_dir)));
-  suite::wait_for_late_releases();
   EXPECT_EQ(open_descriptors(), before);
 }
 
 TEST(LateRelease, WithoutOneTheRemovalHoldsNothing) {
-  suite::wait_for_late_releases();
-  suite::HomeDir scratch("late_release");
-  fill(scratch.path() / "tree", 2, 2);
-  EXPECT_FALSE(suite::remove_tree(scratch.path() / "tree"));
-  EXPECT_EQ(suite::late_releases_held(), 0u);
+  const std::size_t before = open_descriptors();
+  {
+    ASSERT_EQ(suite::case_late_releases(), nullptr);  // outside a case
+    suite::HomeDir scratch("late_release");
+    fill(scratch.path() / "tree", 2, 2);
+    suite::LateRelease late(nullptr);
+    EXPECT_FALSE(suite::remove_tree(scratch.path() / "tree", late));
+  }
+  EXPECT_EQ(open_descriptors(), before);
 }
 
 // A test forks for its plain user's half right after homes went, while
 // the release thread may hold its lock: the child must remove its own
 // homes in place, never wait for a thread it does not have.
 TEST(LateRelease, AForkedChildRemovesInPlace) {
+  suite::LateReleases releases;
+  suite::CaseCapture capture;
+  suite::CaseSettings settings;
+  settings.late_releases = &releases;
+  const suite::CaseScope scope(capture, settings);
   for (int round = 0; round < 20; ++round) {
     { suite::HomeDir warm("late_release"); fill(warm.path(), 2, 8); }
     const pid_t pid = ::fork();
@@ -87,7 +106,7 @@ TEST(LateRelease, AForkedChildRemovesInPlace) {
         case_dir = home.case_dir();
         fill(home.path(), 2, 8);
       }
-      suite::wait_for_late_releases();
+      releases.wait();
       std::_Exit(fs::exists(fs::symlink_status(case_dir)) ? 1 : 0);
     }
     int status = 0;
@@ -95,7 +114,7 @@ TEST(LateRelease, AForkedChildRemovesInPlace) {
     ASSERT_TRUE(WIFEXITED(status)) << "round " << round << ": the child died of signal " << WTERMSIG(status);
     ASSERT_EQ(WEXITSTATUS(status), 0) << "round " << round;
   }
-  suite::wait_for_late_releases();
+  releases.wait();
 }
 
 }  // namespace
