@@ -43,7 +43,5 @@ const std::vector<HookPath>& hook_paths();
 // Each path with the most perches measured, within this many times itself
 // with one perch.
 inline constexpr double kGrowthGoal = 10.0;
-// The whole suite within this many times the time of its tool runs.
-inline constexpr double kSuiteGoal = 2.0;
 
 }  // namespace bench
