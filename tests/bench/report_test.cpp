@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "bench/hook_paths.h"
+#include "tests/support/named_rows.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 using bench::Role;
 
@@ -39,9 +42,7 @@ struct GoalCase {
   const char* limit_verdict;
   const char* other_verdict;  // growth and suite
 };
-inline void PrintTo(const GoalCase& c, std::ostream* os) { *os << c.name; }
-
-class GoalsTest : public testing::TestWithParam<GoalCase> {};
+using GoalsTest = test_support::NamedRows<GoalCase>;
 
 // The met/missed column of the README's bench table, from the medians.
 TEST_P(GoalsTest, AGoalIsMetUpToItsLineAndNotMeasuredWithoutFigures) {
@@ -72,6 +73,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, GoalsTest,
                          testing::Values(GoalCase{"under", 0.99, false, "met |", "met |"},
                                          GoalCase{"over", 1.01, false, "**missed** |", "**missed** |"},
                                          GoalCase{"limit_failed", 0.99, true, "not measured |", "met |"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::row_name);
 
 }  // namespace

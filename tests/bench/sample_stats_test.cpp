@@ -5,16 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/named_rows.h"
+
 namespace {
+
+using test_support::PrintTo;
 
 struct StatsCase {
   const char* name;
   std::vector<double> samples;
   double median, p10, p90;
 };
-inline void PrintTo(const StatsCase& c, std::ostream* os) { *os << c.name; }
-
-class SummariseTest : public testing::TestWithParam<StatsCase> {};
+using SummariseTest = test_support::NamedRows<StatsCase>;
 
 TEST_P(SummariseTest, InterpolatesBetweenTheOrderStatistics) {
   const StatsCase& c = GetParam();
@@ -34,6 +36,6 @@ INSTANTIATE_TEST_SUITE_P(
                     StatsCase{"eleven_on_the_statistics", {10, 0, 9, 1, 8, 2, 7, 3, 6, 4, 5}, 5, 1, 9},
                     // One run that lost its core does not move the median.
                     StatsCase{"outlier", {1, 1, 1, 1, 100}, 1, 1, 60.4}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::row_name);
 
 }  // namespace

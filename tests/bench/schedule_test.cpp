@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/named_rows.h"
+
 namespace {
+
+using test_support::PrintTo;
 
 bench::Figure figure(bench::Role role, std::string path = "", std::size_t perches = 0) {
   return bench::Figure{"figure", role, std::move(path), perches, {},
@@ -34,9 +38,7 @@ struct PlanCase {
   std::size_t min_runs, max_runs;
   std::vector<std::size_t> expected;
 };
-inline void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
-
-class PlanRunsTest : public testing::TestWithParam<PlanCase> {};
+using PlanRunsTest = test_support::NamedRows<PlanCase>;
 
 TEST_P(PlanRunsTest, SharesTheTimeCheapestFirstWithinTheBounds) {
   const PlanCase& c = GetParam();
@@ -61,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A figure that reached its most takes no share of the time.
         PlanCase{"finished_figure_takes_no_share", {1, 1}, {300, 0}, 20, 0, 300, {0, 20}},
         PlanCase{"unmeasured_cost_gets_most", {0, 1}, {0, 0}, 10, 0, 300, {300, 10}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::row_name);
 
 TEST(PlanRuns, AFigureWithAProblemGetsNoRunsAndNoShare) {
   std::vector<bench::Figure> all = figures(2);

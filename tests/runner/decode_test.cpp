@@ -4,24 +4,21 @@
 
 #include <string>
 
+#include "tests/support/named_rows.h"
+
 namespace {
+
+using test_support::PrintTo;
 
 const std::string kFffd = "\xEF\xBF\xBD";
 
-struct DecodeCase {
-  const char* name;
-  std::string bytes;
-  std::string expected;
-};
-// Parameters print as their name, so test listings stay readable.
-inline void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
-
-class DecodeTest : public testing::TestWithParam<DecodeCase> {};
+using DecodeCase = test_support::TextRow;
+using DecodeTest = test_support::NamedRows<DecodeCase>;
 
 TEST_P(DecodeTest, ReplacesEachMaximalIllFormedSubsequence) {
   const DecodeCase& c = GetParam();
-  EXPECT_EQ(runner::decode_utf8(c.bytes), c.expected);
-  EXPECT_EQ(runner::is_valid_utf8(c.bytes), c.bytes == c.expected);
+  EXPECT_EQ(runner::decode_utf8(c.text), c.expected);
+  EXPECT_EQ(runner::is_valid_utf8(c.text), c.text == c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -35,17 +32,10 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"valid", "h\xC3\xA9llo \xE2\x86\x92 \xF0\x9D\x84\x9E", "h\xC3\xA9llo \xE2\x86\x92 \xF0\x9D\x84\x9E"},
                     DecodeCase{"nul_kept", std::string("a\0b", 3), std::string("a\0b", 3)},
                     DecodeCase{"empty", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::row_name);
 
-struct TrimCase {
-  const char* name;
-  std::string text;
-  std::string expected;
-};
-// Parameters print as their name, so test listings stay readable.
-inline void PrintTo(const TrimCase& c, std::ostream* os) { *os << c.name; }
-
-class TrimTest : public testing::TestWithParam<TrimCase> {};
+using TrimCase = test_support::TextRow;
+using TrimTest = test_support::NamedRows<TrimCase>;
 
 TEST_P(TrimTest, RemovesWhiteSpaceAtBothEndsOnly) {
   EXPECT_EQ(runner::trim_white_space(GetParam().text), GetParam().expected);
@@ -61,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TrimCase{"zero_width_space_kept", "\xE2\x80\x8Bx\xE2\x80\x8B", "\xE2\x80\x8Bx\xE2\x80\x8B"},
                     TrimCase{"only_white_space", "\n\xC2\x85\xE3\x80\x80 ", ""},
                     TrimCase{"empty", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::row_name);
 
 TEST(DisplayForm, ShowsAPathThatIsNotUtf8WithReplacementCharacters) {
   EXPECT_EQ(runner::display_form("/home/veskery/orphan\xff"), "/home/veskery/orphan" + kFffd);
@@ -73,10 +63,7 @@ struct PrefixCase {
   std::string bytes;
   std::size_t complete;
 };
-// Parameters print as their name, so test listings stay readable.
-inline void PrintTo(const PrefixCase& c, std::ostream* os) { *os << c.name; }
-
-class CompletePrefixTest : public testing::TestWithParam<PrefixCase> {};
+using CompletePrefixTest = test_support::NamedRows<PrefixCase>;
 
 // Cut there, the two parts decode as the whole does.
 TEST_P(CompletePrefixTest, LeavesOutOnlyAnUnfinishedLastCharacter) {
@@ -95,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PrefixCase{"bad_second_byte", "a\xE0\x80", 3}, PrefixCase{"lone_trail", "a\x80", 2},
                     PrefixCase{"byte_that_starts_nothing", "a\xFF", 2},
                     PrefixCase{"surrogate_start", "a\xED\xA0", 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::row_name);
 
 TEST(WhiteSpaceOnly, TrueExactlyWhenDecodingAndTrimmingLeaveNothing) {
   for (const std::string bytes : {"", " \t\n", "\xC2\x85\xE3\x80\x80"}) EXPECT_TRUE(runner::is_white_space_only(bytes));

@@ -23,6 +23,7 @@
 #include "runner/orphan_reaper.h"
 #include "runner/shown_output.h"
 #include "runner/stream_capture.h"
+#include "tests/support/named_rows.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ runner::ToolCommand helper(std::initializer_list<std::string_view> arguments) {
 runner::ToolOutput run(const runner::ToolCommand& command) { return runner::run(command, kMessage, 20s); }
 
 using test_support::failure_of;
+using test_support::PrintTo;
 using test_support::process_ended;
 using test_support::read_pids;
 
@@ -133,10 +135,7 @@ struct EnvCase {
   void (*change)(runner::ToolCommand&);
   std::string seen;
 };
-// Parameters print as their name, so test listings stay readable.
-inline void PrintTo(const EnvCase& c, std::ostream* os) { *os << c.name; }
-
-class RunEnvironment : public testing::TestWithParam<EnvCase> {};
+using RunEnvironment = test_support::NamedRows<EnvCase>;
 
 TEST_P(RunEnvironment, SuiteEnvironmentWithTheChangesApplied) {
   toolkit::EnvGuard in_suite("VC_RUN_TEST_VARIABLE", "from suite");
@@ -156,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EnvCase{"removal_after_set",
                             [](runner::ToolCommand& c) { c.env("VC_RUN_TEST_VARIABLE", "1").env_remove("VC_RUN_TEST_VARIABLE"); },
                             "<unset>"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::row_name);
 
 TEST(Run, ToolStartsWithDefaultUnblockedSigpipe) {
   struct sigaction ignore {};
@@ -183,12 +182,18 @@ TEST(Run, StartFailureCarriesTheCallersMessageAndTheSystemError) {
             "vesk version-remind subprocess: Invalid argument (os error 22)");
 }
 
-TEST(RunTimeLimit, KillsTheWholeGroup) {
+// The helper in `mode` writes the pid of a process it started to MODE.pid
+// and outlives `limit`: the run must fail with `message`. The pid, or 0.
+pid_t pid_left_by_a_timed_out_run(std::string_view mode, std::chrono::milliseconds limit, std::string_view message) {
   const suite::HomeDir dir;
-  const fs::path pid_file = dir.path() / "grandchild.pid";
-  EXPECT_EQ(failure_of([&] { runner::run(helper({"grandchild", pid_file.native()}), kMessage, 1s); }),
-            "vesk hook-idle subprocess: timed out after 1 s");
-  const pid_t grandchild = read_pid(pid_file);
+  const fs::path pid_file = dir.path() / (std::string(mode) + ".pid");
+  EXPECT_EQ(failure_of([&] { runner::run(helper({mode, pid_file.native()}), kMessage, limit); }), message);
+  return read_pid(pid_file);
+}
+
+TEST(RunTimeLimit, KillsTheWholeGroup) {
+  const pid_t grandchild =
+      pid_left_by_a_timed_out_run("grandchild", 1s, "vesk hook-idle subprocess: timed out after 1 s");
   ASSERT_GT(grandchild, 0);
   EXPECT_TRUE(ends_within(grandchild, 10s));
 }
@@ -227,11 +232,7 @@ TEST(RunTimeLimit, AProcessLeftHoldingTheOutputIsNamedNotTheTool) {
 }
 
 TEST(RunTimeLimit, EndsEvenWhenAProcessOutsideTheGroupHoldsThePipes) {
-  const suite::HomeDir dir;
-  const fs::path pid_file = dir.path() / "orphan.pid";
-  EXPECT_EQ(failure_of([&] { runner::run(helper({"orphan", pid_file.native()}), kMessage, 1500ms); }),
-            "vesk hook-idle subprocess: timed out after 1.5 s");
-  const pid_t orphan = read_pid(pid_file);
+  const pid_t orphan = pid_left_by_a_timed_out_run("orphan", 1500ms, "vesk hook-idle subprocess: timed out after 1.5 s");
   ASSERT_GT(orphan, 0);
   ::kill(orphan, SIGKILL);  // it left the group on purpose, so the run could not
 }

@@ -8,8 +8,11 @@
 #include "runner/shown_output.h"
 #include "runner/stream_search.h"
 #include "runner/white_space_scan.h"
+#include "tests/support/named_rows.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 runner::CapturedStream capture(std::size_t limit, const std::vector<std::string>& chunks) {
   runner::StreamCapture capture(limit);
@@ -37,10 +40,7 @@ struct RestCase {
   std::string kept;
   bool rest_white_space;
 };
-// Parameters print as their name, so test listings stay readable.
-inline void PrintTo(const RestCase& c, std::ostream* os) { *os << c.name; }
-
-class StreamCaptureRest : public testing::TestWithParam<RestCase> {};
+using StreamCaptureRest = test_support::NamedRows<RestCase>;
 
 TEST_P(StreamCaptureRest, JudgesEveryByteBeyondTheKeptPart) {
   const runner::CapturedStream stream = capture(4, GetParam().chunks);
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RestCase{"unfinished_at_the_end", {"    \xE3\x80"}, "    ", false},
                     RestCase{"ill_formed_byte", {"    ", " \xFF "}, "    ", false},
                     RestCase{"zero_width_space", {"    \xE2\x80\x8B"}, "    ", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::row_name);
 
 TEST(WhiteSpaceScan, AnyByteThatFailsDecidesForGood) {
   runner::WhiteSpaceScan scan;
@@ -77,10 +77,7 @@ struct SearchCase {
   std::vector<std::string> chunks;
   bool found;
 };
-// Parameters print as their name, so test listings stay readable.
-inline void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
-
-class StreamSearchTest : public testing::TestWithParam<SearchCase> {};
+using StreamSearchTest = test_support::NamedRows<SearchCase>;
 
 // As a search in the whole stream decoded and lower-cased, whatever the chunks.
 TEST_P(StreamSearchTest, FindsThePieceInTheLowerCasedStream) {
@@ -97,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SearchCase{"after_many_bytes", {std::string(1 << 20, '.'), "semv\xC3\xA9r"}, true},
                     SearchCase{"broken_by_an_ill_formed_byte", {"semv\xC3", "\xFFr"}, false},
                     SearchCase{"absent", {"semver", ""}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::row_name);
 
 TEST(StreamCapture, HandsEveryByteToTheSearch) {
   runner::StreamSearch search("needle");

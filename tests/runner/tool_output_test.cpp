@@ -7,7 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/named_rows.h"
+
 namespace {
+
+using test_support::PrintTo;
 
 runner::ToolOutput with_status(int wait_status) {
   runner::ToolOutput output;
@@ -28,10 +32,7 @@ struct StatusCase {
   std::optional<int> exit_code;
   std::string text;
 };
-// Parameters print as their name, so test listings stay readable.
-inline void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
-
-class StatusTest : public testing::TestWithParam<StatusCase> {};
+using StatusTest = test_support::NamedRows<StatusCase>;
 
 TEST_P(StatusTest, ViewsOfTheWaitStatus) {
   const StatusCase& c = GetParam();
@@ -49,17 +50,14 @@ INSTANTIATE_TEST_SUITE_P(
                     StatusCase{"killed", W_EXITCODE(0, SIGKILL), false, std::nullopt, "signal: 9 (SIGKILL)"},
                     StatusCase{"core", W_EXITCODE(0, SIGSEGV) | WCOREFLAG, false, std::nullopt,
                                "signal: 11 (SIGSEGV) (core dumped)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::row_name);
 
 struct QuietCase {
   const char* name;
   std::string bytes;
   bool quiet;
 };
-// Parameters print as their name, so test listings stay readable.
-inline void PrintTo(const QuietCase& c, std::ostream* os) { *os << c.name; }
-
-class QuietTest : public testing::TestWithParam<QuietCase> {};
+using QuietTest = test_support::NamedRows<QuietCase>;
 
 TEST_P(QuietTest, TrimmedDecodedStdoutIsEmpty) {
   EXPECT_EQ(with_stdout(GetParam().bytes).stdout_quiet(), GetParam().quiet);
@@ -72,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuietTest,
                                          QuietCase{"text", " x\n", false},
                                          QuietCase{"ill_formed_byte", "\xFF", false},
                                          QuietCase{"zero_width_space", "\xE2\x80\x8B", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::row_name);
 
 TEST(ToolOutputText, DecodedButNotTrimmed) {
   runner::ToolOutput output = with_stdout(" a\xFF\n");

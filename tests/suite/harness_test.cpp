@@ -35,13 +35,10 @@ namespace {
 using suite::ExpectedFailure;
 using suite::Trial;
 
-using harness_test::contains;
-using harness_test::Outcome;
-using harness_test::run;
-using harness_test::trial;
+using namespace harness_test;
 
 // What the cases of one registry did; reset by each test.
-harness_test::Log case_log;
+Log case_log;
 
 void passes() {}
 void fails() {

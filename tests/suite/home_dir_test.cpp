@@ -189,6 +189,18 @@ TEST(HomeDir, APathThatCannotBeRemovedIsNamedInOneLine) {
   EXPECT_EQ(as_plain_user(unremovable_path_is_named), "");
 }
 
+// A home made and then released while a case's failure unwinds: its path.
+fs::path home_released_by_a_failure() {
+  fs::path path;
+  try {
+    suite::HomeDir home;
+    path = home.path();
+    throw std::runtime_error("case failed");
+  } catch (const std::runtime_error&) {
+  }
+  return path;
+}
+
 // Under --keep-failed a home released by a failure stays, and the case's
 // record learns where; a home released normally goes even then.
 TEST(HomeDir, KeepFailedKeepsOnlyHomesReleasedByAFailure) {
@@ -202,12 +214,7 @@ TEST(HomeDir, KeepFailedKeepsOnlyHomesReleasedByAFailure) {
       suite::HomeDir home;
       passed = home.path();
     }
-    try {
-      suite::HomeDir home;
-      failed = home.path();
-      throw std::runtime_error("case failed");
-    } catch (const std::runtime_error&) {
-    }
+    failed = home_released_by_a_failure();
   }
   EXPECT_FALSE(fs::exists(passed));
   EXPECT_TRUE(fs::is_directory(failed));
@@ -216,13 +223,7 @@ TEST(HomeDir, KeepFailedKeepsOnlyHomesReleasedByAFailure) {
 }
 
 TEST(HomeDir, WithoutKeepFailedAFailedHomeIsRemoved) {
-  fs::path failed;
-  try {
-    suite::HomeDir home;
-    failed = home.path();
-    throw std::runtime_error("case failed");
-  } catch (const std::runtime_error&) {
-  }
+  const fs::path failed = home_released_by_a_failure();
   EXPECT_FALSE(fs::exists(failed));
 }
 

@@ -15,11 +15,7 @@
 
 namespace {
 
-using harness_test::contains;
-using harness_test::lines_of;
-using harness_test::Outcome;
-using harness_test::run;
-using harness_test::trial;
+using namespace harness_test;
 using Json = nlohmann::json;
 
 void passes() {}

@@ -18,11 +18,7 @@
 
 namespace {
 
-using harness_test::contains;
-using harness_test::Log;
-using harness_test::Outcome;
-using harness_test::run;
-using harness_test::trial;
+using namespace harness_test;
 
 Log case_log;
 std::atomic<int> calls{0};

@@ -21,16 +21,12 @@
 
 namespace {
 
-using harness_test::contains;
-using harness_test::lines_of;
-using harness_test::Outcome;
-using harness_test::run;
-using harness_test::trial;
+using namespace harness_test;
 using Variables = std::vector<std::pair<const char*, std::string>>;
 
 void passes() {}
 
-harness_test::Log shard_log;
+Log shard_log;
 void notes_its_shard() {
   const suite::Shard shard = suite::case_shard();
   shard_log.add(std::to_string(shard.index) + "/" + std::to_string(shard.total));

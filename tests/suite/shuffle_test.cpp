@@ -14,10 +14,7 @@
 
 namespace {
 
-using harness_test::contains;
-using harness_test::Log;
-using harness_test::run;
-using harness_test::trial;
+using namespace harness_test;
 
 Log order_log;
 
@@ -39,7 +36,7 @@ const std::vector<std::string> kRegistryOrder = {"0", "1", "2", "3", "4", "5", "
 std::pair<std::vector<std::string>, std::string> ran(std::vector<std::string> args) {
   args.insert(args.end(), {"--test-threads", "1"});
   order_log.take();
-  const harness_test::Outcome r = run(kTwelve, args);
+  const Outcome r = run(kTwelve, args);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   return {order_log.take(), r.out};
 }
@@ -99,13 +96,13 @@ TEST(Shuffle, EachRoundHasItsOwnSeedWhichReplaysThatRound) {
 
 TEST(Shuffle, BadSeedsAndRepeatsAreBadCommandLines) {
   for (const char* seed : {"-1", "x", "18446744073709551616", "", "1 "}) {
-    const harness_test::Outcome r = run(kTwelve, {"--shuffle-seed", seed});
+    const Outcome r = run(kTwelve, {"--shuffle-seed", seed});
     EXPECT_EQ(r.status, 2) << seed;
     EXPECT_EQ(r.out, "") << seed;
   }
   EXPECT_EQ(run(kTwelve, {"--shuffle-seed", "18446744073709551615", "--list"}).status, 0);
   for (const char* repeat : {"0", "-1", "x", "1000000001"}) {
-    const harness_test::Outcome r = run(kTwelve, {"--repeat", repeat});
+    const Outcome r = run(kTwelve, {"--repeat", repeat});
     EXPECT_EQ(r.status, 2) << repeat;
     EXPECT_EQ(r.out, "") << repeat;
   }

@@ -16,12 +16,9 @@
 
 namespace {
 
-using harness_test::contains;
-using harness_test::Outcome;
-using harness_test::run;
-using harness_test::trial;
+using namespace harness_test;
 
-harness_test::Log row_log;
+Log row_log;
 
 std::vector<std::string> table_rows() { return {"one", "two fails", "three (cannot run here)", "four fails"}; }
 
@@ -42,7 +39,7 @@ constexpr suite::Trial kTable[] = {
 
 using lines = std::vector<std::string>;
 
-std::vector<std::string> listed(const Outcome& r) { return harness_test::lines_of(r.out); }
+std::vector<std::string> listed(const Outcome& r) { return lines_of(r.out); }
 
 TEST(TableRows, EachRowIsListedAfterItsCase) {
   const Outcome r = run(kTable, {"--list"});

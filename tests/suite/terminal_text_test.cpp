@@ -5,20 +5,17 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/named_rows.h"
+
 namespace {
 
-struct TerminalCase {
-  const char* name;
-  std::string text;
-  std::string shown;
-};
-// Parameters print as their name, so test listings stay readable.
-inline void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.name; }
+using test_support::PrintTo;
 
-class TerminalSafe : public testing::TestWithParam<TerminalCase> {};
+using TerminalCase = test_support::TextRow;
+using TerminalSafe = test_support::NamedRows<TerminalCase>;
 
 TEST_P(TerminalSafe, EscapesEveryControlButLineFeedAndTab) {
-  EXPECT_EQ(suite::terminal_safe(GetParam().text), GetParam().shown);
+  EXPECT_EQ(suite::terminal_safe(GetParam().text), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -32,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TerminalCase{"other_text_kept", "caf\xC3\xA9 \xE2\x80\xA6 \xC2\xA0", "caf\xC3\xA9 \xE2\x80\xA6 \xC2\xA0"},
                     TerminalCase{"ill_formed_bytes_kept", "\xFF\xE3\xA0", "\xFF\xE3\xA0"},
                     TerminalCase{"c1_byte_in_an_ill_formed_sequence", "\xE3\x80", "\xE3\\x80"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::row_name);
 
 TEST(IsTerminal, OnlyTheProcessStreamsCanBe) {
   std::ostringstream stream;

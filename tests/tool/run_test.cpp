@@ -9,8 +9,11 @@
 
 #include "tests/support/failure_of.h"
 #include "toolkit/env_guard.h"
+#include "tests/support/named_rows.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 using namespace std::chrono_literals;
 using test_support::failure_of;
@@ -20,10 +23,7 @@ struct LimitCase {
   std::optional<std::string> value;
   std::optional<std::chrono::seconds> limit;  // absent: fails
 };
-// Parameters print as their name, so test listings stay readable.
-inline void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
-
-class RunTimeLimitVariable : public testing::TestWithParam<LimitCase> {};
+using RunTimeLimitVariable = test_support::NamedRows<LimitCase>;
 
 TEST_P(RunTimeLimitVariable, WholeSecondsElseAFailureShowingTheValue) {
   toolkit::EnvGuard variable(tool::kTimeoutVariable, GetParam().value);
@@ -44,6 +44,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, RunTimeLimitVariable,
                                          LimitCase{"padded", " 5", std::nullopt},
                                          LimitCase{"empty", "", std::nullopt},
                                          LimitCase{"word", "abc", std::nullopt}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::row_name);
 
 }  // namespace

@@ -4,19 +4,17 @@
 
 #include <string>
 
+#include "tests/support/named_rows.h"
+
 namespace {
 
-struct QuoteCase {
-  const char* name;
-  std::string bytes;
-  std::string quoted;
-};
+using test_support::PrintTo;
 
-void PrintTo(const QuoteCase& c, std::ostream* os) { *os << c.name; }
+using QuoteCase = test_support::TextRow;
 
-class QuoteBytes : public testing::TestWithParam<QuoteCase> {};
+using QuoteBytes = test_support::NamedRows<QuoteCase>;
 
-TEST_P(QuoteBytes, ShowsEveryByteSoItCanBeReadBack) { EXPECT_EQ(toolkit::quoted_bytes(GetParam().bytes), GetParam().quoted); }
+TEST_P(QuoteBytes, ShowsEveryByteSoItCanBeReadBack) { EXPECT_EQ(toolkit::quoted_bytes(GetParam().text), GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, QuoteBytes,
@@ -29,6 +27,6 @@ INSTANTIATE_TEST_SUITE_P(
                     QuoteCase{"surrogate", "\xED\xA0\x80", "\"\\xed\\xa0\\x80\""},
                     QuoteCase{"c1_control", "\xC2\x9B" "1m", "\"\\u{9b}1m\""},
                     QuoteCase{"nbsp_kept", "\xC2\xA0", "\"\xC2\xA0\""}),
-    [](const testing::TestParamInfo<QuoteCase>& info) { return std::string(info.param.name); });
+    test_support::row_name);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "fixtures/changelog.h"
@@ -17,6 +18,13 @@ struct StepCase {
   std::string_view changelog, old_version, new_version;
   unsigned long long steps;
 };
+
+void expect_step_counts(std::span<const StepCase> cases) {
+  for (const StepCase& c : cases) {
+    EXPECT_EQ(vesk::scan_changelog(c.changelog, c.old_version, c.new_version).step_count, c.steps)
+        << c.old_version << " -> " << c.new_version << " in:\n" << c.changelog;
+  }
+}
 
 // The same release, listed again and again.
 std::string repeated_heading(int times) {
@@ -49,10 +57,7 @@ TEST(VeskChangelog, CountsReleasesAboveOldUpToNewAtLeastOne) {
       {"## [1.10.10] - 2026-05-16\n## [1.10.9] - 2026-05-15\n## [1.10.10] - 2026-05-16\n", "1.10.8", "1.10.10", 2},
       {kThousandTimes, "1.10.9", "1.10.10", 1},
   };
-  for (const StepCase& c : cases) {
-    EXPECT_EQ(vesk::scan_changelog(c.changelog, c.old_version, c.new_version).step_count, c.steps)
-        << c.old_version << " -> " << c.new_version << " in:\n" << c.changelog;
-  }
+  expect_step_counts(cases);
 }
 
 // Pre-release headings count by SemVer precedence: beta.2 < beta.11
@@ -72,10 +77,7 @@ TEST(VeskChangelog, PreReleaseHeadingsCountInPrecedenceOrder) {
       {kPreReleases, "1.11.0-20260520", "1.11.0-beta.2", 1},
       {kPreReleases, "1.11.0-rc.1", "1.11.0", 1},
   };
-  for (const StepCase& c : cases) {
-    EXPECT_EQ(vesk::scan_changelog(c.changelog, c.old_version, c.new_version).step_count, c.steps)
-        << c.old_version << " -> " << c.new_version;
-  }
+  expect_step_counts(cases);
 }
 
 TEST(VeskChangelog, DatesComeFromTheHeadingsOfBothVersions) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vesk/version.h"
@@ -30,31 +31,34 @@ std::string unknown(const std::string& shown) {
   return "unknown command \"" + shown + "\"; expected hook-idle or version-remind\n";
 }
 
+constexpr std::string_view kHelpOption = "  -h,--help                   Print this help message and exit\n";
+
 std::string main_help(const std::string& program) {
   return "vesk: tells the user about a new plug-in version once, after the next turn.\n"
          "Usage: " + program + " [OPTIONS] SUBCOMMAND\n\n"
-         "Options:\n"
-         "  -h,--help                   Print this help message and exit\n"
+         "Options:\n" + std::string(kHelpOption) +
          "  --version                   Display program version information and exit\n\n"
          "Subcommands:\n"
          "  hook-idle                   Stop hook: queue a version-change notice when the version moved\n"
          "  version-remind              Record VERSION as the last seen version (a semantic version)\n\n";
 }
 
+// CLI11's help for a subcommand: its description, its usage, its
+// positionals' section (if it has any) and the one option.
+std::string subcommand_help(std::string_view description, const std::string& usage, std::string_view positionals) {
+  return std::string(description) + "\nUsage: " + usage + "\n\n" + std::string(positionals) + "Options:\n" +
+         std::string(kHelpOption) + "\n";
+}
+
 std::string hook_idle_help(const std::string& program) {
-  return "Stop hook: queue a version-change notice when the version moved\n"
-         "Usage: " + program + " hook-idle [OPTIONS]\n\n"
-         "Options:\n"
-         "  -h,--help                   Print this help message and exit\n\n";
+  return subcommand_help("Stop hook: queue a version-change notice when the version moved",
+                         program + " hook-idle [OPTIONS]", "");
 }
 
 std::string version_remind_help(const std::string& program) {
-  return "Record VERSION as the last seen version (a semantic version)\n"
-         "Usage: " + program + " version-remind [OPTIONS] VERSION\n\n"
-         "Positionals:\n"
-         "  VERSION TEXT REQUIRED       the version to record, e.g. 1.10.9\n\n"
-         "Options:\n"
-         "  -h,--help                   Print this help message and exit\n\n";
+  return subcommand_help("Record VERSION as the last seen version (a semantic version)",
+                         program + " version-remind [OPTIONS] VERSION",
+                         "Positionals:\n  VERSION TEXT REQUIRED       the version to record, e.g. 1.10.9\n\n");
 }
 
 TEST(VeskCommandLine, TextsAndExitStatuses) {
