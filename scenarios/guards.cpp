@@ -12,6 +12,7 @@
 #include "fixtures/perch_scan.h"
 #include "fixtures/sandbox.h"
 #include "fixtures/sentinel.h"
+#include "scenarios/run_checks.h"
 #include "suite/case_marker.h"
 #include "suite/check.h"
 #include "runner/decode.h"
@@ -31,8 +32,7 @@ void no_perch_skips_emission() {
 
   const runner::ToolOutput output = fixtures::run_hook_idle(home, "{}");
 
-  suite::bare_check(output.success(), "output.status.success()");
-  suite::check(output.stdout_quiet(), "no-perch must produce no stdout; got: " + output.stdout_shown());
+  check_quiet_exit(output, "no-perch must produce no stdout; got: ");
   // Whatever perches the tool made for itself must hold no block either,
   // whatever their names: each is counted through the path the listing gave.
   fixtures::for_each_perch_directory(home, [](const std::filesystem::path& perch) {
@@ -40,8 +40,7 @@ void no_perch_skips_emission() {
                     "no-perch case must not create any version-change spool row (found one at " +
                         runner::display_form(perch) + ")");
   });
-  const std::string after = suite::require(fixtures::read_sentinel(home));
-  suite::check_eq(before, after, "sentinel must be unchanged when perch absent");
+  check_sentinel_unchanged(home, before, "sentinel must be unchanged when perch absent");
 }
 
 VC_CASE(stop_hook_active_skips_emission);
@@ -53,12 +52,10 @@ void stop_hook_active_skips_emission() {
 
   const runner::ToolOutput output = fixtures::run_hook_idle(home, R"({"session_id":"test-session","stop_hook_active":true})");
 
-  suite::bare_check(output.success(), "output.status.success()");
-  suite::check(output.stdout_quiet(), "stop_hook_active must produce no stdout; got: " + output.stdout_shown());
-  suite::check_eq(tool::count_version_change_rows(home, "test-vesk"), std::int64_t{0},
-                  "stop_hook_active must short-circuit before spool enqueue (Pitfall 4)");
-  const std::string after = suite::require(fixtures::read_sentinel(home));
-  suite::check_eq(before, after, "sentinel must be unchanged");
+  check_nothing_delivered(output, home, before,
+                          {"stop_hook_active must produce no stdout; got: ",
+                           "stop_hook_active must short-circuit before spool enqueue (Pitfall 4)",
+                           "sentinel must be unchanged"});
 }
 
 VC_CASE(vesk_echo_commune_guard_skips_emission);
@@ -74,12 +71,9 @@ void vesk_echo_commune_guard_skips_emission() {
   command.env("VESK_ECHO_COMMUNE", "1");
   const runner::ToolOutput output = fixtures::run_hook(std::move(command), fixtures::kSessionPayload);
 
-  suite::bare_check(output.success(), "output.status.success()");
-  suite::check(output.stdout_quiet(), "guard must produce no stdout; got: " + output.stdout_shown());
-  suite::check_eq(tool::count_version_change_rows(home, "test-vesk"), std::int64_t{0}, "guard must skip spool enqueue");
-  const std::string after = suite::require(fixtures::read_sentinel(home));
-  suite::check_eq(before, after,
-                  "guard runs BEFORE mismatch check + sentinel write — sentinel must be unchanged");
+  check_nothing_delivered(output, home, before,
+                          {"guard must produce no stdout; got: ", "guard must skip spool enqueue",
+                           "guard runs BEFORE mismatch check + sentinel write — sentinel must be unchanged"});
 }
 
 }  // namespace scenarios

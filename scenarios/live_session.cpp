@@ -4,41 +4,39 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "fixtures/changelog.h"
 #include "fixtures/hook_run.h"
-#include "fixtures/mismatch_home.h"
 #include "fixtures/path_presence.h"
 #include "fixtures/perch.h"
 #include "fixtures/perch_scan.h"
 #include "fixtures/sandbox.h"
 #include "fixtures/sentinel.h"
+#include "scenarios/mismatch_run.h"
+#include "scenarios/run_checks.h"
 #include "scenarios/text.h"
 #include "suite/case_marker.h"
 #include "suite/check.h"
 #include "toolkit/shown_text.h"
 #include "runner/decode.h"
-#include "tool/spool.h"
 
 namespace scenarios {
 
 VC_CASE(vesk_message_lands_on_self_perch_spool);
 void vesk_message_lands_on_self_perch_spool() {
-  fixtures::Sandbox box(fixtures::kToolVersion);
-  const auto& home = box.home();
-  fixtures::make_mismatch_home(home);
-
-  const runner::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
+  const MismatchRun run;
+  const auto& home = run.home();
+  const runner::ToolOutput& output = run.output();
 
   suite::bare_check(output.success(), "output.status.success()");
   const std::filesystem::path spool = home / "veskery" / "test-vesk" / "spool.db";
   suite::check(fixtures::exists_at(spool),
                "spool DB must exist at " + runner::display_form(spool) + " (transport regression — hotfix-260517-6om)");
-  const std::string body = suite::require(tool::spool_version_change_body(home, "test-vesk"),
-                                          "version-change message must be in spool");
-  suite::check(contains(body, "<tav-version-changelog>"), "got: " + toolkit::shown_text(body));
-  suite::check(contains(body, "<old>1.10.9</old>"), "got: " + toolkit::shown_text(body));
-  suite::check(contains(body, "<new>1.10.10</new>"), "got: " + toolkit::shown_text(body));
+  const std::string body = queued_body(home, "test-vesk", "version-change message must be in spool");
+  for (const std::string_view piece : {"<tav-version-changelog>", "<old>1.10.9</old>", "<new>1.10.10</new>"}) {
+    check_body_holds(body, piece);
+  }
   suite::check(!contains(runner::to_lower_ascii(body), R"(<event type="init_signoff")"),
                "version-change body must not match INIT_SIGNOFF envelope shape: " + toolkit::shown_text(body));
 }
@@ -53,13 +51,11 @@ void echo_commune_does_not_spawn_when_version_block_fires() {
 
   const runner::ToolOutput output = fixtures::run_hook_idle(home, R"({"session_id":"test-session-live"})");
 
-  suite::check(output.success(), "exit non-zero: " + output.status_text());
-  suite::check(output.stdout_quiet(),
-               "Stop hook must produce no stdout (hotfix-260517-6om); got: " + output.stdout_shown());
+  check_quiet_success(output, "Stop hook must produce no stdout (hotfix-260517-6om); got: ");
   const std::string body =
-      suite::require(tool::spool_version_change_body(home, "test-live"),
-                     "expected version-change message in spool (mismatch present + perch resolved + sentinel mismatched)");
-  suite::check(contains(body, "<tav-version-changelog>"), "got: " + toolkit::shown_text(body));
+      queued_body(home, "test-live",
+                  "expected version-change message in spool (mismatch present + perch resolved + sentinel mismatched)");
+  check_body_holds(body, "<tav-version-changelog>");
   const std::filesystem::path psyche_marker = home / "veskery" / "test-live-psyche" / ".more-done";
   // A marker counts whatever it is, a link that leads nowhere included.
   suite::check(!fixtures::anything_at(psyche_marker),
@@ -71,9 +67,8 @@ void echo_commune_does_not_spawn_when_version_block_fires() {
     suite::check(!fixtures::anything_at(marker),
                  ".more-done found at " + runner::display_form(marker) + " — early-return on Emitted is broken");
   });
-  const std::string sentinel = suite::require(fixtures::read_sentinel(home), "sentinel must exist");
-  suite::check(contains(sentinel, "1.10.10"),
-               "sentinel must be rewritten to NEW version on the mismatch path; got: " + toolkit::shown_text(sentinel));
+  sentinel_with_new_version(home, "sentinel must exist",
+                            "sentinel must be rewritten to NEW version on the mismatch path; got: ");
 }
 
 }  // namespace scenarios

@@ -1,8 +1,6 @@
 // Stop-hook runs with nothing to report: the tool must stay silent, queue
 // nothing, and treat a missing or unusable sentinel as a first install.
 
-#include <cstdint>
-#include <optional>
 #include <string>
 
 #include "fixtures/changelog.h"
@@ -10,11 +8,11 @@
 #include "fixtures/perch.h"
 #include "fixtures/sandbox.h"
 #include "fixtures/sentinel.h"
+#include "scenarios/run_checks.h"
 #include "scenarios/text.h"
 #include "suite/case_marker.h"
 #include "suite/check.h"
 #include "toolkit/shown_text.h"
-#include "tool/spool.h"
 
 namespace scenarios {
 
@@ -25,6 +23,25 @@ namespace {
 void write_perch_and_changelog(const std::filesystem::path& home) {
   fixtures::make_perch(home, "test-vesk");
   fixtures::write_changelog(home);
+}
+
+// A home whose sentinel is `raw`, not a version record, run as a first
+// install: the messages name the sentinel as `what`; `garbage`, where given,
+// must be gone from the rewritten sentinel.
+void first_install_over(std::string_view raw, const std::string& what, std::string_view garbage = {}) {
+  fixtures::Sandbox box(fixtures::kToolVersion);
+  const auto& home = box.home();
+  write_perch_and_changelog(home);
+  fixtures::write_sentinel_raw(home, raw);
+
+  const runner::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
+
+  check_quiet_exit(output, what + " must NOT trigger stdout (hotfix-260517-6om); got: ");
+  check_no_row(home, what + " must not enqueue a version-change row");
+  const std::string sentinel = sentinel_with_new_version(
+      home, "sentinel must be rewritten", "sentinel must be silently rewritten to current version; got: ");
+  if (garbage.empty()) return;
+  suite::check(!contains(sentinel, garbage), "rewritten sentinel must not retain garbage; got: " + toolkit::shown_text(sentinel));
 }
 
 }  // namespace
@@ -39,13 +56,9 @@ void sentinel_equal_no_emit() {
 
   const runner::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
 
-  suite::bare_check(output.success(), "output.status.success()");
-  suite::check(output.stdout_quiet(),
-               "match must produce no stdout (hotfix-260517-6om); got: " + output.stdout_shown());
-  suite::check_eq(tool::count_version_change_rows(home, "test-vesk"), std::int64_t{0},
-                  "match must not enqueue a version-change row");
-  const std::string after = suite::require(fixtures::read_sentinel(home));
-  suite::check_eq(before, after, "sentinel must be unchanged");
+  check_nothing_delivered(output, home, before,
+                          {"match must produce no stdout (hotfix-260517-6om); got: ",
+                           "match must not enqueue a version-change row", "sentinel must be unchanged"});
 }
 
 VC_CASE(first_install_silent_writes_sentinel);
@@ -63,51 +76,16 @@ void first_install_silent_writes_sentinel() {
   suite::check(output.stdout_quiet(),
                "first-install must produce empty stdout (hotfix-260517-6om); got stdout: " + stdout_shown +
                    " stderr: " + stderr_shown);
-  suite::check_eq(tool::count_version_change_rows(home, "test-vesk"), std::int64_t{0},
-                  "first-install must not enqueue version-change rows");
-  const std::string sentinel =
-      suite::require(fixtures::read_sentinel(home), "sentinel must be created; perch dir exists? stderr=" +
-                                                        stderr_shown + " stdout=" + stdout_shown);
-  suite::check(contains(sentinel, "1.10.10"), "sentinel must contain current version; got: " + toolkit::shown_text(sentinel));
+  check_no_row(home, "first-install must not enqueue version-change rows");
+  sentinel_with_new_version(home, "sentinel must be created; perch dir exists? stderr=" + stderr_shown +
+                                      " stdout=" + stdout_shown,
+                            "sentinel must contain current version; got: ");
 }
 
 VC_CASE(malformed_sentinel_treated_as_first_install);
 void malformed_sentinel_treated_as_first_install() {
-  {
-    fixtures::Sandbox box(fixtures::kToolVersion);
-    const auto& home = box.home();
-    write_perch_and_changelog(home);
-    fixtures::write_sentinel_raw(home, R"j({"version":"$(echo pwned)"})j");
-
-    const runner::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
-
-    suite::bare_check(output.success(), "output.status.success()");
-    suite::check(output.stdout_quiet(),
-                 "malformed sentinel must NOT trigger stdout (hotfix-260517-6om); got: " + output.stdout_shown());
-    suite::check_eq(tool::count_version_change_rows(home, "test-vesk"), std::int64_t{0},
-                    "malformed sentinel must not enqueue a version-change row");
-    const std::string sentinel = suite::require(fixtures::read_sentinel(home), "sentinel must be rewritten");
-    suite::check(contains(sentinel, "1.10.10"),
-                 "sentinel must be silently rewritten to current version; got: " + toolkit::shown_text(sentinel));
-    suite::check(!contains(sentinel, "$(echo pwned)"), "rewritten sentinel must not retain garbage; got: " + toolkit::shown_text(sentinel));
-  }
-  {
-    fixtures::Sandbox box(fixtures::kToolVersion);
-    const auto& home = box.home();
-    write_perch_and_changelog(home);
-    fixtures::write_sentinel_raw(home, "not-json-at-all-just-garbage");
-
-    const runner::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
-
-    suite::bare_check(output.success(), "output.status.success()");
-    suite::check(output.stdout_quiet(),
-                 "malformed JSON sentinel must NOT trigger stdout (hotfix-260517-6om); got: " + output.stdout_shown());
-    suite::check_eq(tool::count_version_change_rows(home, "test-vesk"), std::int64_t{0},
-                    "malformed JSON sentinel must not enqueue a version-change row");
-    const std::string sentinel = suite::require(fixtures::read_sentinel(home), "sentinel must be rewritten");
-    suite::check(contains(sentinel, "1.10.10"),
-                 "sentinel must be silently rewritten to current version; got: " + toolkit::shown_text(sentinel));
-  }
+  first_install_over(R"j({"version":"$(echo pwned)"})j", "malformed sentinel", "$(echo pwned)");
+  first_install_over("not-json-at-all-just-garbage", "malformed JSON sentinel");
 }
 
 }  // namespace scenarios

@@ -6,17 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "fixtures/changelog.h"
-#include "fixtures/hook_run.h"
-#include "fixtures/perch.h"
-#include "fixtures/sandbox.h"
-#include "fixtures/sentinel.h"
 #include "model/block_pieces.h"
+#include "scenarios/mismatch_run.h"
 #include "scenarios/reference_block.h"
+#include "scenarios/run_checks.h"
 #include "scenarios/text.h"
 #include "suite/case_marker.h"
 #include "suite/check.h"
-#include "tool/spool.h"
 #include "toolkit/shown_text.h"
 #include "toolkit/quote.h"
 
@@ -44,19 +40,14 @@ constexpr auto kRequiredPieces = [] {
 
 VC_CASE(block_reason_matches_reference_invariants);
 void block_reason_matches_reference_invariants() {
-  fixtures::Sandbox box(fixtures::kToolVersion);
-  const auto& home = box.home();
-  fixtures::make_perch(home, "reference-perch");
-  fixtures::write_changelog(home);
-  fixtures::write_sentinel(home, "1.10.9");
-
-  const runner::ToolOutput output = fixtures::run_hook_idle(home, fixtures::kSessionPayload);
+  const MismatchRun run("reference-perch", "1.10.9");
+  const auto& home = run.home();
+  const runner::ToolOutput& output = run.output();
 
   suite::check(output.success(), "vesk exited non-zero: " + output.status_text() + " stderr=" + output.stderr_shown());
   suite::check(output.stdout_quiet(),
                "Stop hook must produce no stdout (hotfix-260517-6om); got: " + output.stdout_shown());
-  const std::string body = suite::require(tool::spool_version_change_body(home, "reference-perch"),
-                                          "version-change body must be in spool");
+  const std::string body = queued_body(home, "reference-perch", "version-change body must be in spool");
   for (const std::string_view piece : kRequiredPieces) {
     suite::check(contains(body, piece),
                  "reason missing required substring: " + toolkit::quoted(piece) + "\nfull reason:\n" + toolkit::shown_text(body));
