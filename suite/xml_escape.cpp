@@ -9,24 +9,12 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xef\xbf\xbd";
 
-void append_escaped_ascii(std::string& out, char c) {
-  switch (c) {
-    case '&': out += "&amp;"; break;
-    case '<': out += "&lt;"; break;
-    case '>': out += "&gt;"; break;
-    case '"': out += "&quot;"; break;
-    case '\'': out += "&apos;"; break;
-    case '\t': out += "&#9;"; break;
-    case '\n': out += "&#10;"; break;
-    case '\r': out += "&#13;"; break;
-    default:
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-        toolkit::append_code_point_escape(out, static_cast<unsigned char>(c));
-      } else {
-        out += c;
-      }
-  }
-}
+// The five entities, and character references for the white space an
+// attribute would otherwise fold.
+constexpr toolkit::NamedEscape kReferences[] = {
+    {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&apos;"},
+    {'\t', "&#9;"}, {'\n', "&#10;"}, {'\r', "&#13;"},
+};
 
 }  // namespace
 
@@ -39,7 +27,7 @@ std::string xml_escape(std::string_view text) {
       // are no XML characters.
       out += kReplacement;
     } else if (c < 0x80) {
-      append_escaped_ascii(out, static_cast<char>(c));
+      toolkit::append_escaped(out, static_cast<unsigned char>(c), kReferences);
     } else {
       out += piece;
     }
