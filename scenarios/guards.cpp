@@ -22,6 +22,21 @@
 
 namespace scenarios {
 
+namespace {
+
+std::string mismatch_sentinel(const std::filesystem::path& home) {
+  fixtures::make_mismatch_home(home);
+  return suite::require(fixtures::read_sentinel(home));
+}
+
+// The mismatch home a guard is tried in, and its sentinel before the run.
+struct GuardedHome {
+  fixtures::Sandbox box{fixtures::kToolVersion};
+  std::string before = mismatch_sentinel(box.home());
+};
+
+}  // namespace
+
 VC_CASE(no_perch_skips_emission);
 void no_perch_skips_emission() {
   fixtures::Sandbox box(fixtures::kToolVersion);
@@ -45,14 +60,12 @@ void no_perch_skips_emission() {
 
 VC_CASE(stop_hook_active_skips_emission);
 void stop_hook_active_skips_emission() {
-  fixtures::Sandbox box(fixtures::kToolVersion);
-  const auto& home = box.home();
-  fixtures::make_mismatch_home(home);
-  const std::string before = suite::require(fixtures::read_sentinel(home));
+  const GuardedHome guarded;
+  const auto& home = guarded.box.home();
 
   const runner::ToolOutput output = fixtures::run_hook_idle(home, R"({"session_id":"test-session","stop_hook_active":true})");
 
-  check_nothing_delivered(output, home, before,
+  check_nothing_delivered(output, home, guarded.before,
                           {"stop_hook_active must produce no stdout; got: ",
                            "stop_hook_active must short-circuit before spool enqueue (Pitfall 4)",
                            "sentinel must be unchanged"});
@@ -60,10 +73,8 @@ void stop_hook_active_skips_emission() {
 
 VC_CASE(vesk_echo_commune_guard_skips_emission);
 void vesk_echo_commune_guard_skips_emission() {
-  fixtures::Sandbox box(fixtures::kToolVersion);
-  const auto& home = box.home();
-  fixtures::make_mismatch_home(home);
-  const std::string before = suite::require(fixtures::read_sentinel(home));
+  const GuardedHome guarded;
+  const auto& home = guarded.box.home();
 
   // Set after hook_idle_command removed it: the later change wins, so the
   // tool sees "1". The command is handed over and dies with the run.
@@ -71,7 +82,7 @@ void vesk_echo_commune_guard_skips_emission() {
   command.env("VESK_ECHO_COMMUNE", "1");
   const runner::ToolOutput output = fixtures::run_hook(std::move(command), fixtures::kSessionPayload);
 
-  check_nothing_delivered(output, home, before,
+  check_nothing_delivered(output, home, guarded.before,
                           {"guard must produce no stdout; got: ", "guard must skip spool enqueue",
                            "guard runs BEFORE mismatch check + sentinel write — sentinel must be unchanged"});
 }

@@ -26,14 +26,12 @@ namespace scenarios {
 VC_CASE(vesk_message_lands_on_self_perch_spool);
 void vesk_message_lands_on_self_perch_spool() {
   const MismatchRun run;
-  const auto& home = run.home();
-  const runner::ToolOutput& output = run.output();
 
-  suite::bare_check(output.success(), "output.status.success()");
-  const std::filesystem::path spool = home / "veskery" / "test-vesk" / "spool.db";
+  suite::bare_check(run.output().success(), "output.status.success()");
+  const std::filesystem::path spool = run.home() / "veskery" / "test-vesk" / "spool.db";
   suite::check(fixtures::exists_at(spool),
                "spool DB must exist at " + runner::display_form(spool) + " (transport regression — hotfix-260517-6om)");
-  const std::string body = queued_body(home, "test-vesk", "version-change message must be in spool");
+  const std::string body = queued_body(run.home(), "test-vesk", "version-change message must be in spool");
   for (const std::string_view piece : {"<tav-version-changelog>", "<old>1.10.9</old>", "<new>1.10.10</new>"}) {
     check_body_holds(body, piece);
   }

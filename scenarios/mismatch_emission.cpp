@@ -24,26 +24,24 @@ namespace scenarios {
 VC_CASE(single_step_mismatch_emits_block);
 void single_step_mismatch_emits_block() {
   const MismatchRun run;
-  const auto& home = run.home();
-  const runner::ToolOutput& output = run.output();
 
-  check_quiet_success(output, "Stop hook must produce no stdout (transport changed to spool, hotfix-260517-6om); got: ");
-  const std::string body = queued_body(home, "test-vesk", "version-change message must be in spool");
+  check_quiet_success(run.output(),
+                      "Stop hook must produce no stdout (transport changed to spool, hotfix-260517-6om); got: ");
+  const std::string body = queued_body(run.home(), "test-vesk", "version-change message must be in spool");
   for (const std::string_view piece :
        {"<tav-version-changelog>", "<old>1.10.9</old>", "<new>1.10.10</new>", "<step_count>1</step_count>"}) {
     check_body_holds(body, piece);
   }
-  sentinel_with_new_version(home, "sentinel must still exist", "sentinel must be rewritten to NEW version; got: ");
+  sentinel_with_new_version(run.home(), "sentinel must still exist",
+                            "sentinel must be rewritten to NEW version; got: ");
 }
 
 VC_CASE(multi_step_mismatch_emits_block_with_step_count);
 void multi_step_mismatch_emits_block_with_step_count() {
   const MismatchRun run("test-vesk", "1.10.5");
-  const auto& home = run.home();
-  const runner::ToolOutput& output = run.output();
 
-  check_quiet_success(output, "Stop hook must produce no stdout (hotfix-260517-6om); got: ");
-  const std::string body = queued_body(home, "test-vesk", "version-change message must be in spool");
+  check_quiet_success(run.output(), "Stop hook must produce no stdout (hotfix-260517-6om); got: ");
+  const std::string body = queued_body(run.home(), "test-vesk", "version-change message must be in spool");
   suite::check(contains(body, "<step_count>5</step_count>"), "expected step_count=5; got: " + toolkit::shown_text(body));
 }
 
@@ -69,11 +67,10 @@ void step_count_floors_to_one_when_changelog_missing_new_entry() {
 VC_CASE(stop_hook_produces_no_stdout_on_mismatch);
 void stop_hook_produces_no_stdout_on_mismatch() {
   const MismatchRun run;
-  const auto& home = run.home();
-  const runner::ToolOutput& output = run.output();
 
-  check_quiet_exit(output, "Stop hook must produce empty stdout on mismatch (hotfix-260517-6om transport); got: ");
-  const std::string sentinel = suite::require(fixtures::read_sentinel(home));
+  check_quiet_exit(run.output(),
+                   "Stop hook must produce empty stdout on mismatch (hotfix-260517-6om transport); got: ");
+  const std::string sentinel = suite::require(fixtures::read_sentinel(run.home()));
   suite::bare_check(contains(sentinel, "1.10.10"), "sentinel.contains(\"1.10.10\")");
 }
 

@@ -41,13 +41,12 @@ constexpr auto kRequiredPieces = [] {
 VC_CASE(block_reason_matches_reference_invariants);
 void block_reason_matches_reference_invariants() {
   const MismatchRun run("reference-perch", "1.10.9");
-  const auto& home = run.home();
-  const runner::ToolOutput& output = run.output();
 
-  suite::check(output.success(), "vesk exited non-zero: " + output.status_text() + " stderr=" + output.stderr_shown());
-  suite::check(output.stdout_quiet(),
-               "Stop hook must produce no stdout (hotfix-260517-6om); got: " + output.stdout_shown());
-  const std::string body = queued_body(home, "reference-perch", "version-change body must be in spool");
+  suite::check(run.output().success(),
+               "vesk exited non-zero: " + run.output().status_text() + " stderr=" + run.output().stderr_shown());
+  suite::check(run.output().stdout_quiet(),
+               "Stop hook must produce no stdout (hotfix-260517-6om); got: " + run.output().stdout_shown());
+  const std::string body = queued_body(run.home(), "reference-perch", "version-change body must be in spool");
   for (const std::string_view piece : kRequiredPieces) {
     suite::check(contains(body, piece),
                  "reason missing required substring: " + toolkit::quoted(piece) + "\nfull reason:\n" + toolkit::shown_text(body));
