@@ -6,8 +6,11 @@
 #include <string>
 
 #include "bench/report.h"
+#include "tests/bench/goal_verdict.h"
 
 namespace {
+
+using bench_test::verdict;
 
 const char* const kOutput =
     "test generated_homes_follow_the_contract ... ok\n\ntest result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; "
@@ -24,15 +27,6 @@ TEST(GeneratedOverhead, TheCasesLineGivesItsFigures) {
   EXPECT_DOUBLE_EQ(pace->tool_seconds, 0.934);
   // The suite's own total is not the case's line.
   EXPECT_FALSE(bench::parse_generated_pace("tool time: 0.934 s of 2.101 s\n"));
-}
-
-// The verdict cell of the goal row whose text starts with `goal`.
-std::string verdict(const std::string& report, const std::string& goal) {
-  std::istringstream lines(report);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("| " + goal)) return line.substr(line.rfind('|', line.size() - 2) + 2);
-  }
-  return "no row for " + goal;
 }
 
 struct PaceCase {

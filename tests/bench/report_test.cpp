@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/hook_paths.h"
+#include "tests/bench/goal_verdict.h"
 #include "tests/support/named_rows.h"
 
 namespace {
@@ -14,6 +15,7 @@ namespace {
 using test_support::PrintTo;
 
 using bench::Role;
+using bench_test::verdict;
 
 // As the driver makes them: a tool figure is named after its path.
 bench::Figure timed(Role role, std::string_view path, std::size_t perches, std::vector<double> samples) {
@@ -25,15 +27,6 @@ bench::Figure timed(Role role, std::string_view path, std::size_t perches, std::
 
 // A median of `median`, with one run far off that a mean would follow.
 std::vector<double> around(double median) { return {median, median, 1000 * median}; }
-
-// The verdict cell of the goal row whose text holds `goal`.
-std::string verdict(const std::string& report, const std::string& goal) {
-  std::istringstream lines(report);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("| " + goal)) return line.substr(line.rfind('|', line.size() - 2) + 2);
-  }
-  return "no row for " + goal;
-}
 
 struct GoalCase {
   const char* name;
