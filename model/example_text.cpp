@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <type_traits>
+
+#include "model/example_fields.h"
 #include "toolkit/code_points.h"
 
 namespace model {
@@ -64,128 +67,94 @@ JsonText text_of(const json& j, const std::string& live) {
   return text;
 }
 
-constexpr const char* kKinds[] = {"file", "link", "directory", "fifo", "unreadable"};
-
-const char* kind_name(FileKind kind) { return kKinds[static_cast<int>(kind)]; }
-
-FileKind kind_of(const json& j, const char* key) {
-  const std::string name = j.value(key, std::string("file"));
-  for (int i = 0; i < 5; ++i) {
-    if (name == kKinds[i]) return static_cast<FileKind>(i);
-  }
-  throw std::invalid_argument(std::string("unknown ") + key + " \"" + name + "\" (file, link, directory, fifo or unreadable)");
+template <class E>
+const char* name_of(E value) {
+  return names_of(value)[static_cast<std::size_t>(value)].data();
 }
 
-constexpr const char* kHomePaths[] = {"as_is", "trailing_slash", "link", "link_with_space", "link_not_ascii", "relative"};
-
-HomePath home_path_of(const json& j) {
-  const std::string name = j.value("path", std::string("as_is"));
-  for (int i = 0; i < 6; ++i) {
-    if (name == kHomePaths[i]) return static_cast<HomePath>(i);
+template <class E>
+E value_named(const std::string& key, const std::string& name) {
+  const auto names = names_of(E{});
+  std::string known;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (name == names[i]) return static_cast<E>(i);
+    known += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
   }
-  throw std::invalid_argument("unknown path \"" + name +
-                              "\" (as_is, trailing_slash, link, link_with_space, link_not_ascii or relative)");
+  throw std::invalid_argument("unknown " + key + " \"" + name + "\" (" + known + ")");
 }
 
-const char* command_name(Command command) {
-  switch (command) {
-    case Command::hook_idle: return "hook-idle";
-    case Command::version_remind: return "version-remind";
-    case Command::mistyped: return "mistyped";
+// `live` is the owner id a descriptor writes "$live"; a member names it
+// only where its row says so.
+template <class Table, class Owner>
+json object_json(const Table& table, const Owner& owner, const std::string& live);
+template <class Table, class Owner>
+void object_of(const Table& table, const json& j, Owner& owner, const std::string& live);
+
+// A member's value in the text, by its type.
+template <class T>
+json value_json(const T& value, const std::string& live, bool names_owner) {
+  if constexpr (std::is_enum_v<T>) {
+    return name_of(value);
+  } else if constexpr (std::is_same_v<T, JsonText>) {
+    return text_json(value, names_owner ? live : std::string());
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return bytes_json(value);
+  } else if constexpr (std::is_same_v<T, std::vector<Perch>>) {
+    json out = json::array();
+    for (const Perch& p : value) out.push_back(object_json(kPerchFields, p, live));
+    return out;
+  } else {
+    return value;
   }
-  return "hook-idle";
 }
 
-Command command_of(const std::string& name) {
-  if (name == "hook-idle") return Command::hook_idle;
-  if (name == "version-remind") return Command::version_remind;
-  if (name == "mistyped") return Command::mistyped;
-  throw std::invalid_argument("unknown command \"" + name + "\" (hook-idle, version-remind or mistyped)");
+template <class T>
+void value_of(const std::string& key, const json& j, T& value, const std::string& live, bool names_owner) {
+  if constexpr (std::is_enum_v<T>) {
+    value = value_named<T>(key, j.get<std::string>());
+  } else if constexpr (std::is_same_v<T, JsonText>) {
+    value = text_of(j, names_owner ? live : std::string());
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    value = bytes_of(j);
+  } else if constexpr (std::is_same_v<T, std::vector<Perch>>) {
+    for (const json& p : j) object_of(kPerchFields, p, value.emplace_back(), live);
+  } else {
+    value = j.get<T>();
+  }
 }
 
-json home_json(const Home& home, const std::string& live) {
-  json perches = json::array();
-  for (const Perch& p : home.perches) {
-    perches.push_back({{"id", p.id},
-                       {"ready", p.ready},
-                       {"read_only", p.read_only},
-                       {"linked", p.linked},
-                       {"marker", p.marker},
-                       {"descriptor_kind", kind_name(p.descriptor_kind)},
-                       {"plain_file", p.plain_file},
-                       {"descriptor", p.descriptor ? text_json(*p.descriptor, live) : json(nullptr)}});
-  }
-  return {{"made", home.made},
-          {"sentinel", home.sentinel ? text_json(*home.sentinel, "") : json(nullptr)},
-          {"path", kHomePaths[static_cast<int>(home.path)]},
-          {"sentinel_kind", kind_name(home.sentinel_kind)},
-          {"veskery_file", home.veskery_file},
-          {"changelog", home.changelog ? bytes_json(*home.changelog) : json(nullptr)},
-          {"perches", std::move(perches)},
-          {"leftovers", home.leftovers},
-          {"plugin_root_apart", home.plugin_root_apart},
-          {"user_home_apart", home.user_home_apart}};
+template <class T>
+json value_json(const std::optional<T>& value, const std::string& live, bool names_owner) {
+  return value ? value_json(*value, live, names_owner) : json(nullptr);
 }
 
-Home home_of(const json& j, const std::string& live) {
-  Home home;
-  home.made = j.value("made", true);
-  if (j.contains("sentinel") && !j.at("sentinel").is_null()) home.sentinel = text_of(j.at("sentinel"), "");
-  if (j.contains("changelog") && !j.at("changelog").is_null()) home.changelog = bytes_of(j.at("changelog"));
-  for (const json& p : j.value("perches", json::array())) {
-    Perch perch;
-    perch.id = p.at("id").get<std::string>();
-    perch.ready = p.value("ready", true);
-    perch.read_only = p.value("read_only", false);
-    perch.linked = p.value("linked", false);
-    perch.marker = p.value("marker", false);
-    perch.descriptor_kind = kind_of(p, "descriptor_kind");
-    perch.plain_file = p.value("plain_file", false);
-    if (p.contains("descriptor") && !p.at("descriptor").is_null()) perch.descriptor = text_of(p.at("descriptor"), live);
-    home.perches.push_back(std::move(perch));
-  }
-  home.path = home_path_of(j);
-  home.sentinel_kind = kind_of(j, "sentinel_kind");
-  home.veskery_file = j.value("veskery_file", false);
-  home.leftovers = j.value("leftovers", std::vector<std::string>());
-  home.plugin_root_apart = j.value("plugin_root_apart", false);
-  home.user_home_apart = j.value("user_home_apart", false);
-  return home;
+template <class T>
+void value_of(const std::string& key, const json& j, std::optional<T>& value, const std::string& live, bool names_owner) {
+  if (j.is_null()) return value.reset();
+  value_of(key, j, value.emplace(), live, names_owner);
 }
 
-json turn_json(const Turn& t) {
-  json out{{"command", command_name(t.command)}, {"own_version", t.own_version}};
-  switch (t.command) {
-    case Command::hook_idle:
-      out["payload"] = text_json(t.payload, "");
-      out["echo_commune"] = t.echo_commune;
-      out["with_next"] = t.with_next;
-      break;
-    case Command::version_remind:
-      out["argument"] = t.argument;
-      break;
-    case Command::mistyped:
-      out["word"] = t.word;
-      break;
-  }
-  out["no_home"] = t.no_home;
-  out["fresh_home"] = t.fresh_home;
+template <class Table, class Owner>
+json object_json(const Table& table, const Owner& owner, const std::string& live) {
+  json out = json::object();
+  for_each_field(table, [&](const auto& f) {
+    if (!f.written(owner)) return;
+    out[std::string(f.key)] = value_json(owner.*f.member, live, f.options.names_owner);
+  });
   return out;
 }
 
-Turn turn_of(const json& j, std::size_t origin) {
-  Turn t;
-  t.command = command_of(j.value("command", std::string("hook-idle")));
-  t.own_version = j.value("own_version", t.own_version);
-  if (j.contains("payload")) t.payload = text_of(j.at("payload"), "");
-  t.echo_commune = j.value("echo_commune", false);
-  t.with_next = j.value("with_next", false);
-  t.argument = j.value("argument", std::string());
-  t.word = j.value("word", std::string());
-  t.no_home = j.value("no_home", false);
-  t.fresh_home = j.value("fresh_home", false);
-  t.origin = origin;
-  return t;
+// Members left out keep the owner's defaults, which are the rows' plain values.
+template <class Table, class Owner>
+void object_of(const Table& table, const json& j, Owner& owner, const std::string& live) {
+  for_each_field(table, [&](const auto& f) {
+    const std::string key(f.key);
+    if (!j.contains(key)) {
+      if (f.options.required) (void)j.at(key);  // throws, naming the member
+      return;
+    }
+    value_of(key, j.at(key), owner.*f.member, live, f.options.names_owner);
+  });
 }
 
 }  // namespace
@@ -193,8 +162,8 @@ Turn turn_of(const json& j, std::size_t origin) {
 std::string example_text(const Example& example, const Owners& owners) {
   const std::string live = std::to_string(owners.live);
   json turns = json::array();
-  for (const Turn& t : example.turns) turns.push_back(turn_json(t));
-  const json doc{{"home", home_json(example.home, live)}, {"turns", std::move(turns)}};
+  for (const Turn& t : example.turns) turns.push_back(object_json(kTurnFields, t, live));
+  const json doc{{"home", object_json(kHomeFields, example.home, live)}, {"turns", std::move(turns)}};
   return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
@@ -203,9 +172,13 @@ std::variant<Example, std::string> example_from_text(std::string_view text, cons
     const json doc = json::parse(text);
     const std::string live = std::to_string(owners.live);
     Example example;
-    example.home = home_of(doc.at("home"), live);
+    object_of(kHomeFields, doc.at("home"), example.home, live);
     const json& turns = doc.at("turns");
-    for (std::size_t i = 0; i < turns.size(); ++i) example.turns.push_back(turn_of(turns.at(i), i));
+    for (std::size_t i = 0; i < turns.size(); ++i) {
+      Turn& t = example.turns.emplace_back();
+      object_of(kTurnFields, turns.at(i), t, live);
+      t.origin = i;
+    }
     if (example.turns.empty()) return std::string("the example has no turns");
     return example;
   } catch (const std::exception& e) {

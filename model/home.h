@@ -17,6 +17,7 @@ struct JsonText {
   struct Member {
     std::string key;
     std::string value;
+    bool operator==(const Member&) const = default;
   };
   std::vector<Member> members;
   bool pretty = false;
@@ -26,6 +27,7 @@ struct JsonText {
   std::string bytes() const;
   // The raw JSON text of the first member named `key`, if any.
   const std::string* value_of(const std::string& key) const;
+  bool operator==(const JsonText&) const = default;
 };
 
 // A JSON string literal holding `text`.
@@ -45,6 +47,7 @@ struct Perch {
   bool marker = false;                  // a .more-done already there, of an echo commune before
   FileKind descriptor_kind = FileKind::file;  // directory or unreadable: no descriptor a tool can read
   bool plain_file = false;              // veskery/<id> a plain file holding the descriptor's text: no perch
+  bool operator==(const Perch&) const = default;
 };
 
 // How TAV_HOME names the home: as it is, with a trailing slash, through a

@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "model/describe.h"
+#include "model/example_fields.h"
 #include "model/example_text.h"
 #include "model/generator.h"
 
@@ -53,6 +54,200 @@ TEST(ModelExampleText, AnEditedTextMayBeShortAndABadOneSaysWhy) {
   for (const char* bad : {"", "{}", R"({"home":{},"turns":[]})", R"({"home":{},"turns":[{"command":"hook-idel"}]})"}) {
     EXPECT_TRUE(std::holds_alternative<std::string>(model::example_from_text(bad, owners))) << bad;
   }
+}
+
+// A text saved by an earlier build (every member of a home, a perch and
+// each kind of turn) reads back and is written again byte for byte; one
+// saved before a home's path and its files' kinds were members reads as
+// the same example, those members plain.
+TEST(ModelExampleText, ATextSavedEarlierIsWrittenAgainAlike) {
+  const std::string saved = R"({
+  "home": {
+    "changelog": "# Changelog\n",
+    "leftovers": [
+      "last-seen-version.json.tmp"
+    ],
+    "made": true,
+    "path": "as_is",
+    "perches": [
+      {
+        "descriptor": {
+          "members": [
+            [
+              "pid",
+              "$live"
+            ],
+            [
+              "session_id",
+              "\"s\""
+            ]
+          ],
+          "pretty": true
+        },
+        "descriptor_kind": "file",
+        "id": "p",
+        "linked": false,
+        "marker": false,
+        "plain_file": false,
+        "read_only": false,
+        "ready": false
+      },
+      {
+        "descriptor": null,
+        "descriptor_kind": "file",
+        "id": "q",
+        "linked": true,
+        "marker": false,
+        "plain_file": false,
+        "read_only": true,
+        "ready": true
+      }
+    ],
+    "plugin_root_apart": false,
+    "sentinel": {
+      "after": " x",
+      "members": [
+        [
+          "version",
+          "\"1.10.9\""
+        ],
+        [
+          "",
+          "/* c */"
+        ]
+      ]
+    },
+    "sentinel_kind": "file",
+    "user_home_apart": true,
+    "veskery_file": false
+  },
+  "turns": [
+    {
+      "command": "hook-idle",
+      "echo_commune": true,
+      "fresh_home": false,
+      "no_home": false,
+      "own_version": "1.10.10",
+      "payload": {
+        "raw": "{\"session_id\":\"s\"}"
+      },
+      "with_next": false
+    },
+    {
+      "argument": "1.2.3",
+      "command": "version-remind",
+      "fresh_home": true,
+      "no_home": true,
+      "own_version": "1.10.10"
+    },
+    {
+      "command": "mistyped",
+      "fresh_home": false,
+      "no_home": false,
+      "own_version": "2.0.0-rc.1",
+      "word": "hookidle"
+    }
+  ]
+}
+)";
+  const std::string before_kinds = R"({
+  "home": {
+    "changelog": "# Changelog\n",
+    "leftovers": [
+      "last-seen-version.json.tmp"
+    ],
+    "made": true,
+    "perches": [
+      {
+        "descriptor": {
+          "members": [
+            [
+              "pid",
+              "$live"
+            ],
+            [
+              "session_id",
+              "\"s\""
+            ]
+          ],
+          "pretty": true
+        },
+        "id": "p",
+        "linked": false,
+        "read_only": false,
+        "ready": false
+      },
+      {
+        "descriptor": null,
+        "id": "q",
+        "linked": true,
+        "read_only": true,
+        "ready": true
+      }
+    ],
+    "plugin_root_apart": false,
+    "sentinel": {
+      "after": " x",
+      "members": [
+        [
+          "version",
+          "\"1.10.9\""
+        ],
+        [
+          "",
+          "/* c */"
+        ]
+      ]
+    },
+    "user_home_apart": true
+  },
+  "turns": [
+    {
+      "command": "hook-idle",
+      "echo_commune": true,
+      "fresh_home": false,
+      "no_home": false,
+      "own_version": "1.10.10",
+      "payload": {
+        "raw": "{\"session_id\":\"s\"}"
+      },
+      "with_next": false
+    },
+    {
+      "argument": "1.2.3",
+      "command": "version-remind",
+      "fresh_home": true,
+      "no_home": true,
+      "own_version": "1.10.10"
+    },
+    {
+      "command": "mistyped",
+      "fresh_home": false,
+      "no_home": false,
+      "own_version": "2.0.0-rc.1",
+      "word": "hookidle"
+    }
+  ]
+}
+)";
+  for (const std::string& text : {saved, before_kinds}) {
+    auto back = model::example_from_text(text, {100, 4194400});
+    ASSERT_TRUE(std::holds_alternative<model::Example>(back)) << std::get<std::string>(back);
+    EXPECT_EQ(model::example_text(std::get<model::Example>(back), {100, 4194400}), saved);
+    EXPECT_EQ(std::get<model::Example>(back).home.perches.at(0).descriptor->bytes(),
+              "{\n  \"pid\": 100,\n  \"session_id\": \"s\"\n}");
+  }
+}
+
+// A row's plain value is its member's default, so that a member left out
+// of a text and a member shrunk to plain are the same thing.
+TEST(ModelExampleText, EachRowsPlainValueIsItsMembersDefault) {
+  const auto plain_is_default = [](const auto& owner) {
+    return [&](const auto& f) { EXPECT_TRUE(owner.*f.member == f.plain) << f.key; };
+  };
+  model::for_each_field(model::kHomeFields, plain_is_default(model::Home{}));
+  model::for_each_field(model::kPerchFields, plain_is_default(model::Perch{}));
+  model::for_each_field(model::kTurnFields, plain_is_default(model::Turn{}));
 }
 
 }  // namespace
