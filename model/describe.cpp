@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "fixtures/changelog_texts.h"
+#include "model/example_fields.h"
 #include "model/json_reading.h"
 #include "toolkit/code_points.h"
 #include "toolkit/quote.h"
@@ -14,7 +15,8 @@ namespace {
 
 constexpr std::size_t kShown = 260;
 
-// Plain when it can be read as it stands, else in the quoted form.
+}  // namespace
+
 std::string shown(std::string_view bytes) {
   const std::string_view head = bytes.substr(0, kShown);
   bool well_formed = !has_bom(head);  // a byte-order mark or a bad byte would not show as written
@@ -27,6 +29,8 @@ std::string shown(std::string_view bytes) {
   if (bytes.size() > kShown) out += "… (" + std::to_string(bytes.size()) + " bytes)";
   return out;
 }
+
+namespace {
 
 std::string sentinel_words(const JsonText& sentinel) {
   if (!sentinel.raw && sentinel.members.size() == 1 && sentinel.members[0].key == "version" && !sentinel.pretty &&
@@ -83,11 +87,7 @@ std::string perch_words(const Perch& perch) {
   } else {
     out += " (descriptor " + shown(d.bytes());
   }
-  if (perch.linked) out += ", info.json a link";
-  if (perch.marker) out += ", .more-done already there";
-  if (perch.descriptor_kind == FileKind::directory) out += ", info.json a directory";
-  if (perch.descriptor_kind == FileKind::unreadable) out += ", info.json mode 000";
-  if (perch.read_only) out += ", read-only";
+  out += words_of(kPerchFields, perch);
   return out + (perch.ready ? ")" : ", no ready marker)");
 }
 
@@ -113,16 +113,7 @@ std::string describe_home(const Home& home) {
   }
   out += "; " + changelog_words(home.changelog);
   if (home.plugin_root_apart) out += " in a plug-in root of its own";
-  for (const std::string& leftover : home.leftovers) out += "; leftover " + leftover;
-  if (home.user_home_apart) out += "; HOME a directory of its own";
-  switch (home.path) {
-    case HomePath::trailing_slash: out += "; TAV_HOME with a trailing slash"; break;
-    case HomePath::link: out += "; TAV_HOME a link to it"; break;
-    case HomePath::link_with_space: out += "; TAV_HOME a link to it named \"the home\""; break;
-    case HomePath::link_not_ascii: out += "; TAV_HOME a link to it named \"hömé-ü\""; break;
-    case HomePath::relative: out += "; TAV_HOME relative to the tool's working directory"; break;
-    case HomePath::as_is: break;
-  }
+  out += words_of(kHomeFields, home);
   return out + "}";
 }
 
@@ -139,10 +130,7 @@ std::string describe_turn(const Turn& turn) {
       out = "vesk " + turn.word;
       break;
   }
-  if (turn.own_version != "1.10.10") out += " as " + shown(turn.own_version);
-  if (turn.echo_commune) out += " with VESK_ECHO_COMMUNE=1";
-  if (turn.no_home) out += turn.fresh_home ? " without TAV_HOME, HOME a fresh directory" : " without TAV_HOME, HOME=/dev/null";
-  return out;
+  return out + words_of(kTurnFields, turn);
 }
 
 }  // namespace model

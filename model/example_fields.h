@@ -8,6 +8,7 @@
 // Row order is the order shrinking tries "back to plain", simplest first;
 // a saved text's members are sorted by name whatever the order here.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <span>
@@ -15,7 +16,10 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
+#include "model/describe.h"
 #include "model/home.h"
 
 namespace model {
@@ -33,10 +37,13 @@ struct FieldOptions {
   bool (*means)(const Owner&) = nullptr;
   bool shrinks = true;                   // shrinking tries setting it back to plain
   void (*to_plain)(Owner&) = nullptr;    // how, when the member alone is not enough
-  bool one_by_one = false;               // a list: shrinking drops each item, not all at once
   bool required = false;                 // a saved text must name it
   bool names_owner = false;              // a descriptor: its live owner written "$live"
   std::string_view input_class{};        // the class of an example with it away from plain
+  // Its words in a failure, said where it is away from plain, after the
+  // describer's own; in order of `said_at` (the same: in row order).
+  std::string (*words)(const Owner&) = nullptr;
+  int said_at = 100;
 };
 
 template <class Owner, class T>
@@ -72,6 +79,28 @@ void for_each_field(const Table& table, F&& f) {
   std::apply([&](const auto&... row) { (f(row), ...); }, table);
 }
 
+// Each one-step "back to plain" of `owner`, in row order: `change` is
+// called with a function that makes the step on a copy.
+template <class Table, class Owner, class Change>
+void for_each_plainer(const Table& table, const Owner& owner, Change&& change) {
+  for_each_field(table, [&](const auto& f) {
+    if (f.options.shrinks && f.away(owner)) change([&f](Owner& copy) { f.make_plain(copy); });
+  });
+}
+
+// The words of every member of `owner` that has some to say, in order.
+template <class Table, class Owner>
+std::string words_of(const Table& table, const Owner& owner) {
+  std::vector<std::pair<int, std::string>> said;
+  for_each_field(table, [&](const auto& f) {
+    if (f.options.words != nullptr && f.away(owner)) said.emplace_back(f.options.said_at, f.options.words(owner));
+  });
+  std::stable_sort(said.begin(), said.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string out;
+  for (const auto& [at, words] : said) out += words;
+  return out;
+}
+
 // The names of an enum's values in a saved text, in the enum's order.
 inline std::span<const std::string_view> names_of(Command) {
   static constexpr std::array<std::string_view, 3> kNames = {"hook-idle", "version-remind", "mistyped"};
@@ -94,29 +123,66 @@ inline bool remind(const Turn& t) { return t.command == Command::version_remind;
 inline bool mistyped(const Turn& t) { return t.command == Command::mistyped; }
 inline bool with_sentinel(const Home& h) { return h.sentinel.has_value(); }
 
+inline std::string leftover_words(const Home& h) {
+  std::string out;
+  for (const std::string& leftover : h.leftovers) out += "; leftover " + leftover;
+  return out;
+}
+
+inline std::string path_words(const Home& h) {
+  switch (h.path) {
+    case HomePath::trailing_slash: return "; TAV_HOME with a trailing slash";
+    case HomePath::link: return "; TAV_HOME a link to it";
+    case HomePath::link_with_space: return "; TAV_HOME a link to it named \"the home\"";
+    case HomePath::link_not_ascii: return "; TAV_HOME a link to it named \"hömé-ü\"";
+    case HomePath::relative: return "; TAV_HOME relative to the tool's working directory";
+    case HomePath::as_is: break;
+  }
+  return "";
+}
+
+inline std::string descriptor_kind_words(const Perch& p) {
+  if (p.descriptor_kind == FileKind::directory) return ", info.json a directory";
+  if (p.descriptor_kind == FileKind::unreadable) return ", info.json mode 000";
+  return "";
+}
+
+inline std::string no_home_words(const Turn& t) {
+  return t.fresh_home ? " without TAV_HOME, HOME a fresh directory" : " without TAV_HOME, HOME=/dev/null";
+}
+
 }  // namespace fields
 
 inline const auto kHomeFields = std::make_tuple(
     field("made", &Home::made, true, {.written = Written::always, .shrinks = false}),
-    field("leftovers", &Home::leftovers, {}, {.written = Written::always}),
+    field("leftovers", &Home::leftovers, {},
+          {.written = Written::always, .input_class = "leftover_files", .words = fields::leftover_words}),
     field("plugin_root_apart", &Home::plugin_root_apart, false, {.written = Written::always}),
-    field("user_home_apart", &Home::user_home_apart, false, {.written = Written::always}),
+    field("user_home_apart", &Home::user_home_apart, false,
+          {.written = Written::always, .input_class = "user_home_apart",
+           .words = [](const Home&) -> std::string { return "; HOME a directory of its own"; }}),
     field("sentinel", &Home::sentinel, std::nullopt, {.written = Written::always}),
     field("sentinel_kind", &Home::sentinel_kind, FileKind::file,
           {.written = Written::always, .means = fields::with_sentinel}),
-    field("veskery_file", &Home::veskery_file, false, {.written = Written::always}),
-    field("path", &Home::path, HomePath::as_is, {.written = Written::always}),
+    field("veskery_file", &Home::veskery_file, false, {.written = Written::always, .input_class = "veskery_a_plain_file"}),
+    field("path", &Home::path, HomePath::as_is, {.written = Written::always, .words = fields::path_words}),
     field("changelog", &Home::changelog, std::nullopt, {.written = Written::always}),
     field("perches", &Home::perches, {}, {.written = Written::always, .shrinks = false}));
 
 inline const auto kPerchFields = std::make_tuple(
     field("id", &Perch::id, "", {.written = Written::always, .shrinks = false, .required = true}),
-    field("read_only", &Perch::read_only, false, {.written = Written::always}),
-    field("linked", &Perch::linked, false, {.written = Written::always}),
-    field("descriptor_kind", &Perch::descriptor_kind, FileKind::file, {.written = Written::always}),
-    field("plain_file", &Perch::plain_file, false, {.written = Written::always}),
-    field("marker", &Perch::marker, false, {.written = Written::always}),
-    field("ready", &Perch::ready, true, {.written = Written::always}),
+    field("read_only", &Perch::read_only, false,
+          {.written = Written::always, .input_class = "perch_read_only",
+           .words = [](const Perch&) -> std::string { return ", read-only"; }, .said_at = 4}),
+    field("linked", &Perch::linked, false,
+          {.written = Written::always, .words = [](const Perch&) -> std::string { return ", info.json a link"; }, .said_at = 1}),
+    field("descriptor_kind", &Perch::descriptor_kind, FileKind::file,
+          {.written = Written::always, .words = fields::descriptor_kind_words, .said_at = 3}),
+    field("plain_file", &Perch::plain_file, false, {.written = Written::always, .input_class = "perch_a_plain_file"}),
+    field("marker", &Perch::marker, false,
+          {.written = Written::always, .input_class = "perch_with_marker",
+           .words = [](const Perch&) -> std::string { return ", .more-done already there"; }, .said_at = 2}),
+    field("ready", &Perch::ready, true, {.written = Written::always, .input_class = "perch_not_ready"}),
     field("descriptor", &Perch::descriptor, std::nullopt,
           {.written = Written::always, .shrinks = false, .names_owner = true}));
 
@@ -127,10 +193,13 @@ inline const auto kTurnFields = std::make_tuple(
     field("word", &Turn::word, "", {.written = Written::where_meant, .means = fields::mistyped, .shrinks = false}),
     field("with_next", &Turn::with_next, false, {.written = Written::where_meant, .means = fields::hook}),
     field("echo_commune", &Turn::echo_commune, false,
-          {.written = Written::where_meant, .means = fields::hook, .input_class = "echo_commune"}),
+          {.written = Written::where_meant, .means = fields::hook, .input_class = "echo_commune",
+           .words = [](const Turn&) -> std::string { return " with VESK_ECHO_COMMUNE=1"; }, .said_at = 2}),
     field("no_home", &Turn::no_home, false,
-          {.written = Written::always, .to_plain = [](Turn& t) { t.no_home = t.fresh_home = false; }}),
+          {.written = Written::always, .to_plain = [](Turn& t) { t.no_home = t.fresh_home = false; },
+           .words = fields::no_home_words, .said_at = 3}),
     field("fresh_home", &Turn::fresh_home, false, {.written = Written::always}),
-    field("own_version", &Turn::own_version, "1.10.10", {.written = Written::always}));
+    field("own_version", &Turn::own_version, "1.10.10",
+          {.written = Written::always, .words = [](const Turn& t) { return " as " + shown(t.own_version); }, .said_at = 1}));
 
 }  // namespace model

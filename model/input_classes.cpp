@@ -6,8 +6,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "model/contract.h"
+#include "model/example_fields.h"
 #include "model/json_reading.h"
 #include "model/semver.h"
 #include "toolkit/code_points.h"
@@ -231,19 +235,53 @@ bool odd_name(const Perch& p) {
          std::any_of(p.id.begin(), p.id.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
+// --- Classes named by a member ------------------------------------------------
+
+// An example holds a member's class when the member is away from plain in
+// its home (a home made), in one of its perches or in one of its turns.
+template <std::size_t I>
+bool home_member_away(const Example& e) {
+  return e.home.made && std::get<I>(kHomeFields).away(e.home);
+}
+template <std::size_t I>
+bool perch_member_away(const Example& e) {
+  return any_perch(e, [](const Perch& p) { return std::get<I>(kPerchFields).away(p); });
+}
+template <std::size_t I>
+bool turn_member_away(const Example& e) {
+  return any_turn(e, [](const Turn& t) { return std::get<I>(kTurnFields).away(t); });
+}
+
+template <class Table, class Holds, std::size_t... I>
+void add_member_classes(std::vector<InputClass>& out, const Table& table, Holds holds, std::index_sequence<I...>) {
+  const auto add = [&](std::string_view name, bool (*test)(const Example&)) {
+    if (!name.empty()) out.push_back({name, test});
+  };
+  (add(std::get<I>(table).options.input_class, holds(std::integral_constant<std::size_t, I>{})), ...);
+}
+
+// The table's rows, then a row for each member whose row names its class.
+std::vector<InputClass> with_member_classes(std::vector<InputClass> rows) {
+  constexpr auto home = std::make_index_sequence<std::tuple_size_v<std::decay_t<decltype(kHomeFields)>>>{};
+  constexpr auto perch = std::make_index_sequence<std::tuple_size_v<std::decay_t<decltype(kPerchFields)>>>{};
+  constexpr auto turn = std::make_index_sequence<std::tuple_size_v<std::decay_t<decltype(kTurnFields)>>>{};
+  add_member_classes(rows, kHomeFields, []<std::size_t I>(std::integral_constant<std::size_t, I>) { return &home_member_away<I>; }, home);
+  add_member_classes(rows, kPerchFields, []<std::size_t I>(std::integral_constant<std::size_t, I>) { return &perch_member_away<I>; }, perch);
+  add_member_classes(rows, kTurnFields, []<std::size_t I>(std::integral_constant<std::size_t, I>) { return &turn_member_away<I>; }, turn);
+  return rows;
+}
+
 // --- The table --------------------------------------------------------------
 
-const std::vector<InputClass> kClasses = {
+const std::vector<InputClass> kClasses = with_member_classes({
     // The home and the places around it.
     {"home_not_made", [](const Example& e) { return !e.home.made; }},
     {"plugin_root_apart", [](const Example& e) { return e.home.made && e.home.plugin_root_apart; }},
-    {"user_home_apart", [](const Example& e) { return e.home.made && e.home.user_home_apart; }},
     {"tav_home_trailing_slash", [](const Example& e) { return e.home.made && e.home.path == HomePath::trailing_slash; }},
     {"tav_home_a_link", [](const Example& e) { return e.home.made && e.home.path == HomePath::link; }},
     {"tav_home_with_space", [](const Example& e) { return e.home.made && e.home.path == HomePath::link_with_space; }},
     {"tav_home_not_ascii", [](const Example& e) { return e.home.made && e.home.path == HomePath::link_not_ascii; }},
     {"tav_home_relative", [](const Example& e) { return e.home.made && e.home.path == HomePath::relative; }},
-    {"leftover_files", [](const Example& e) { return e.home.made && !e.home.leftovers.empty(); }},
     // The sentinel.
     {"no_sentinel", [](const Example& e) { return e.home.made && !e.home.sentinel; }},
     {"sentinel_raw_text", [](const Example& e) { return sentinel(e) && sentinel(e)->raw.has_value(); }},
@@ -337,15 +375,10 @@ const std::vector<InputClass> kClasses = {
      }},
     {"psyche_perch_of_the_session",
      [](const Example& e) { return any_perch(e, [&](const Perch& p) { return of_a_turn_session(e, p) && mode_is(p, "psyche"); }); }},
-    {"perch_with_marker", [](const Example& e) { return any_perch(e, [](const Perch& p) { return p.marker; }); }},
-    {"veskery_a_plain_file", [](const Example& e) { return e.home.made && e.home.veskery_file; }},
-    {"perch_a_plain_file", [](const Example& e) { return any_perch(e, [](const Perch& p) { return p.plain_file; }); }},
     {"descriptor_a_directory",
      [](const Example& e) { return any_perch(e, [](const Perch& p) { return p.descriptor && p.descriptor_kind == FileKind::directory; }); }},
     {"descriptor_unreadable",
      [](const Example& e) { return any_perch(e, [](const Perch& p) { return p.descriptor && p.descriptor_kind == FileKind::unreadable; }); }},
-    {"perch_not_ready", [](const Example& e) { return any_perch(e, [](const Perch& p) { return !p.ready; }); }},
-    {"perch_read_only", [](const Example& e) { return any_perch(e, [](const Perch& p) { return p.read_only; }); }},
     {"perch_odd_name", [](const Example& e) { return any_perch(e, odd_name); }},
     {"perch_without_descriptor", [](const Example& e) { return any_perch(e, [](const Perch& p) { return !p.descriptor; }); }},
     {"descriptor_a_link", [](const Example& e) { return any_perch(e, [](const Perch& p) { return p.descriptor && p.linked; }); }},
@@ -391,7 +424,6 @@ const std::vector<InputClass> kClasses = {
                             members_named(t.payload, "session_id") > 1);
        });
      }},
-    {"echo_commune", [](const Example& e) { return any_turn(e, [](const Turn& t) { return t.echo_commune; }); }},
     {"hooks_at_once",
      [](const Example& e) {
        for (std::size_t i = 0; i < e.turns.size(); ++i) {
@@ -409,7 +441,7 @@ const std::vector<InputClass> kClasses = {
      [](const Example& e) {
        return any_turn(e, [](const Turn& t) { return t.own_version.find_first_of("-+") != std::string::npos; });
      }},
-};
+});
 
 }  // namespace
 

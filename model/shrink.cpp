@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fixtures/changelog_texts.h"
+#include "model/example_fields.h"
 
 namespace model {
 
@@ -92,36 +93,11 @@ void perch_simplifications(const Example& e, const Owners& owners, std::vector<E
         out.push_back(std::move(shorter));
       }
     }
-    if (perches[i].read_only) {
-      Example writable = e;
-      writable.home.perches[i].read_only = false;
-      out.push_back(std::move(writable));
-    }
-    if (perches[i].linked) {
-      Example unlinked = e;
-      unlinked.home.perches[i].linked = false;
-      out.push_back(std::move(unlinked));
-    }
-    if (perches[i].descriptor_kind != FileKind::file) {
-      Example plain = e;
-      plain.home.perches[i].descriptor_kind = FileKind::file;
-      out.push_back(std::move(plain));
-    }
-    if (perches[i].plain_file) {
-      Example perch = e;
-      perch.home.perches[i].plain_file = false;
-      out.push_back(std::move(perch));
-    }
-    if (perches[i].marker) {
-      Example unmarked = e;
-      unmarked.home.perches[i].marker = false;
-      out.push_back(std::move(unmarked));
-    }
-    if (!perches[i].ready) {
-      Example ready = e;
-      ready.home.perches[i].ready = true;
-      out.push_back(std::move(ready));
-    }
+    for_each_plainer(kPerchFields, perches[i], [&](auto&& change) {
+      Example plainer = e;
+      change(plainer.home.perches[i]);
+      out.push_back(std::move(plainer));
+    });
     if (perches[i].descriptor && owners.live != 0) {
       JsonText host = host_layout(perches[i], owners);
       if (host.bytes() != perches[i].descriptor->bytes()) {
@@ -153,11 +129,7 @@ void turn_simplifications(const Example& e, std::vector<Example>& out) {
       change(plainer.turns[i]);
       out.push_back(std::move(plainer));
     };
-    if (t.with_next) changed([](Turn& x) { x.with_next = false; });
-    if (t.echo_commune) changed([](Turn& x) { x.echo_commune = false; });
-    if (t.no_home) changed([](Turn& x) { x.no_home = x.fresh_home = false; });
-    if (t.fresh_home) changed([](Turn& x) { x.fresh_home = false; });
-    if (t.own_version != "1.10.10") changed([](Turn& x) { x.own_version = "1.10.10"; });
+    for_each_plainer(kTurnFields, t, changed);
     for (JsonText& simpler : simpler_texts(t.payload)) {
       changed([&](Turn& x) { x.payload = simpler; });
     }
@@ -170,14 +142,7 @@ void home_simplifications(const Example& e, std::vector<Example>& out) {
     change(plainer.home);
     out.push_back(std::move(plainer));
   };
-  if (!e.home.leftovers.empty()) changed([](Home& h) { h.leftovers.clear(); });
-  if (e.home.plugin_root_apart) changed([](Home& h) { h.plugin_root_apart = false; });
-  if (e.home.user_home_apart) changed([](Home& h) { h.user_home_apart = false; });
-  if (e.home.sentinel) changed([](Home& h) { h.sentinel.reset(); });
-  if (e.home.sentinel && e.home.sentinel_kind != FileKind::file) changed([](Home& h) { h.sentinel_kind = FileKind::file; });
-  if (e.home.veskery_file) changed([](Home& h) { h.veskery_file = false; });
-  if (e.home.path != HomePath::as_is) changed([](Home& h) { h.path = HomePath::as_is; });
-  if (e.home.changelog) changed([](Home& h) { h.changelog.reset(); });
+  for_each_plainer(kHomeFields, e.home, changed);
   if (e.home.changelog && *e.home.changelog != fixtures::kSixEntryChangelog) {
     changed([](Home& h) { h.changelog = std::string(fixtures::kSixEntryChangelog); });
   }

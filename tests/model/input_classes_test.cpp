@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "model/generator.h"
@@ -52,6 +53,31 @@ TEST(ModelInputClasses, ReadFromTheExampleItself) {
   e.home.perches.push_back(model::Perch{"p", true, false, object({{"mode", "\"live\""}, {"session_id", "\"s\""}})});
   EXPECT_EQ(model::classes_of(e), (Names{"sentinel_repeated_version", "no_changelog", "perch_of_the_session",
                                          "live_perch_of_the_session", "descriptor_without_started"}));
+}
+
+// A class a member's row names holds where that member is away from plain:
+// in a home that is made, in any perch, in any turn.
+TEST(ModelInputClasses, AMembersClassHoldsWhereItIsAwayFromPlain) {
+  const auto holds = [](const model::Example& e, std::string_view name) {
+    const auto names = model::classes_of(e);
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  model::Example e;
+  e.turns.emplace_back();
+  e.home.perches.push_back(model::Perch{"p", true, false, std::nullopt});
+  e.home.leftovers = {"spool.db-journal"};
+  EXPECT_TRUE(holds(e, "leftover_files"));
+  EXPECT_FALSE(holds(e, "perch_with_marker"));
+  e.home.perches.push_back(model::Perch{"q", true, false, std::nullopt});
+  e.home.perches.back().marker = true;
+  EXPECT_TRUE(holds(e, "perch_with_marker"));
+  e.home.made = false;
+  EXPECT_FALSE(holds(e, "leftover_files"));
+  EXPECT_FALSE(holds(e, "echo_commune"));
+  e.turns.back().echo_commune = true;
+  EXPECT_TRUE(holds(e, "echo_commune"));
+  e.turns.back().command = model::Command::mistyped;  // where the member means nothing
+  EXPECT_FALSE(holds(e, "echo_commune"));
 }
 
 }  // namespace
