@@ -58,8 +58,9 @@ TEST(ModelExampleText, AnEditedTextMayBeShortAndABadOneSaysWhy) {
 
 // A text saved by an earlier build (every member of a home, a perch and
 // each kind of turn) reads back and is written again byte for byte; one
-// saved before a home's path and its files' kinds were members reads as
-// the same example, those members plain.
+// saved before a home's path and its files' kinds were members (here
+// compact, as a person may write it) reads as the same example, those
+// members plain.
 TEST(ModelExampleText, ATextSavedEarlierIsWrittenAgainAlike) {
   const std::string saved = R"({
   "home": {
@@ -150,86 +151,16 @@ TEST(ModelExampleText, ATextSavedEarlierIsWrittenAgainAlike) {
   ]
 }
 )";
-  const std::string before_kinds = R"({
-  "home": {
-    "changelog": "# Changelog\n",
-    "leftovers": [
-      "last-seen-version.json.tmp"
-    ],
-    "made": true,
-    "perches": [
-      {
-        "descriptor": {
-          "members": [
-            [
-              "pid",
-              "$live"
-            ],
-            [
-              "session_id",
-              "\"s\""
-            ]
-          ],
-          "pretty": true
-        },
-        "id": "p",
-        "linked": false,
-        "read_only": false,
-        "ready": false
-      },
-      {
-        "descriptor": null,
-        "id": "q",
-        "linked": true,
-        "read_only": true,
-        "ready": true
-      }
-    ],
-    "plugin_root_apart": false,
-    "sentinel": {
-      "after": " x",
-      "members": [
-        [
-          "version",
-          "\"1.10.9\""
-        ],
-        [
-          "",
-          "/* c */"
-        ]
-      ]
-    },
-    "user_home_apart": true
-  },
-  "turns": [
-    {
-      "command": "hook-idle",
-      "echo_commune": true,
-      "fresh_home": false,
-      "no_home": false,
-      "own_version": "1.10.10",
-      "payload": {
-        "raw": "{\"session_id\":\"s\"}"
-      },
-      "with_next": false
-    },
-    {
-      "argument": "1.2.3",
-      "command": "version-remind",
-      "fresh_home": true,
-      "no_home": true,
-      "own_version": "1.10.10"
-    },
-    {
-      "command": "mistyped",
-      "fresh_home": false,
-      "no_home": false,
-      "own_version": "2.0.0-rc.1",
-      "word": "hookidle"
-    }
-  ]
-}
-)";
+  const std::string before_kinds =
+      R"({"home":{"changelog":"# Changelog\n","leftovers":["last-seen-version.json.tmp"],"made":true,"per)"
+      R"(ches":[{"descriptor":{"members":[["pid","$live"],["session_id","\"s\""]],"pretty":true},"id":"p")"
+      R"(,"linked":false,"read_only":false,"ready":false},{"descriptor":null,"id":"q","linked":true,"read)"
+      R"(_only":true,"ready":true}],"plugin_root_apart":false,"sentinel":{"after":" x","members":[["versi)"
+      R"(on","\"1.10.9\""],["","/* c */"]]},"user_home_apart":true},"turns":[{"command":"hook-idle","echo)"
+      R"(_commune":true,"fresh_home":false,"no_home":false,"own_version":"1.10.10","payload":{"raw":"{\"s)"
+      R"(ession_id\":\"s\"}"},"with_next":false},{"argument":"1.2.3","command":"version-remind","fresh_ho)"
+      R"(me":true,"no_home":true,"own_version":"1.10.10"},{"command":"mistyped","fresh_home":false,"no_ho)"
+      R"(me":false,"own_version":"2.0.0-rc.1","word":"hookidle"}]})";
   for (const std::string& text : {saved, before_kinds}) {
     auto back = model::example_from_text(text, {100, 4194400});
     ASSERT_TRUE(std::holds_alternative<model::Example>(back)) << std::get<std::string>(back);
