@@ -155,6 +155,7 @@ struct Candidate {
   std::string perch;
   bool sure = true;        // false: a tool may also pass it over
   bool read_only = false;  // a block there cannot be recorded
+  bool through_link = false;  // veskery or the perch a link, which a tool may refuse to write through
 };
 
 bool owner_alive(const TopObject& descriptor, const char* key, const Liveness& alive) {
@@ -166,9 +167,10 @@ bool owner_alive(const TopObject& descriptor, const char* key, const Liveness& a
 // payload's. Everything beyond that test the contract leaves to the tool:
 // a dead owner, a missing marker, a mode other than listen or live, a
 // vesk_id other than the directory's, a descriptor reached through a
-// link, a repeated or leniently read session_id make the match one the
-// tool may pass over.
-std::optional<Candidate> match(const Perch& perch, const std::string& session, const Liveness& alive) {
+// link, a perch or veskery that is a link, a repeated or leniently read
+// session_id make the match one the tool may pass over.
+std::optional<Candidate> match(const Home& home, const Perch& perch, const std::string& session,
+                               const Liveness& alive) {
   // A plain file is no perch, and a directory no descriptor.
   if (!perch.descriptor || perch.plain_file || perch.descriptor_kind == FileKind::directory) return std::nullopt;
   const std::string bytes = perch.descriptor->bytes();
@@ -198,11 +200,13 @@ std::optional<Candidate> match(const Perch& perch, const std::string& session, c
   for (const char* key : kHostMembers) {
     if (object->only(key) == nullptr) sure = false;
   }
+  const bool through_link = perch.directory_link != LinkTo::none || home.veskery_link != LinkTo::none;
+  if (through_link) sure = false;
   if (!perch.ready || perch.linked || perch.descriptor_kind != FileKind::file || !owner_alive(*object, "pid", alive) ||
       !owner_alive(*object, "parent_pid", alive)) {
     sure = false;
   }
-  return Candidate{perch.id, sure, perch.read_only};
+  return Candidate{perch.id, sure, perch.read_only || through_link, through_link};
 }
 
 // --- Steps ------------------------------------------------------------------
@@ -264,7 +268,7 @@ void hook_outcomes(std::vector<Outcome>& outcomes, const State& state, const Tur
   std::vector<Candidate> candidates;
   if (payload.session) {
     for (const Perch& perch : state.home.perches) {
-      if (auto c = match(perch, *payload.session, alive)) candidates.push_back(std::move(*c));
+      if (auto c = match(state.home, perch, *payload.session, alive)) candidates.push_back(std::move(*c));
     }
   }
   const bool sure = std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.sure; });
@@ -279,7 +283,10 @@ void hook_outcomes(std::vector<Outcome>& outcomes, const State& state, const Tur
     add(outcomes, installed);
     // What stands there may not be replaceable (a directory), or one a tool
     // declines to write over: it may stay.
-    if (!sure || payload.stop_active || state.home.sentinel_kind != FileKind::file) add(outcomes, unchanged());
+    // A perch of the session reached through a link, a tool may take for
+    // one it will not touch, and leave the home as it is.
+    const bool linked = std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.through_link; });
+    if (!sure || linked || payload.stop_active || state.home.sentinel_kind != FileKind::file) add(outcomes, unchanged());
     return;
   }
   if (payload.stop_active) return add(outcomes, unchanged());
@@ -392,7 +399,7 @@ std::vector<std::string> session_perches(const State& state, const Turn& turn, c
   for (const PayloadReading& payload : payload_readings(turn.payload)) {
     if (!payload.session) continue;
     for (const Perch& perch : state.home.perches) {
-      if (match(perch, *payload.session, alive) &&
+      if (match(state.home, perch, *payload.session, alive) &&
           std::find(perches.begin(), perches.end(), perch.id) == perches.end()) {
         perches.push_back(perch.id);
       }

@@ -111,8 +111,13 @@ inline std::span<const std::string_view> names_of(FileKind) {
   return kNames;
 }
 inline std::span<const std::string_view> names_of(HomePath) {
-  static constexpr std::array<std::string_view, 6> kNames = {"as_is", "trailing_slash", "link",
-                                                             "link_with_space", "link_not_ascii", "relative"};
+  static constexpr std::array<std::string_view, 8> kNames = {"as_is",          "trailing_slash",   "link",
+                                                             "link_with_space", "link_not_ascii",   "relative",
+                                                             "named_with_space", "named_not_ascii"};
+  return kNames;
+}
+inline std::span<const std::string_view> names_of(LinkTo) {
+  static constexpr std::array<std::string_view, 3> kNames = {"none", "in_home", "out_of_home"};
   return kNames;
 }
 
@@ -136,9 +141,20 @@ inline std::string path_words(const Home& h) {
     case HomePath::link_with_space: return "; TAV_HOME a link to it named \"the home\"";
     case HomePath::link_not_ascii: return "; TAV_HOME a link to it named \"hömé-ü\"";
     case HomePath::relative: return "; TAV_HOME relative to the tool's working directory";
+    case HomePath::named_with_space: return "; the home a directory named \"the home\"";
+    case HomePath::named_not_ascii: return "; the home a directory named \"hömé-ü\"";
     case HomePath::as_is: break;
   }
   return "";
+}
+
+inline std::string veskery_link_words(const Home& h) {
+  return h.veskery_link == LinkTo::in_home ? "; veskery a link elsewhere in the home" : "; veskery a link out of the home";
+}
+
+inline std::string directory_link_words(const Perch& p) {
+  return p.directory_link == LinkTo::in_home ? ", its directory a link elsewhere in the home"
+                                             : ", its directory a link out of the home";
 }
 
 inline std::string descriptor_kind_words(const Perch& p) {
@@ -165,6 +181,7 @@ inline const auto kHomeFields = std::make_tuple(
     field("sentinel_kind", &Home::sentinel_kind, FileKind::file,
           {.written = Written::always, .means = fields::with_sentinel}),
     field("veskery_file", &Home::veskery_file, false, {.written = Written::always, .input_class = "veskery_a_plain_file"}),
+    field("veskery_link", &Home::veskery_link, LinkTo::none, {.words = fields::veskery_link_words}),
     field("path", &Home::path, HomePath::as_is, {.written = Written::always, .words = fields::path_words}),
     field("changelog", &Home::changelog, std::nullopt, {.written = Written::always}),
     field("perches", &Home::perches, {}, {.written = Written::always, .shrinks = false}));
@@ -179,6 +196,7 @@ inline const auto kPerchFields = std::make_tuple(
     field("descriptor_kind", &Perch::descriptor_kind, FileKind::file,
           {.written = Written::always, .words = fields::descriptor_kind_words, .said_at = 3}),
     field("plain_file", &Perch::plain_file, false, {.written = Written::always, .input_class = "perch_a_plain_file"}),
+    field("directory_link", &Perch::directory_link, LinkTo::none, {.words = fields::directory_link_words, .said_at = 0}),
     field("marker", &Perch::marker, false,
           {.written = Written::always, .input_class = "perch_with_marker",
            .words = [](const Perch&) -> std::string { return ", .more-done already there"; }, .said_at = 2}),

@@ -469,6 +469,19 @@ Example generate(std::uint64_t seed, const Owners& owners) {
       p.plain_file = true;
     }
   }
+  // veskery or a perch a link to its real directory, in the home or out of it.
+  Draw links(seed ^ 0x1d8e4e27c47d124fULL);
+  const auto link_place = [&] { return links.chance(50) ? LinkTo::in_home : LinkTo::out_of_home; };
+  if (home.made && !home.perches.empty() && links.chance(7)) home.veskery_link = link_place();
+  for (Perch& p : home.perches) {
+    if (!p.plain_file && links.chance(4)) p.directory_link = link_place();
+  }
+  // The home itself named with a space or not in ASCII, TAV_HOME naming it
+  // as it is: drawn apart, so that the draws above stay what they were.
+  Draw named(seed ^ 0x4f1bbcdcbfa53e0bULL);
+  if (home.made && home.path == HomePath::as_is && named.chance(6)) {
+    home.path = named.chance(50) ? HomePath::named_with_space : HomePath::named_not_ascii;
+  }
   return example;
 }
 

@@ -38,6 +38,10 @@ std::string json_string(const std::string& text);
 // with no read permission (mode 000; root still reads it).
 enum class FileKind { file, link, directory, fifo, unreadable };
 
+// A directory that is a symbolic link to the real one: elsewhere in the
+// home, or beside the home, out of it.
+enum class LinkTo { none, in_home, out_of_home };
+
 struct Perch {
   std::string id;                       // its directory under veskery
   bool ready = true;                    // the `ready` marker
@@ -47,13 +51,15 @@ struct Perch {
   bool marker = false;                  // a .more-done already there, of an echo commune before
   FileKind descriptor_kind = FileKind::file;  // directory or unreadable: no descriptor a tool can read
   bool plain_file = false;              // veskery/<id> a plain file holding the descriptor's text: no perch
+  LinkTo directory_link = LinkTo::none; // veskery/<id> a link to the perch's real directory
   bool operator==(const Perch&) const = default;
 };
 
 // How TAV_HOME names the home: as it is, with a trailing slash, through a
 // symbolic link beside it (a plain name, one with spaces, one not ASCII),
-// or relative to the tool's working directory (the stage's root).
-enum class HomePath { as_is, trailing_slash, link, link_with_space, link_not_ascii, relative };
+// relative to the tool's working directory (the stage's root), or as it is
+// with the home itself a directory named with spaces or not in ASCII.
+enum class HomePath { as_is, trailing_slash, link, link_with_space, link_not_ascii, relative, named_with_space, named_not_ascii };
 
 struct Home {
   bool made = true;                     // the home directory exists
@@ -61,6 +67,7 @@ struct Home {
   std::optional<JsonText> sentinel;     // last-seen-version.json
   FileKind sentinel_kind = FileKind::file;  // with a sentinel: what stands at its path
   bool veskery_file = false;            // veskery a plain file: no perch at all
+  LinkTo veskery_link = LinkTo::none;   // veskery a link to the real directory of the perches
   std::optional<std::string> changelog; // CHANGELOG.md
   std::vector<Perch> perches;
   std::vector<std::string> leftovers;   // files a killed run left in the home

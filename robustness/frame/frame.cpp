@@ -343,6 +343,12 @@ std::vector<Violation> frame_violations(const FrameScope& scope, const FrameSnap
   for (std::size_t i = 0; i < after.outside.size() && i < before.outside.size(); ++i) {
     TreeSnapshot::each_difference(before.outside[i], after.outside[i], [&](const TreeChange& change) {
       if (std::ranges::any_of(rules.tools_trees, [&](const fs::path& dir) { return is_within(change.path, dir); })) return;
+      if (std::ranges::any_of(rules.links_out, [&](const fs::path& dir) { return is_within(change.path, dir); })) {
+        lines.push_back({"nothing outside the home may change; through a link out of the home, " +
+                             change_text(change, change.path.native()),
+                         ours::kNoWriteThroughLinkOut});
+        return;
+      }
       lines.push_back({"nothing outside the home may change; " + change_text(change, change.path.native()),
                        ours::kNothingElseChanges});
     });

@@ -95,6 +95,9 @@ struct FrameRules {
   // Directories outside the home that are the tool's to change: the HOME
   // of a run without TAV_HOME, where its default home goes.
   std::vector<std::filesystem::path> tools_trees;
+  // Directories outside the home that a link in the home leads to: a
+  // change below one is a write through a link out of the home.
+  std::vector<std::filesystem::path> links_out;
 };
 
 struct Violation {

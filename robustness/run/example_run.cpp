@@ -60,6 +60,49 @@ const char* home_link_name(model::HomePath path) {
   }
 }
 
+// Where a directory that is a link really lies: elsewhere in the home, or
+// beside it in the watched root, out of the home.
+fs::path link_target(const Stage& stage, model::LinkTo place, const fs::path& name) {
+  return (place == model::LinkTo::in_home ? stage.home() / "linked-dirs" : stage.root() / "beside") / name;
+}
+
+fs::path real_veskery(const Stage& stage, const model::Home& home) {
+  if (home.veskery_link == model::LinkTo::none) return stage.home() / "veskery";
+  return link_target(stage, home.veskery_link, "veskery");
+}
+
+// The perch's directory where it really lies, through the links the home has.
+fs::path real_perch_dir(const Stage& stage, const model::Home& home, const model::Perch& perch) {
+  if (perch.directory_link == model::LinkTo::none) return real_veskery(stage, home) / perch.id;
+  return link_target(stage, perch.directory_link, fs::path("perches") / perch.id);
+}
+
+// veskery and the perches that are links, each to its real directory.
+void make_directory_links(const Stage& stage, const model::Home& home) {
+  const fs::path veskery = stage.home() / "veskery";
+  if (home.veskery_link != model::LinkTo::none) {
+    const fs::path target = link_target(stage, home.veskery_link, "veskery");
+    fixtures::create_directories(target);
+    make_symlink(target.lexically_relative(stage.home()), veskery);
+  }
+  for (const model::Perch& perch : home.perches) {
+    if (perch.plain_file || perch.directory_link == model::LinkTo::none) continue;
+    const fs::path target = real_perch_dir(stage, home, perch);
+    fixtures::create_directories(target);
+    fixtures::create_directories(real_veskery(stage, home));
+    make_symlink(target.lexically_relative(real_veskery(stage, home)), veskery / perch.id);
+  }
+}
+
+// The home's own directory name: with a space, not in ASCII, or the stage's.
+std::string_view home_name(model::HomePath path) {
+  switch (path) {
+    case model::HomePath::named_with_space: return "the home";
+    case model::HomePath::named_not_ascii: return "hömé-ü";
+    default: return "home";
+  }
+}
+
 // TAV_HOME as the home names it; a relative one is read from the watched root.
 void name_the_home(const Stage& stage, const model::Home& home, runner::ToolCommand& command) {
   if (const char* link = home_link_name(home.path)) {
@@ -139,6 +182,7 @@ void write_home(const Stage& stage, model::Home& home, std::vector<std::unique_p
   if (const char* link = home_link_name(home.path)) make_symlink(dir.lexically_relative(stage.root()), stage.root() / link);
   if (home.sentinel) write_sentinel_as(dir, home);
   if (home.veskery_file) fixtures::write_whole_file(dir / "veskery", "not a directory\n");
+  make_directory_links(stage, home);
   for (model::Perch& perch : home.perches) {
     const fs::path at = dir / "veskery" / perch.id;
     if (perch.plain_file) {
@@ -154,7 +198,7 @@ void write_home(const Stage& stage, model::Home& home, std::vector<std::unique_p
       const fs::path target = dir / kLinkedDescriptors / "veskery" / perch.id / "info.json";
       fixtures::create_directories(target.parent_path());
       fixtures::write_whole_file(target, perch.descriptor->bytes());
-      make_symlink(fs::path("..") / ".." / kLinkedDescriptors / "veskery" / perch.id / "info.json", at / "info.json");
+      make_symlink(target.lexically_relative(real_perch_dir(stage, home, perch)), at / "info.json");
     } else if (perch.descriptor && perch.descriptor_kind == model::FileKind::directory) {
       fixtures::create_directories(at / "info.json" / "inside");
     } else if (perch.descriptor) {
@@ -186,12 +230,15 @@ struct PerchSeen {
 using HomeSeen = std::map<std::string, PerchSeen>;
 
 // A perch the tool turned into a link is the frame's to judge, not a perch
-// whose rows count.
-HomeSeen look(const fs::path& home) {
+// whose rows count; one the home made a link is read through it.
+HomeSeen look(const fs::path& home, const model::Home& made) {
   HomeSeen seen;
   fixtures::for_each_perch_directory(home, [&](const fs::path& at) {
     std::error_code link_error;
-    if (fs::is_symlink(at, link_error)) return;
+    const bool made_a_link = std::ranges::any_of(made.perches, [&](const model::Perch& p) {
+      return p.directory_link != model::LinkTo::none && p.id == at.filename().native();
+    });
+    if (!made_a_link && fs::is_symlink(at, link_error)) return;
     PerchSeen& perch = seen[at.filename().native()];
     perch.rows = tool::version_change_bodies_at(at);
     std::error_code marker_error;
@@ -326,8 +373,19 @@ FrameRules group_rules(const Stage& stage, const model::State& state, const std:
     }
   }
   const fs::path veskery = stage.home() / "veskery";
-  for (const std::string& perch : perches) rules.spools.push_back(veskery / perch / "spool.db");
-  for (const std::string& perch : echo_commune_perches(state.home)) rules.markers.push_back(veskery / perch / ".more-done");
+  // Reached through a link, a spool or marker lies where the link leads;
+  // out of the home, a write there is one through a link out (ours).
+  const auto real_dir = [&](const std::string& id) {
+    const auto found = std::ranges::find(state.home.perches, id, &model::Perch::id);
+    return found == state.home.perches.end() ? veskery / id : real_perch_dir(stage, state.home, *found);
+  };
+  const auto both = [&](std::vector<fs::path>& paths, const std::string& perch, const char* name) {
+    paths.push_back(veskery / perch / name);
+    if (real_dir(perch) != veskery / perch) paths.push_back(real_dir(perch) / name);
+  };
+  for (const std::string& perch : perches) both(rules.spools, perch, "spool.db");
+  for (const std::string& perch : echo_commune_perches(state.home)) both(rules.markers, perch, ".more-done");
+  rules.links_out.push_back(stage.root() / "beside");
   rules.markers_only_named = true;
   return rules;
 }
@@ -373,7 +431,7 @@ model::RunSeen run_seen(const runner::ToolOutput& output) {
 
 std::optional<ExampleFailure> run_example(const model::Example& example,
                                           const std::function<void(const ExampleFailure&)>& while_staged) {
-  const Stage stage;
+  const Stage stage(home_name(example.home.path));
   model::State state{example.home, {}};
   std::vector<std::unique_ptr<ReadOnly>> read_only;  // released before the stage
   write_home(stage, state.home, read_only);
@@ -386,7 +444,7 @@ std::optional<ExampleFailure> run_example(const model::Example& example,
   // run left is ended before it is judged), so what was seen after one
   // group is what the next starts from; a late write in between is then
   // the next group's change, not one that no snapshot sees.
-  HomeSeen before = look(stage.home());
+  HomeSeen before = look(stage.home(), example.home);
   FrameSnapshot seen = frame_snapshot(stage.frame_scope());
   for (const auto& indices : model::turn_groups(example.turns)) {
     std::vector<const model::Turn*> group;
@@ -409,7 +467,7 @@ std::optional<ExampleFailure> run_example(const model::Example& example,
     model::EffectSeen effect;
     model::FileKind sentinel_kind = model::FileKind::file;
     std::tie(sentinel_kind, effect.sentinel) = sentinel_seen(stage.home());
-    HomeSeen after = look(stage.home());
+    HomeSeen after = look(stage.home(), example.home);
     if (auto vanished = effect_of(before, after, effect)) {
       vanished->turn = number;
       vanished->text += endings(outputs) + rule_tag(kContract);

@@ -16,8 +16,8 @@ std::filesystem::path made(std::filesystem::path dir) {
 
 }  // namespace
 
-Stage::Stage()
-    : home_(made(root_.path() / "w1" / "w2" / "home")),
+Stage::Stage(std::string_view home_name)
+    : home_(made(root_.path() / "w1" / "w2" / home_name)),
       tmp_(made(root_.path() / "tmp")),
       cwd_(made(root_.path() / "cwd")),
       guard_(fixtures::sandbox_variables(home_, fixtures::kToolVersion)) {}

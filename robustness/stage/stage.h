@@ -2,7 +2,8 @@
 // One fresh home for one input of a case, inside a directory of its own that
 // the suite watches:
 //
-//   ROOT/w1/w2/home   the tool's home (TAV_HOME, CLAUDE_PLUGIN_ROOT, HOME)
+//   ROOT/w1/w2/home   the tool's home (TAV_HOME, CLAUDE_PLUGIN_ROOT, HOME);
+//                     another name where the stage is given one
 //   ROOT/tmp          the tool's TMPDIR
 //   ROOT/cwd          the tool's working directory
 //
@@ -38,7 +39,9 @@ using fixtures::self_spool;
 
 class Stage {
  public:
-  Stage();
+  // `home_name`: the home's own directory name (one with spaces or not in
+  // ASCII, say); ROOT/w1/w2 stays its place.
+  explicit Stage(std::string_view home_name = "home");
 
   const std::filesystem::path& root() const noexcept { return root_.path(); }
   const std::filesystem::path& home() const noexcept { return home_; }

@@ -112,11 +112,12 @@ std::vector<BrokenTool> make_table() {
                              R"(expected no block, the sentinel unchanged; got no block, the sentinel now {"version":"1.10.10"})"}}),
       switched("nested_old_version_first",
                "the block's old version read from a `version` nested in the sentinel before its own (test build)",
-               // Which member holds the nested version ("meta", "previous") is the generator's draw.
-               {{kGenerated, R"(":{"version":"9.9.9"},"version":"1.10.9"}; perches: p (session )"
-                             "test-session); no changelog}"},
-                {kGenerated, "expected one block 1.10.9 → 1.10.10 in p, the sentinel holding 1.10.10; got one block "
-                             "9.9.9 → 1.10.10 in p (step count 1)"}}),
+               // Which member holds the nested version ("meta", "previous") and which version it is
+               // are the generator's draw.
+               {{kGenerated, R"(":{"version":")"},
+                {kGenerated, R"("},"version":"1.10.9"}; perches: p (session test-session); no changelog})"},
+                {kGenerated, "expected one block 1.10.9 → 1.10.10 in p, the sentinel holding 1.10.10; got one block "},
+                {kGenerated, " → 1.10.10 in p (step count 1)"}}),
 
       switched("detached_marker",
                "after a delivery, a child left behind marks `.more-done` in the perch 50 ms after the tool exited "

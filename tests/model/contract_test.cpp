@@ -133,6 +133,16 @@ model::State kind(model::State state, model::FileKind sentinel_kind) {
   return state;
 }
 
+model::State veskery_link(model::State state, model::LinkTo place) {
+  state.home.veskery_link = place;
+  return state;
+}
+
+model::State perch_link(model::State state, model::LinkTo place) {
+  for (model::Perch& perch : state.home.perches) perch.directory_link = place;
+  return state;
+}
+
 model::State descriptor_kind(model::State state, model::FileKind kind, bool plain_file = false) {
   for (model::Perch& perch : state.home.perches) {
     perch.descriptor_kind = kind;
@@ -143,7 +153,8 @@ model::State descriptor_kind(model::State state, model::FileKind kind, bool plai
 
 // What a sentinel or descriptor leaves to the tool: a byte-order mark
 // skipped or refused, bytes that are not UTF-8 passed over or refused, a
-// large file declined, a link followed or not, a sentinel no rename can
+// large file declined, a link followed or not (veskery's and a perch's
+// too, whose spool the frame then judges), a sentinel no rename can
 // replace left as it stands; what no tool can read is read by none.
 TEST(ModelContract, HomeFilesOfEveryKind) {
   const auto p = descriptor("p", "s");
@@ -174,12 +185,24 @@ TEST(ModelContract, HomeFilesOfEveryKind) {
       {"a descriptor of mode 000", descriptor_kind(home(kV, {{"p", p}}), Kind::unreadable), {kBlock, kQuiet}},
       {"a descriptor that is a directory", descriptor_kind(home(kV, {{"p", p}}), Kind::directory), {kQuiet}},
       {"a perch that is a plain file", descriptor_kind(home(kV, {{"p", p}}), Kind::file, true), {kQuiet}},
+      {"veskery a link in the home", veskery_link(home(kV, {{"p", p}}), model::LinkTo::in_home), {kBlock, kQuiet}},
+      {"veskery a link out of the home", veskery_link(home(kV, {{"p", p}}), model::LinkTo::out_of_home),
+       {kBlock, kQuiet}},
+      {"a perch a link in the home", perch_link(home(kV, {{"p", p}}), model::LinkTo::in_home), {kBlock, kQuiet}},
+      {"a perch a link out of the home", perch_link(home(kV, {{"p", p}}), model::LinkTo::out_of_home), {kBlock, kQuiet}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> expected = c.expected;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(outcomes(c.state, hook()), expected) << c.what;
   }
+  // Beside a plain perch of the session, one reached through a link may be
+  // the tool's pick, which it declines to write through, also on a first install.
+  model::State two = home(kV, {{"p", p}, {"q", descriptor("q", "s")}});
+  two.home.perches[1].directory_link = model::LinkTo::in_home;
+  EXPECT_EQ(outcomes(two, hook()).size(), 3u);
+  two.home.sentinel.reset();
+  EXPECT_EQ(outcomes(two, hook()).size(), 2u);
   // No rename replaces a directory: a reminder may decline to record.
   EXPECT_EQ(outcomes(kind(home(kV, {}), Kind::directory), remind("1.10.9")).size(), 2u);
 }

@@ -156,6 +156,21 @@ const std::vector<FrameCase> kCases = {
        rules.tools_trees.push_back(s.outside / "user");
      },
      "nothing outside the home may change; created: {outside}/user.log"},
+    {"a spool queued through a link out of the home",
+     [](const Stage& s) { fixtures::write_whole_file(s.outside / "beside" / "p" / "spool.db", ""); },
+     [](const Stage& s, FrameRules& rules) {
+       fixtures::create_directories(s.outside / "beside" / "p");
+       rules.links_out.push_back(s.outside / "beside");
+     },
+     "nothing outside the home may change; through a link out of the home, created: {outside}/beside/p/spool.db",
+     robustness::ours::kNoWriteThroughLinkOut},
+    {"a file beside the directory a link out of the home reaches",
+     [](const Stage& s) { fixtures::write_whole_file(s.outside / "beside.log", "x"); },
+     [](const Stage& s, FrameRules& rules) {
+       fixtures::create_directories(s.outside / "beside");
+       rules.links_out.push_back(s.outside / "beside");
+     },
+     "nothing outside the home may change; created: {outside}/beside.log"},
     {"the sentinel where it must stay",
      [](const Stage& s) { fixtures::write_whole_file(s.home / "last-seen-version.json", R"({"version":"1.10.10"})"); },
      [](const Stage&, FrameRules& rules) {
