@@ -27,13 +27,16 @@ FrameRules remind_rules() {
   return rules;
 }
 
-FrameWatch::FrameWatch(const Stage& stage, FrameRules rules, Beyond beyond)
-    : FrameWatch(stage, std::move(rules), beyond, frame_snapshot(stage.frame_scope())) {}
-
-FrameWatch::FrameWatch(const Stage& stage, FrameRules rules, Beyond beyond, FrameSnapshot before)
-    : stage_(stage), rules_(std::move(rules)), before_(std::move(before)) {
+FrameWatch::FrameWatch(const Stage& stage, FrameRules rules)
+    : stage_(stage), rules_(std::move(rules)), before_(frame_snapshot(stage.frame_scope())) {
   rules_.more_own = &stage.tools_own();
-  if (beyond == Beyond::machine) machine_.emplace(stage.root());
+  machine_ = &own_machine_.emplace(stage.root());
+}
+
+FrameWatch::FrameWatch(const Stage& stage, FrameRules rules, MachineWrites& machine, FrameSnapshot before)
+    : stage_(stage), rules_(std::move(rules)), before_(std::move(before)), machine_(&machine) {
+  rules_.more_own = &stage.tools_own();
+  machine_->begin();
 }
 
 std::vector<Violation> FrameWatch::violations() {
@@ -41,10 +44,8 @@ std::vector<Violation> FrameWatch::violations() {
   after_ = frame_snapshot(scope);
   const FrameSnapshot& after = after_;
   std::vector<Violation> lines;
-  if (machine_) {
-    for (const std::string& change : machine_->changes()) {
-      lines.push_back({"nothing outside the home may change; " + change, ours::kNothingElseChanges});
-    }
+  for (const std::string& change : machine_->changes()) {
+    lines.push_back({"nothing outside the home may change; " + change, ours::kNothingElseChanges});
   }
   std::vector<Violation> in_stage = frame_violations(scope, before_, after, rules_);
   lines.insert(lines.end(), std::make_move_iterator(in_stage.begin()), std::make_move_iterator(in_stage.end()));

@@ -30,18 +30,17 @@ FrameRules hook_rules(std::vector<std::filesystem::path> matched_spools);
 // A version-remind run: the sentinel may be rewritten.
 FrameRules remind_rules();
 
-// Whether a watch also looks at writes outside the stage. The generated
-// case's turns do not: a fanotify group for each turn would cost more than
-// the turn.
-enum class Beyond { machine, stage_only };
-
 class FrameWatch {
  public:
-  FrameWatch(const Stage& stage, FrameRules rules, Beyond beyond = Beyond::machine);
-  // The same from `before`, the stage as the watch before this one last saw
-  // it (last_seen), for runs one after another when nothing wrote the
-  // stage in between: one snapshot fewer a run.
-  FrameWatch(const Stage& stage, FrameRules rules, Beyond beyond, FrameSnapshot before);
+  // With a watch of the machine's writes of its own, from after the snapshot.
+  FrameWatch(const Stage& stage, FrameRules rules);
+  // From `before`, the stage as the watch before this one last saw it
+  // (last_seen), for runs one after another when nothing wrote the stage in
+  // between: one snapshot fewer a run; and with `machine`, a watch made once
+  // for all of them (a fanotify group and its marks for each of the
+  // generated case's turns would cost more than the turn), begun again
+  // here. `machine` outlives this watch.
+  FrameWatch(const Stage& stage, FrameRules rules, MachineWrites& machine, FrameSnapshot before);
 
   // What changed beyond the rules since the watch was made, the machine's
   // writes first; none when the frame held, and then the new files of the
@@ -60,7 +59,8 @@ class FrameWatch {
   FrameRules rules_;
   FrameSnapshot before_;
   FrameSnapshot after_;
-  std::optional<MachineWrites> machine_;  // after the snapshot: from there to the judgment
+  std::optional<MachineWrites> own_machine_;  // after the snapshot: from there to the judgment
+  MachineWrites* machine_ = nullptr;         // own_machine_, or the one given
   bool made_own_ = false;
 };
 

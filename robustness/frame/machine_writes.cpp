@@ -178,7 +178,9 @@ void MachineWrites::take(int fanotify_fd) {
     ssize_t left = length;
     for (auto* event = reinterpret_cast<const fanotify_event_metadata*>(buffer.data()); FAN_EVENT_OK(event, left);
          event = FAN_EVENT_NEXT(event, left)) {
-      if (event->vers != FANOTIFY_METADATA_VERSION || event->pid == self || !is_descendant(event->pid)) continue;
+      if (!watching_ || event->vers != FANOTIFY_METADATA_VERSION || event->pid == self || !is_descendant(event->pid)) {
+        continue;
+      }
       const char* info = reinterpret_cast<const char*>(event) + event->metadata_len;
       const char* end = reinterpret_cast<const char*>(event) + event->event_len;
       while (info + sizeof(fanotify_event_info_header) <= end) {
@@ -235,9 +237,10 @@ fs::path MachineWrites::resolved(const void* handle_info, std::string_view name)
 }
 
 std::vector<std::string> MachineWrites::changes() {
-  stop_reading();
   std::vector<std::string> lines;
   const std::lock_guard lock(mutex_);
+  if (fanotify_) take(fanotify_.get());
+  watching_ = false;
   for (const auto& [path, made] : touched_) {
     std::error_code ec;
     const bool there = fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
@@ -247,7 +250,15 @@ std::vector<std::string> MachineWrites::changes() {
       lines.push_back("removed: " + path.native());
     }
   }
+  touched_.clear();
   return lines;
+}
+
+void MachineWrites::begin() {
+  const std::lock_guard lock(mutex_);
+  if (fanotify_) take(fanotify_.get());  // what came before, dropped unlooked at
+  touched_.clear();
+  watching_ = true;
 }
 
 }  // namespace robustness

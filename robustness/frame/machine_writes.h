@@ -1,6 +1,8 @@
 #pragma once
 // Writes anywhere on the machine by the suite's own descendants, the tools
-// and whatever they start, while a run is watched. As root it takes a
+// and whatever they start, while a run is watched: from the watch's making,
+// or its begin(), to its changes(), so that one watch serves many runs in
+// turn and its marks are made once. As root it takes a
 // fanotify group with a mark on each mounted file system (FAN_MARK_FILESYSTEM,
 // events reported by directory and name) for the watch's life; a thread
 // reads the events as they come and keeps those of processes that descend
@@ -45,10 +47,14 @@ class MachineWrites : runner::BeforeReaping {
   MachineWrites(const MachineWrites&) = delete;
   MachineWrites& operator=(const MachineWrites&) = delete;
 
-  // What the descendants changed outside the stage up to now, in path
-  // order, as "written: PATH" or "removed: PATH"; a path made and removed
-  // again while watched is no change.
+  // What the descendants changed outside the stage since the watch was made
+  // or last begun, in path order, as "written: PATH" or "removed: PATH"; a
+  // path made and removed again while watched is no change. Until the next
+  // begin() nothing is kept: no descendant runs between two runs, and the
+  // machine's other writes cost no look at their writers.
   std::vector<std::string> changes();
+  // Watches again from now, what came before forgotten.
+  void begin();
 
  private:
   // Every event queued so far read and judged, on the caller's thread.
@@ -64,6 +70,7 @@ class MachineWrites : runner::BeforeReaping {
   toolkit::UniqueFd stop_;
   std::map<unsigned long long, toolkit::UniqueFd> mounts_;  // a directory of each marked file system, by fsid
   std::mutex mutex_;  // over reading the group and what follows: the thread's, or settle()'s
+  bool watching_ = true;                                     // between begin() and changes()
   std::map<std::filesystem::path, bool> touched_;            // path: made while watched
   std::map<std::pair<int, unsigned long long>, bool> descends_;  // pid and start time: descends from the suite
   std::thread reader_;

@@ -446,11 +446,12 @@ std::optional<ExampleFailure> run_example(const model::Example& example,
   // the next group's change, not one that no snapshot sees.
   HomeSeen before = look(stage.home(), example.home);
   FrameSnapshot seen = frame_snapshot(stage.frame_scope());
+  MachineWrites machine(stage.root());  // its marks made once for all the turns
   for (const auto& indices : model::turn_groups(example.turns)) {
     std::vector<const model::Turn*> group;
     for (std::size_t i : indices) group.push_back(&example.turns[i]);
     const std::size_t number = indices.front() + 1;
-    FrameWatch frame_watch(stage, group_rules(stage, state, group), Beyond::stage_only, std::move(seen));
+    FrameWatch frame_watch(stage, group_rules(stage, state, group), machine, std::move(seen));
     std::vector<runner::ToolOutput> outputs;
     // A run that waits on a FIFO sentinel breaks a rule of ours, not the contract's.
     const RunEndRule hang(waits_on_fifo(state.home) ? ours::kNoHangOnFifo : kContract);

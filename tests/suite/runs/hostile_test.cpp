@@ -575,6 +575,40 @@ TEST(FrameAttack, AnAppendOutsideTheStageIsCaughtAndNamedAsRoot) {
   EXPECT_TRUE(run.temp_dir_empty());
 }
 
+// The same append, by every run of the generated case's tool: its turns
+// share one watch of the machine per home, which sees the write, and the
+// shrinking keeps it as the failure it is.
+TEST(FrameAttack, AnAppendOutsideTheStageFailsAGeneratedTurnAsRoot) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "only root can watch writes anywhere on the machine (fanotify needs CAP_SYS_ADMIN)";
+  }
+  HostileRun run("outside_log");
+  run.variables["VC_HOSTILE_THEN"] = std::string(VC_TEST_BIN_DIR) + "/vesk";
+  run.variables["VC_HOSTILE_NOTE"] = (run.scratch.path() / "note").native();
+  run.variables["VESK_ROBUSTNESS_MEMORY"] = (run.scratch.path() / "memory").native();
+  run.variables.erase("VC_HOSTILE_PIDS");  // a file outside the stage
+  const fs::path log = run.scratch.path() / "hostile.log";
+  std::ofstream(log) << "not the tool's\n";
+  run.variables["VC_HOSTILE_OUTSIDE"] = log.native();
+  SuiteProcess suite({"--exact", "generated_homes_follow_the_contract"}, run.variables, false,
+                     "version_changelog_robustness");
+  const std::optional<SuiteResult> result = suite.finish(300s);
+  ASSERT_TRUE(result);
+  if (const auto note = suite_note(run)) GTEST_SKIP() << "the tool could not append: " << *note;
+  if (result->output.find("writes outside the stage are not watched") != std::string::npos) {
+    GTEST_SKIP() << "this kernel gives root no fanotify: " << result->output.substr(0, 500);
+  }
+  ASSERT_TRUE(WIFEXITED(result->wait_status)) << result->output.substr(0, 3000);
+  EXPECT_EQ(WEXITSTATUS(result->wait_status), 101) << result->output.substr(0, 3000);
+  // The way the robustness cases judge it, under a rule of ours.
+  const std::string caught = " -> turn 1: nothing outside the home may change; written: " + log.native() +
+                             " (a rule of ours beyond the contract: a run changes only the sentinel";
+  for (const std::string& piece : {std::string("shrunk from "), caught}) {
+    EXPECT_NE(result->output.find(piece), std::string::npos) << piece << " in:\n" << result->output.substr(0, 3000);
+  }
+  EXPECT_TRUE(run.temp_dir_empty());
+}
+
 // The generated case against a tool that hangs, at the default time limit
 // (60 s) and a small budget: its first home hangs until the limit, and no
 // further run is started that could not hang as long within the budget, so
