@@ -65,17 +65,19 @@ class Budget {
 
   std::optional<ExampleFailure> run(const model::Example& example) {
     const auto start = Clock::now();
-    auto failure = run_example(example);
+    auto failure = run_example(example, machine_);
     slowest_ = std::max(slowest_, Clock::now() - start);
     return failure;
   }
   bool room_for_another() const { return Clock::now() + slowest_ < end_; }
   long long seconds() const { return total_.count(); }
+  MachineWrites& machine() { return machine_; }
 
  private:
   std::chrono::seconds total_;
   Clock::time_point end_;
   Clock::duration slowest_{};
+  MachineWrites machine_;  // one fanotify group for all the examples: a group costs a wait when it goes
 };
 
 // Before any example has run, nothing tells how long one takes: the first
@@ -120,7 +122,8 @@ void replay(const std::string& file, const model::Owners& owners) {
   const model::Example& example = std::get<model::Example>(parsed);
   const std::string head = "the example in " + file + ": " + describe(example);
   suite::case_write("generated homes: " + head + "\n");
-  run_example(example, [&](const ExampleFailure& last) {
+  MachineWrites machine;
+  run_example(example, machine, [&](const ExampleFailure& last) {
     throw_under(last.rule, head + " -> turn " + std::to_string(last.turn) + ": " + last.text);
   });
   suite::case_write("generated homes: the example passes\n");
@@ -255,7 +258,7 @@ void generated_homes_follow_the_contract() {
     }
   }
   // Once more, recorded, failing while its Stage stands.
-  run_example(found->example, [&](const ExampleFailure& last) {
+  run_example(found->example, budget.machine(), [&](const ExampleFailure& last) {
     throw_under(last.rule, found->head + " -> turn " + std::to_string(last.turn) + ": " + last.text);
   });
   throw_under(found->failure.rule, found->head + " -> passed when run once more (a failure that depends on timing); first seen: turn " +

@@ -36,7 +36,7 @@ FrameWatch::FrameWatch(const Stage& stage, FrameRules rules)
 FrameWatch::FrameWatch(const Stage& stage, FrameRules rules, MachineWrites& machine, FrameSnapshot before)
     : stage_(stage), rules_(std::move(rules)), before_(std::move(before)), machine_(&machine) {
   rules_.more_own = &stage.tools_own();
-  machine_->begin();
+  machine_->begin(stage.root());
 }
 
 std::vector<Violation> FrameWatch::violations() {

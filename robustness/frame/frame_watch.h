@@ -37,9 +37,9 @@ class FrameWatch {
   // From `before`, the stage as the watch before this one last saw it
   // (last_seen), for runs one after another when nothing wrote the stage in
   // between: one snapshot fewer a run; and with `machine`, a watch made once
-  // for all of them (a fanotify group and its marks for each of the
-  // generated case's turns would cost more than the turn), begun again
-  // here. `machine` outlives this watch.
+  // for many runs and stages (a fanotify group and its marks for each of
+  // the generated case's turns would cost more than the turn), begun again
+  // here for this stage. `machine` outlives this watch.
   FrameWatch(const Stage& stage, FrameRules rules, MachineWrites& machine, FrameSnapshot before);
 
   // What changed beyond the rules since the watch was made, the machine's

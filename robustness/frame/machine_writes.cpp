@@ -36,6 +36,7 @@ const std::set<std::string> kUnwatchedTypes = {"proc",   "sysfs",   "cgroup",   
                                                "bpf",    "configfs", "fusectl",   "hugetlbfs", "autofs",
                                                "binfmt_misc", "nsfs", "rpc_pipefs", "devtmpfs"};
 constexpr int kDeepestAncestry = 256;
+constexpr int kGathering = 1;  // milliseconds between the thread's reads
 
 void say_unwatched(const std::string& why) {
   static std::once_flag once;
@@ -124,7 +125,8 @@ MachineWrites::MachineWrites(fs::path stage) : stage_(std::move(stage)) {
     mounts_.emplace(key, toolkit::UniqueFd(::open(point.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
   }
   stop_.reset(::eventfd(0, EFD_CLOEXEC));
-  if (!stop_) {
+  wake_.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  if (!stop_ || !wake_) {
     fanotify_.reset();
     say_unwatched("eventfd: " + toolkit::system_error_text(errno));
     return;
@@ -155,13 +157,36 @@ void MachineWrites::settle() noexcept {
 void MachineWrites::read_events() noexcept {
   try {
     for (;;) {
-      std::array<pollfd, 2> fds{{{fanotify_.get(), POLLIN, 0}, {stop_.get(), POLLIN, 0}}};
-      if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) return;
+      bool watching = false;
       {
         const std::lock_guard lock(mutex_);
-        take(fanotify_.get());  // before stopping too: what came before the run ended counts
+        watching = watching_;
       }
-      if (fds[1].revents != 0) return;
+      // Between spans the queue waits for begin(), which drops it: the
+      // machine's other writes wake no one meanwhile.
+      std::array<pollfd, 3> fds{{{stop_.get(), POLLIN, 0},
+                                 {wake_.get(), POLLIN, 0},
+                                 {watching ? fanotify_.get() : -1, POLLIN, 0}}};
+      if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) return;
+      if (fds[1].revents != 0) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t ignored = ::read(wake_.get(), &count, sizeof count);
+      }
+      if (fds[0].revents == 0 && fds[2].revents == 0) continue;
+      {
+        const std::lock_guard lock(mutex_);
+        if (watching_) take(fanotify_.get());  // before stopping too: what came before the run ended counts
+      }
+      if (fds[0].revents != 0) return;
+      // The machine's other writers would wake the thread at each event:
+      // what comes within a moment is read at once, as the scheduler on a
+      // busy machine delays the thread anyway.
+      pollfd stop{stop_.get(), POLLIN, 0};
+      if (::poll(&stop, 1, kGathering) > 0) {
+        const std::lock_guard lock(mutex_);
+        if (watching_) take(fanotify_.get());
+        return;
+      }
     }
   } catch (...) {
     // Out of memory: the watch sees no more.
@@ -202,6 +227,7 @@ void MachineWrites::take(int fanotify_fd) {
 }
 
 bool MachineWrites::is_descendant(int pid) {
+  if (foreign_.contains(pid)) return false;
   std::vector<std::pair<int, unsigned long long>> chain;
   bool verdict = false;
   for (int at = pid, step = 0; step < kDeepestAncestry; ++step) {
@@ -220,6 +246,7 @@ bool MachineWrites::is_descendant(int pid) {
     at = read->first;
   }
   for (const auto& seen : chain) descends_[seen] = verdict;
+  if (!verdict) foreign_.insert(pid);
   return verdict;
 }
 
@@ -254,11 +281,17 @@ std::vector<std::string> MachineWrites::changes() {
   return lines;
 }
 
-void MachineWrites::begin() {
+void MachineWrites::begin(fs::path stage) {
   const std::lock_guard lock(mutex_);
   if (fanotify_) take(fanotify_.get());  // what came before, dropped unlooked at
+  stage_ = std::move(stage);
   touched_.clear();
+  foreign_.clear();
   watching_ = true;
+  if (wake_) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(wake_.get(), &one, sizeof one);
+  }
 }
 
 }  // namespace robustness

@@ -31,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -42,7 +43,7 @@ namespace robustness {
 class MachineWrites : runner::BeforeReaping {
  public:
   // Starts watching; `stage` is left out (the frame judges it).
-  explicit MachineWrites(std::filesystem::path stage);
+  explicit MachineWrites(std::filesystem::path stage = {});
   ~MachineWrites();
   MachineWrites(const MachineWrites&) = delete;
   MachineWrites& operator=(const MachineWrites&) = delete;
@@ -53,8 +54,8 @@ class MachineWrites : runner::BeforeReaping {
   // begin() nothing is kept: no descendant runs between two runs, and the
   // machine's other writes cost no look at their writers.
   std::vector<std::string> changes();
-  // Watches again from now, what came before forgotten.
-  void begin();
+  // Watches again from now, what came before forgotten, with `stage` left out.
+  void begin(std::filesystem::path stage);
 
  private:
   // Every event queued so far read and judged, on the caller's thread.
@@ -68,11 +69,16 @@ class MachineWrites : runner::BeforeReaping {
   std::filesystem::path stage_;
   toolkit::UniqueFd fanotify_;
   toolkit::UniqueFd stop_;
+  toolkit::UniqueFd wake_;  // begin()'s word to the thread to read again
   std::map<unsigned long long, toolkit::UniqueFd> mounts_;  // a directory of each marked file system, by fsid
   std::mutex mutex_;  // over reading the group and what follows: the thread's, or settle()'s
   bool watching_ = true;                                     // between begin() and changes()
   std::map<std::filesystem::path, bool> touched_;            // path: made while watched
   std::map<std::pair<int, unsigned long long>, bool> descends_;  // pid and start time: descends from the suite
+  // Pids found not to descend since begin(): the machine's other writers
+  // write many times each, and a pid comes round again only after all the
+  // others have, far beyond a run's time, so within it no second look.
+  std::unordered_set<int> foreign_;
   std::thread reader_;
   std::optional<runner::BeforeReapingScope> settling_;  // while the thread reads
 };

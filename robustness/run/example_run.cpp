@@ -429,7 +429,7 @@ model::RunSeen run_seen(const runner::ToolOutput& output) {
 
 }  // namespace
 
-std::optional<ExampleFailure> run_example(const model::Example& example,
+std::optional<ExampleFailure> run_example(const model::Example& example, MachineWrites& machine,
                                           const std::function<void(const ExampleFailure&)>& while_staged) {
   const Stage stage(home_name(example.home.path));
   model::State state{example.home, {}};
@@ -446,7 +446,6 @@ std::optional<ExampleFailure> run_example(const model::Example& example,
   // the next group's change, not one that no snapshot sees.
   HomeSeen before = look(stage.home(), example.home);
   FrameSnapshot seen = frame_snapshot(stage.frame_scope());
-  MachineWrites machine(stage.root());  // its marks made once for all the turns
   for (const auto& indices : model::turn_groups(example.turns)) {
     std::vector<const model::Turn*> group;
     for (std::size_t i : indices) group.push_back(&example.turns[i]);

@@ -11,6 +11,7 @@
 
 #include "model/generator.h"
 #include "model/home.h"
+#include "robustness/frame/machine_writes.h"
 #include "robustness/judging/rule.h"
 
 namespace robustness {
@@ -24,10 +25,12 @@ struct ExampleFailure {
   Rule rule = kContract;   // which rule the failure applies; its tag is in `text`
 };
 
-// The first group that does not follow the model, or nothing. When it
+// The first group that does not follow the model, or nothing, each group's
+// writes outside the stage taken from `machine`, made once for all the
+// examples of a case. When it
 // fails, `while_staged` is called with the failure while the Stage still
 // stands, so that a failure it throws keeps the home (--keep-failed).
-std::optional<ExampleFailure> run_example(const model::Example& example,
+std::optional<ExampleFailure> run_example(const model::Example& example, MachineWrites& machine,
                                           const std::function<void(const ExampleFailure&)>& while_staged = nullptr);
 
 // The owners the generator writes into descriptors: this process, and a
