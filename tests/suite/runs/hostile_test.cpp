@@ -521,7 +521,10 @@ TEST(FrameAttack, ATerabyteSparseFileCostsLittleMemory) {
 // 200,000 files of the tool's own in the home, in every snapshot of the
 // case's runs and in the record of the tool's own files (720 MB before).
 TEST(FrameAttack, TwoHundredThousandFilesInTheHomeCostLittleMemory) {
-  const FrameAttackRun run("many_files");
+  FrameAttackRun run("many_files");
+  // Making 200,000 files is the tool's own slow run, past the default limit
+  // on a loaded machine; what this judges is memory, not the tool's pace.
+  run.variables["VESK_SUITE_TIMEOUT"] = "240";
   const std::optional<SuiteResult> result = run_frame_case(run);
   ASSERT_TRUE(result);
   if (const auto note = suite_note(run)) GTEST_SKIP() << "the file system of TMPDIR refused: " << *note;
