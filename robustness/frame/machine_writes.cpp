@@ -200,29 +200,40 @@ void MachineWrites::take(int fanotify_fd) {
   for (;;) {
     const ssize_t length = ::read(fanotify_fd, buffer.data(), buffer.size());
     if (length <= 0) return;  // EAGAIN: nothing more for now
-    ssize_t left = length;
-    for (auto* event = reinterpret_cast<const fanotify_event_metadata*>(buffer.data()); FAN_EVENT_OK(event, left);
-         event = FAN_EVENT_NEXT(event, left)) {
-      if (!watching_ || event->vers != FANOTIFY_METADATA_VERSION || event->pid == self || !is_descendant(event->pid)) {
-        continue;
+    // The kernel pads an event that carries a name to 4 bytes only, so the
+    // next event's metadata (8-byte aligned by its type) may sit off its
+    // alignment: each is copied out rather than read in place.
+    const auto read = static_cast<std::size_t>(length);
+    for (std::size_t at = 0; at + FAN_EVENT_METADATA_LEN <= read;) {
+      fanotify_event_metadata event{};
+      std::memcpy(&event, buffer.data() + at, sizeof event);
+      if (event.event_len < FAN_EVENT_METADATA_LEN || event.event_len > read - at) break;
+      if (watching_ && event.vers == FANOTIFY_METADATA_VERSION && event.pid != self && is_descendant(event.pid)) {
+        note(event, buffer.data() + at);
       }
-      const char* info = reinterpret_cast<const char*>(event) + event->metadata_len;
-      const char* end = reinterpret_cast<const char*>(event) + event->event_len;
-      while (info + sizeof(fanotify_event_info_header) <= end) {
-        const auto* header = reinterpret_cast<const fanotify_event_info_header*>(info);
-        if (header->len == 0) break;
-        if (header->info_type == FAN_EVENT_INFO_TYPE_DFID_NAME) {
-          const auto* fid = reinterpret_cast<const fanotify_event_info_fid*>(info);
-          const auto* handle = reinterpret_cast<const file_handle*>(fid->handle);
-          const char* name = reinterpret_cast<const char*>(handle->f_handle) + handle->handle_bytes;
-          const fs::path path = resolved(fid, name);
-          if (!path.empty() && !is_within(path, stage_) && path != stage_) {
-            touched_.emplace(path, (event->mask & (FAN_CREATE | FAN_MOVED_TO)) != 0);
-          }
-        }
-        info += header->len;
+      at += event.event_len;
+    }
+  }
+}
+
+// The paths of an event's records by directory and name, with mutex_ held.
+// The records are 4-byte aligned, as their types are.
+void MachineWrites::note(const fanotify_event_metadata& event, const char* start) {
+  const char* info = start + event.metadata_len;
+  const char* end = start + event.event_len;
+  while (info + sizeof(fanotify_event_info_header) <= end) {
+    const auto* header = reinterpret_cast<const fanotify_event_info_header*>(info);
+    if (header->len == 0) break;
+    if (header->info_type == FAN_EVENT_INFO_TYPE_DFID_NAME) {
+      const auto* fid = reinterpret_cast<const fanotify_event_info_fid*>(info);
+      const auto* handle = reinterpret_cast<const file_handle*>(fid->handle);
+      const char* name = reinterpret_cast<const char*>(handle->f_handle) + handle->handle_bytes;
+      const fs::path path = resolved(fid, name);
+      if (!path.empty() && !is_within(path, stage_) && path != stage_) {
+        touched_.emplace(path, (event.mask & (FAN_CREATE | FAN_MOVED_TO)) != 0);
       }
     }
+    info += header->len;
   }
 }
 

@@ -38,6 +38,8 @@
 #include "runner/before_reaping.h"
 #include "toolkit/unique_fd.h"
 
+struct fanotify_event_metadata;
+
 namespace robustness {
 
 class MachineWrites : runner::BeforeReaping {
@@ -63,6 +65,7 @@ class MachineWrites : runner::BeforeReaping {
   void read_events() noexcept;
   void stop_reading();
   void take(int fanotify_fd);
+  void note(const fanotify_event_metadata& event, const char* start);
   bool is_descendant(int pid);
   std::filesystem::path resolved(const void* handle_info, std::string_view name);
 
