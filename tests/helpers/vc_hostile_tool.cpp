@@ -36,7 +36,8 @@
 // path) only the first run attacks. Where the system refuses an attack, the
 // tool notes why in VC_HOSTILE_NOTE.
 //   sparse     a file of 1 TB in its home that holds no data ("sparse")
-//   many_files 200,000 empty files in its home ("many-N")
+//   many_files 200,000 empty files in its home ("many-N"), or as many as
+//              VC_HOSTILE_FILES says
 //   link_out   hard-links the file VC_HOSTILE_OUTSIDE to "$TAV_HOME/linked"
 //              and appends a line through it
 //   changelog_xattr  the extended attribute user.hostile on CHANGELOG.md
@@ -355,7 +356,9 @@ bool sparse() {
 }
 
 bool many_files() {
-  for (int i = 0; i < 200'000; ++i) {
+  const char* wanted = std::getenv("VC_HOSTILE_FILES");
+  const long count = wanted != nullptr ? std::strtol(wanted, nullptr, 10) : 200'000;
+  for (long i = 0; i < count; ++i) {
     const int fd = ::open((home() + "/many-" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     ::close(fd);

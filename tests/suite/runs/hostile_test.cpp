@@ -287,6 +287,13 @@ struct TwoSignals {
 class SecondSignal : public testing::TestWithParam<TwoSignals> {};
 
 TEST_P(SecondSignal, NeverLeavesADirectoryOrDropsTheLine) {
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer defers a signal's handler until the thread that took
+  // the signal leaves the call it is in (a wait for ENV_LOCK, say): two
+  // signals that came as the cases started never reached the suite's
+  // handler while the running tool waited out its time limit.
+  GTEST_SKIP() << "ThreadSanitizer holds signals back; the default and asan presets run it";
+#endif
   constexpr int kRuns = 20;  // 100 each way by hand: second_signal_soak.sh
   for (int i = 0; i < kRuns; ++i) {
     HostileRun run("hang", {{"VESK_SUITE_TIMEOUT", "600"}});
@@ -520,8 +527,11 @@ TEST(FrameAttack, ATerabyteSparseFileCostsLittleMemory) {
 
 // 200,000 files of the tool's own in the home, in every snapshot of the
 // case's runs and in the record of the tool's own files (720 MB before).
+// Under a sanitizer, which measures no memory, 20,000 still show that the
+// frame copes: 200,000 took over five minutes under ThreadSanitizer.
 TEST(FrameAttack, TwoHundredThousandFilesInTheHomeCostLittleMemory) {
   FrameAttackRun run("many_files");
+  if (!kMemoryMeasurable) run.variables["VC_HOSTILE_FILES"] = "20000";
   // Making 200,000 files is the tool's own slow run, past the default limit
   // on a loaded machine; what this judges is memory, not the tool's pace.
   run.variables["VESK_SUITE_TIMEOUT"] = "240";
