@@ -5,6 +5,7 @@
 #include "fixtures/changelog_texts.h"
 #include "model/json_reading.h"
 #include "model/semver.h"
+#include "toolkit/code_points.h"
 
 namespace model {
 
@@ -135,12 +136,42 @@ std::vector<PayloadReading> readings_of(const TopObject& object, bool also_none)
   return readings;
 }
 
-std::vector<PayloadReading> payload_readings(const JsonText& payload) {
-  const std::string bytes = payload.bytes();
+std::vector<PayloadReading> bytes_readings(const std::string& bytes) {
   if (const std::optional<TopObject> object = read_strict(bytes)) return readings_of(*object, false);
   std::vector<PayloadReading> readings{{std::nullopt, false}};  // not JSON: no session, no flag
   if (const std::optional<TopObject> lenient = read_lenient_only(bytes)) {
     for (PayloadReading& r : readings_of(*lenient, true)) readings.push_back(std::move(r));
+  }
+  return readings;
+}
+
+// The bytes with each ill-formed sequence as U+FFFD, as a reader that
+// repairs what is no UTF-8 sees them.
+std::string repaired(const std::string& bytes) {
+  std::string out;
+  toolkit::for_each_code_point(bytes, [&](int c, std::string_view piece) {
+    out += c < 0 ? std::string_view("\xef\xbf\xbd") : piece;
+  });
+  return out;
+}
+
+std::vector<PayloadReading> payload_readings(const Turn& turn) {
+  const PayloadReading none{std::nullopt, false};
+  if (turn.input == StreamEnd::closed) return {none};  // no standard input: no payload
+  const std::string bytes = stdin_bytes(turn);
+  std::vector<PayloadReading> readings = bytes_readings(bytes);
+  const auto also = [&](std::vector<PayloadReading> more) {
+    readings.insert(readings.end(), more.begin(), more.end());
+  };
+  // JSON lets a reader refuse a byte-order mark or skip it; bytes that are
+  // no UTF-8 a reader may refuse or repair.
+  if (turn.bom) also(bytes_readings(bytes.substr(3)));
+  if (turn.not_utf8) also(bytes_readings(repaired(turn.bom ? bytes.substr(3) : bytes)));
+  // A writer that keeps standard input open after its payload is waited
+  // for as long as the tool sees fit, and a payload far beyond any host's
+  // may exceed a limit of the tool's own: either may read as none.
+  if (turn.input == StreamEnd::held_open || bytes.size() > kLongPayload || turn.bom || turn.not_utf8) {
+    readings.push_back(none);
   }
   return readings;
 }
@@ -260,17 +291,51 @@ bool queued_already(const State& state, const std::string& perch, const Queued& 
   return found != state.queued.end() && std::find(found->second.begin(), found->second.end(), pair) != found->second.end();
 }
 
-void hook_outcomes(std::vector<Outcome>& outcomes, const State& state, const Turn& turn, const SentinelReading& sentinel,
-                   const PayloadReading& payload, const Liveness& alive) {
-  const std::string& own = turn.own_version;
-  if (sentinel.version && *sentinel.version == own) return add(outcomes, unchanged());
-
+std::vector<Candidate> candidates_for(const State& state, const PayloadReading& payload, const Liveness& alive) {
   std::vector<Candidate> candidates;
   if (payload.session) {
     for (const Perch& perch : state.home.perches) {
       if (auto c = match(state.home, perch, *payload.session, alive)) candidates.push_back(std::move(*c));
     }
   }
+  return candidates;
+}
+
+// A turn whose own version only the tool knows (TAV_OVERRIDE_PKG_VERSION
+// unset or no version): its built-in one may equal the sentinel's, lie
+// below it or above it, and a tool may refuse an override it cannot read
+// and change nothing. What stays fixed: a block only into a perch of the
+// session and for the version recorded, the sentinel then holding a
+// version; no rewrite without a perch of the session unless a first install.
+void unknown_own_outcomes(std::vector<Outcome>& outcomes, const State& state, const SentinelReading& sentinel,
+                          const PayloadReading& payload, const Liveness& alive) {
+  add(outcomes, unchanged());
+  if (!sentinel.version) {
+    Outcome installed = holds(kAnyVersion);
+    installed.old_text_gone = sentinel.unusable;
+    return add(outcomes, installed);
+  }
+  if (payload.stop_active) return;
+  const std::vector<Candidate> candidates = candidates_for(state, payload, alive);
+  if (candidates.empty()) return;
+  for (const Candidate& c : candidates) {
+    Outcome block = holds(kAnyVersion);
+    block.marker_allowed = false;
+    block.delivery = Delivery{c.perch, *sentinel.version, kAnyVersion, std::nullopt};
+    add(outcomes, block);
+  }
+  Outcome rewritten = holds(kAnyVersion);
+  if (!parse_version(*sentinel.version)) rewritten.old_text_gone = *sentinel.version;
+  add(outcomes, rewritten);
+}
+
+void hook_outcomes(std::vector<Outcome>& outcomes, const State& state, const Turn& turn, const SentinelReading& sentinel,
+                   const PayloadReading& payload, const Liveness& alive) {
+  if (!own_version_known(turn)) return unknown_own_outcomes(outcomes, state, sentinel, payload, alive);
+  const std::string own = own_version_of(turn);
+  if (sentinel.version && *sentinel.version == own) return add(outcomes, unchanged());
+
+  const std::vector<Candidate> candidates = candidates_for(state, payload, alive);
   const bool sure = std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.sure; });
 
   if (!sentinel.version) {
@@ -321,14 +386,29 @@ void hook_outcomes(std::vector<Outcome>& outcomes, const State& state, const Tur
   }
 }
 
+// The product's variables the host removes, and the host's own it sets:
+// with one of them otherwise, the contract fixes nothing of what they mean,
+// and a tool may take any of them for a guard of its own and change nothing.
+bool guard_of_its_own(const Turn& turn) {
+  for (const char* name : {"VESK_SESSION_ID", "VESK_HANDOFF_CHILD", "VESK_SKIP_RESUME"}) {
+    const auto value = variable(turn, name);
+    if (value && *value) return true;
+  }
+  const auto trampoline = variable(turn, "TAV_TRAMPOLINE_GUARD");
+  return trampoline && (!*trampoline || **trampoline != "1");
+}
+
 std::vector<Outcome> hook_idle(const State& state, const Turn& turn, const Liveness& alive) {
-  if (turn.echo_commune) return {unchanged()};
+  // VESK_ECHO_COMMUNE set is the guard; set empty, a tool may take it for unset.
+  const auto echo = variable(turn, "VESK_ECHO_COMMUNE");
+  if (turn.echo_commune || (echo && *echo && !(*echo)->empty())) return {unchanged()};
   std::vector<Outcome> outcomes;
   for (const SentinelReading& sentinel : sentinel_readings(state.home)) {
-    for (const PayloadReading& payload : payload_readings(turn.payload)) {
+    for (const PayloadReading& payload : payload_readings(turn)) {
       hook_outcomes(outcomes, state, turn, sentinel, payload, alive);
     }
   }
+  if ((echo && *echo) || guard_of_its_own(turn)) add(outcomes, unchanged());
   return outcomes;
 }
 
@@ -348,6 +428,16 @@ std::vector<Outcome> version_remind(const State& state, const Turn& turn) {
   const bool odd_sentinel = state.home.sentinel && state.home.sentinel_kind != FileKind::file;
   if (turn.argument.size() > kLongVersion || !state.home.made || odd_sentinel) return {recorded, declined};
   return {recorded};
+}
+
+// What a run shows of its streams: none of a stream it had not, and the
+// "semver" of a standard error nobody reads is not seen.
+std::vector<Outcome> as_seen(std::vector<Outcome> outcomes, const Turn& turn) {
+  const bool no_stderr = turn.errors != StreamEnd::pipe;
+  for (Outcome& o : outcomes) {
+    if (no_stderr) o.semver_on_stderr = false;
+  }
+  return outcomes;
 }
 
 }  // namespace
@@ -372,7 +462,7 @@ std::vector<Outcome> allowed(const State& state, const Turn& turn, const Livenes
       return outcomes;
     }
     case Command::version_remind: {
-      std::vector<Outcome> outcomes = version_remind(state, turn);
+      std::vector<Outcome> outcomes = as_seen(version_remind(state, turn), turn);
       if (refusable) {
         Outcome declined = unchanged();
         declined.exit = Outcome::Exit::any;
@@ -396,7 +486,7 @@ std::vector<Outcome> allowed(const State& state, const Turn& turn, const Livenes
 std::vector<std::string> session_perches(const State& state, const Turn& turn, const Liveness& alive) {
   std::vector<std::string> perches;
   if (turn.command != Command::hook_idle) return perches;
-  for (const PayloadReading& payload : payload_readings(turn.payload)) {
+  for (const PayloadReading& payload : payload_readings(turn)) {
     if (!payload.session) continue;
     for (const Perch& perch : state.home.perches) {
       if (match(state.home, perch, *payload.session, alive) &&

@@ -67,4 +67,12 @@ inline constexpr std::size_t kLongVersion = 255;
 // tool may decline to read.
 inline constexpr std::size_t kLargeFile = 4096;
 
+// A payload longer than this, far beyond any host's Stop-hook payload, a
+// tool may take for none: a limit of its own (ours is 1 MiB, vesk/payload.h).
+inline constexpr std::size_t kLongPayload = 64 * 1024;
+
+// The version an outcome names where only the tool knows it (its built-in
+// one): any SemVer version fits it.
+inline constexpr const char* kAnyVersion = "*";
+
 }  // namespace model

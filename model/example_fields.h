@@ -110,6 +110,10 @@ inline std::span<const std::string_view> names_of(FileKind) {
   static constexpr std::array<std::string_view, 5> kNames = {"file", "link", "directory", "fifo", "unreadable"};
   return kNames;
 }
+inline std::span<const std::string_view> names_of(StreamEnd) {
+  static constexpr std::array<std::string_view, 4> kNames = {"pipe", "closed", "reader_gone", "held_open"};
+  return kNames;
+}
 inline std::span<const std::string_view> names_of(HomePath) {
   static constexpr std::array<std::string_view, 8> kNames = {"as_is",          "trailing_slash",   "link",
                                                              "link_with_space", "link_not_ascii",   "relative",
@@ -127,6 +131,20 @@ inline bool hook(const Turn& t) { return t.command == Command::hook_idle; }
 inline bool remind(const Turn& t) { return t.command == Command::version_remind; }
 inline bool mistyped(const Turn& t) { return t.command == Command::mistyped; }
 inline bool with_sentinel(const Home& h) { return h.sentinel.has_value(); }
+inline bool hook_or_remind(const Turn& t) { return hook(t) || remind(t); }
+
+inline std::string variable_words(const Turn& t) {
+  std::string out;
+  for (const Variable& v : t.variables) out += v.value ? " with " + v.name + "=" + shown(*v.value) : " without " + v.name;
+  return out;
+}
+
+inline std::string stream_words(StreamEnd end, const char* name) {
+  if (end == StreamEnd::closed) return std::string(", ") + name + " closed";
+  if (end == StreamEnd::reader_gone) return std::string(", ") + name + " a pipe whose reader is gone";
+  if (end == StreamEnd::held_open) return std::string(", ") + name + " held open after the payload";
+  return "";
+}
 
 inline std::string leftover_words(const Home& h) {
   std::string out;
@@ -209,7 +227,7 @@ inline const auto kTurnFields = std::make_tuple(
     field("payload", &Turn::payload, {}, {.written = Written::where_meant, .means = fields::hook, .shrinks = false}),
     field("argument", &Turn::argument, "", {.written = Written::where_meant, .means = fields::remind, .shrinks = false}),
     field("word", &Turn::word, "", {.written = Written::where_meant, .means = fields::mistyped, .shrinks = false}),
-    field("with_next", &Turn::with_next, false, {.written = Written::where_meant, .means = fields::hook}),
+    field("with_next", &Turn::with_next, false, {.written = Written::where_meant, .means = fields::hook_or_remind}),
     field("echo_commune", &Turn::echo_commune, false,
           {.written = Written::where_meant, .means = fields::hook, .input_class = "echo_commune",
            .words = [](const Turn&) -> std::string { return " with VESK_ECHO_COMMUNE=1"; }, .said_at = 2}),
@@ -218,6 +236,24 @@ inline const auto kTurnFields = std::make_tuple(
            .words = fields::no_home_words, .said_at = 3}),
     field("fresh_home", &Turn::fresh_home, false, {.written = Written::always}),
     field("own_version", &Turn::own_version, "1.10.10",
-          {.written = Written::always, .words = [](const Turn& t) { return " as " + shown(t.own_version); }, .said_at = 1}));
+          {.written = Written::always, .words = [](const Turn& t) { return " as " + shown(t.own_version); }, .said_at = 1}),
+    // The turn-side classes: each written only away from plain.
+    field("variables", &Turn::variables, {}, {.words = fields::variable_words, .said_at = 2}),
+    field("input", &Turn::input, StreamEnd::pipe,
+          {.words = [](const Turn& t) { return fields::stream_words(t.input, "standard input"); }, .said_at = 4}),
+    field("output", &Turn::output, StreamEnd::pipe,
+          {.words = [](const Turn& t) { return fields::stream_words(t.output, "standard output"); }, .said_at = 4}),
+    field("errors", &Turn::errors, StreamEnd::pipe,
+          {.words = [](const Turn& t) { return fields::stream_words(t.errors, "standard error"); }, .said_at = 4}),
+    field("bom", &Turn::bom, false,
+          {.means = fields::hook, .words = [](const Turn&) -> std::string { return " after a byte-order mark"; },
+           .said_at = 0}),
+    field("not_utf8", &Turn::not_utf8, false,
+          {.means = fields::hook,
+           .words = [](const Turn&) -> std::string { return " with a member whose bytes are no UTF-8"; }, .said_at = 0}),
+    field("payload_size", &Turn::payload_size, std::size_t{0},
+          {.means = fields::hook,
+           .words = [](const Turn& t) { return " padded to " + std::to_string(t.payload_size) + " bytes"; },
+           .said_at = 0}));
 
 }  // namespace model

@@ -103,6 +103,10 @@ json value_json(const T& value, const std::string& live, bool names_owner) {
     json out = json::array();
     for (const Perch& p : value) out.push_back(object_json(kPerchFields, p, live));
     return out;
+  } else if constexpr (std::is_same_v<T, std::vector<Variable>>) {
+    json out = json::array();  // [name, value], a removed one's value null
+    for (const Variable& v : value) out.push_back({v.name, v.value ? bytes_json(*v.value) : json(nullptr)});
+    return out;
   } else {
     return value;
   }
@@ -118,6 +122,11 @@ void value_of(const std::string& key, const json& j, T& value, const std::string
     value = bytes_of(j);
   } else if constexpr (std::is_same_v<T, std::vector<Perch>>) {
     for (const json& p : j) object_of(kPerchFields, p, value.emplace_back(), live);
+  } else if constexpr (std::is_same_v<T, std::vector<Variable>>) {
+    for (const json& v : j) {
+      value.push_back({v.at(0).get<std::string>(),
+                       v.at(1).is_null() ? std::nullopt : std::optional<std::string>(bytes_of(v.at(1)))});
+    }
   } else {
     value = j.get<T>();
   }

@@ -1,11 +1,13 @@
 #include "model/generator.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "fixtures/changelog_texts.h"
+#include "toolkit/code_points.h"
 
 namespace model {
 
@@ -405,6 +407,110 @@ Turn turn(Draw& d, const std::string& own) {
   return t;
 }
 
+// --- Sessions and the turn's other inputs -------------------------------------
+
+// `text` as a JSON string with every character a \u escape (a surrogate
+// pair beyond the BMP): the same string for any reader that decodes.
+std::string escaped_string(const std::string& text) {
+  std::string out = "\"";
+  toolkit::for_each_code_point(text, [&](int c, std::string_view) {
+    const auto unit = [&](unsigned u) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\u%04x", u);
+      out += buffer;
+    };
+    if (c > 0xffff) {
+      unit(0xd800 + ((static_cast<unsigned>(c) - 0x10000) >> 10));
+      unit(0xdc00 + ((static_cast<unsigned>(c) - 0x10000) & 0x3ff));
+    } else {
+      unit(static_cast<unsigned>(c < 0 ? 0xfffd : c));
+    }
+  });
+  return out + "\"";
+}
+
+// Replaces the value of every `key` member equal to `from` with `to`.
+void replace_value(JsonText& text, const char* key, const std::string& from, const std::string& to) {
+  for (JsonText::Member& m : text.members) {
+    if (m.key == key && m.value == from) m.value = to;
+  }
+}
+
+// A session id with JSON escapes or characters beyond ASCII, written in one
+// form in the payloads and in the same or another in its perches'
+// descriptors: equal strings, as a reader that decodes them sees them.
+void odd_session(Draw& d, Example& example) {
+  if (!d.chance(6)) return;
+  const std::string text = d.pick({"tést-séssion", "セッション-7", "sess\"ion", "back\\slash", "tab\there",
+                                   "emoji-😀", "ü", "a/b"});
+  const auto form = [&](const std::string& s) { return d.chance(50) ? json_string(s) : escaped_string(s); };
+  const std::string in_payload = form(text), in_descriptor = form(text), psyche = form(text + "-psyche");
+  for (Turn& t : example.turns) replace_value(t.payload, "session_id", json_string(kSession), in_payload);
+  for (Perch& p : example.home.perches) {
+    if (!p.descriptor) continue;
+    replace_value(*p.descriptor, "session_id", json_string(kSession), in_descriptor);
+    replace_value(*p.descriptor, "session_id", json_string(std::string(kSession) + "-psyche"), psyche);
+  }
+}
+
+// The product's variables the host removes, set; the host's own left out
+// or no version.
+Variable odd_variable(Draw& d) {
+  switch (d.below(6)) {
+    case 0: return {"VESK_ECHO_COMMUNE", d.pick({"0", "", "yes", "true"})};
+    case 1: return {"VESK_SESSION_ID", d.pick({kSession, "vesk-child-session"})};
+    case 2: return {"VESK_HANDOFF_CHILD", "1"};
+    case 3: return {"VESK_SKIP_RESUME", "1"};
+    case 4: return {"TAV_TRAMPOLINE_GUARD", std::nullopt};
+    default:
+      if (d.chance(40)) return {"TAV_OVERRIDE_PKG_VERSION", std::nullopt};
+      return {"TAV_OVERRIDE_PKG_VERSION", d.pick({"not-a-version", "", "1.10", "v1.10.10"})};
+  }
+}
+
+void odd_streams(Draw& d, Turn& t) {
+  if (t.command == Command::hook_idle && d.chance(1) && d.chance(15)) {
+    t.input = StreamEnd::held_open;  // the tool decides how long to wait: rare, since ours waits seconds
+    return;
+  }
+  if (!d.chance(4)) return;
+  switch (d.below(5)) {
+    case 0: t.input = StreamEnd::closed; break;
+    case 1: t.output = StreamEnd::closed; break;
+    case 2: t.output = StreamEnd::reader_gone; break;
+    case 3: t.errors = StreamEnd::closed; break;
+    default: t.errors = StreamEnd::reader_gone; break;
+  }
+}
+
+void odd_payload(Draw& d, Turn& t) {
+  t.bom = d.chance(3);
+  t.not_utf8 = d.chance(3);
+  if (d.chance(1) || (d.chance(1) && d.chance(50))) {
+    // Near and past our limit of 1 MiB, and one below the size any tool must read.
+    t.payload_size = d.pick(std::vector<std::size_t>{60 * 1024, 1024 * 1024 - 1, 1024 * 1024, 1024 * 1024 + 1,
+                                                     3 * 1024 * 1024});
+  }
+}
+
+void turn_inputs(Draw& d, Example& example) {
+  for (Turn& t : example.turns) {
+    if (t.command == Command::hook_idle) {
+      if (d.chance(6)) t.variables.push_back(odd_variable(d));
+      odd_payload(d, t);
+    }
+    if (t.command == Command::version_remind) t.with_next = d.chance(12);
+    odd_streams(d, t);
+  }
+  // A reminder into a home not made yet.
+  Turn& first = example.turns.front();
+  if (!example.home.made && first.command == Command::hook_idle && d.chance(40)) {
+    first = Turn{};
+    first.command = Command::version_remind;
+    first.argument = d.pick({"1.10.9", "1.10.10", "2.0.0"});
+  }
+}
+
 }  // namespace
 
 std::uint64_t example_seed(std::uint64_t seed, std::uint64_t index) {
@@ -482,6 +588,10 @@ Example generate(std::uint64_t seed, const Owners& owners) {
   if (home.made && home.path == HomePath::as_is && named.chance(6)) {
     home.path = named.chance(50) ? HomePath::named_with_space : HomePath::named_not_ascii;
   }
+  // The turn-side classes, from a stream of their own as well.
+  Draw inputs(seed ^ 0x3c79ac492ba7b653ULL);
+  odd_session(inputs, example);
+  turn_inputs(inputs, example);
   return example;
 }
 

@@ -80,6 +80,19 @@ struct Home {
 
 enum class Command { hook_idle, version_remind, mistyped };
 
+// How a standard stream reaches the tool: the host's pipe, or as real use
+// may give it otherwise (a descriptor closed, a reader gone, a writer that
+// keeps standard input open after its payload).
+enum class StreamEnd { pipe, closed, reader_gone, held_open };
+
+// A variable the turn sets (a value) or removes (none) after the host's
+// own: the product's other variables, a host variable left out.
+struct Variable {
+  std::string name;
+  std::optional<std::string> value;
+  bool operator==(const Variable&) const = default;
+};
+
 struct Turn {
   Command command = Command::hook_idle;
   std::string word;                     // the mistyped command word
@@ -91,16 +104,41 @@ struct Turn {
   std::string argument;                 // version-remind's version
   bool with_next = false;               // starts at the same moment as the next turn
   std::size_t origin = 0;               // its place among the turns as generated, kept through shrinking
+  std::vector<Variable> variables;      // after the host's environment
+  StreamEnd input = StreamEnd::pipe;    // closed or held_open
+  StreamEnd output = StreamEnd::pipe;   // closed or reader_gone
+  StreamEnd errors = StreamEnd::pipe;   // closed or reader_gone
+  bool bom = false;                     // the payload begins with a UTF-8 byte-order mark
+  bool not_utf8 = false;                // the payload holds a member whose bytes are no UTF-8
+  std::size_t payload_size = 0;         // the payload padded to this many bytes; 0: as written
 };
+
+// The bytes the turn writes to standard input: the payload, with its
+// padding, its bytes that are no UTF-8 and its byte-order mark.
+std::string stdin_bytes(const Turn& turn);
+
+// The value the turn gives `name` after the host's environment: set, removed
+// (an empty optional inside), or not named at all (none).
+std::optional<std::optional<std::string>> variable(const Turn& turn, const std::string& name);
+
+// Whether the turn names its own version (TAV_OVERRIDE_PKG_VERSION a SemVer
+// version): without one, the tool's is its built-in version, which only it
+// knows. The version it names, or own_version.
+bool own_version_known(const Turn& turn);
+std::string own_version_of(const Turn& turn);
 
 struct Example {
   Home home;
   std::vector<Turn> turns;
 };
 
-// Whether turn `i` starts at the same moment as the next. Only Stop hooks
-// are started together: how a reminder and a hook that overlap may
-// interleave is the tool's own affair, which no serial order would judge.
+// Whether turn `i` starts at the same moment as the next: a Stop hook or a
+// reminder beside a Stop hook or a reminder (a mistyped word asks for
+// nothing to overlap). Where a reminder overlaps, the model allows every
+// serial order and also each turn reading the home as the group found it
+// (the last whole sentinel written wins), since how the two interleave is
+// the tool's own affair. A turn whose own version only the tool knows
+// starts alone: no other turn's reading could follow it.
 bool starts_with_next(const std::vector<Turn>& turns, std::size_t i);
 
 // The turns in groups started at the same moment, as index ranges.

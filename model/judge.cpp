@@ -5,6 +5,7 @@
 
 #include "model/block.h"
 #include "model/json_reading.h"
+#include "model/semver.h"
 #include "toolkit/shown_text.h"
 
 namespace model {
@@ -32,15 +33,42 @@ void courses_from(const State& state, const std::vector<const Turn*>& group, con
   }
 }
 
+// Each turn reading the home as the group found it, the outcomes taking
+// effect in `order` (the last whole sentinel written wins).
+void unchained_courses(const State& state, const std::vector<const Turn*>& group, const std::vector<std::size_t>& order,
+                       std::size_t step, Course& course, std::vector<Course>& all, const Liveness& alive) {
+  if (step == order.size()) {
+    all.push_back(course);
+    return;
+  }
+  for (const Outcome& outcome : allowed(state, *group[order[step]], alive)) {
+    course.outcomes.push_back(outcome);
+    unchained_courses(state, group, order, step + 1, course, all, alive);
+    course.outcomes.pop_back();
+  }
+}
+
 std::vector<Course> courses(const State& state, const std::vector<const Turn*>& group, const Liveness& alive) {
   std::vector<std::size_t> order(group.size());
   std::iota(order.begin(), order.end(), 0);
+  // Where a reminder overlaps, how the runs interleave is the tool's
+  // affair (home.h): each may also have read the home as it was.
+  const bool remind_overlaps = group.size() > 1 && std::any_of(group.begin(), group.end(), [](const Turn* t) {
+    return t->command == Command::version_remind;
+  });
   std::vector<Course> all;
   do {
     Course course{order, {}};
     courses_from(state, group, order, 0, course, all, alive);
+    if (remind_overlaps) unchained_courses(state, group, order, 0, course, all, alive);
   } while (std::next_permutation(order.begin(), order.end()));
   return all;
+}
+
+// Whether a version seen is the one an outcome names: any SemVer version
+// fits a version only the tool knows.
+bool version_fits(const std::string& seen, const std::string& named) {
+  return named == kAnyVersion ? parse_version(seen).has_value() : seen == named;
 }
 
 std::string lowered(std::string text) {
@@ -82,9 +110,11 @@ bool sentinel_holds(const std::optional<std::string>& bytes, const Outcome& writ
   if (!bytes) return false;
   const std::optional<TopObject> object = read_strict(*bytes);
   const TopMember* member = object ? object->only("version") : nullptr;
-  if (member == nullptr || member->kind != ValueKind::string || member->text != writer.version) return false;
-  if (keeps_text(*bytes, writer.version, writer.old_text_gone)) return false;
-  return !writer.compact || bytes->find("\"version\":\"" + writer.version + "\"") != std::string::npos;
+  if (member == nullptr || member->kind != ValueKind::string || !version_fits(member->text, writer.version)) {
+    return false;
+  }
+  if (keeps_text(*bytes, member->text, writer.old_text_gone)) return false;
+  return !writer.compact || bytes->find("\"version\":\"" + member->text + "\"") != std::string::npos;
 }
 
 bool effect_fits(const Course& course, const std::optional<std::string>& sentinel_before, const EffectSeen& seen) {
@@ -109,7 +139,7 @@ bool effect_fits(const Course& course, const std::optional<std::string>& sentine
     for (std::size_t i = 0; i < rows.size() && !found; ++i) {
       const Delivery& d = *o.delivery;
       if (!used[i] && seen.new_rows[i].perch == d.perch && rows[i].old_version == d.old_version &&
-          rows[i].new_version == d.new_version && (!d.steps || rows[i].steps == *d.steps)) {
+          version_fits(rows[i].new_version, d.new_version) && rows[i].new_version != d.old_version && (!d.steps || rows[i].steps == *d.steps)) {
         used[i] = found = true;
       }
     }
@@ -127,6 +157,9 @@ std::string cut(const std::string& text) {
   return text.substr(0, kShownSentinel) + toolkit::more_bytes_note(text.size() - kShownSentinel);
 }
 
+// A version an outcome names, in words.
+std::string named(const std::string& version) { return version == kAnyVersion ? "its built-in version" : cut(version); }
+
 std::string describe_course(const Course& course) {
   std::string out;
   for (const Outcome& o : course.outcomes) {
@@ -143,14 +176,14 @@ std::string describe(const Outcome& o) {
   if (o.exit == Outcome::Exit::one) out = "exit 1 with \"semver\" on stderr, ";
   if (o.exit == Outcome::Exit::failure) out = "a failure exit, ";
   if (o.delivery) {
-    out += "one block " + cut(o.delivery->old_version) + " → " + cut(o.delivery->new_version) + " in " +
+    out += "one block " + cut(o.delivery->old_version) + " → " + named(o.delivery->new_version) + " in " +
            o.delivery->perch;
     if (o.delivery->steps) out += " (step count " + std::to_string(*o.delivery->steps) + ")";
   } else {
     out += "no block";
   }
   if (o.sentinel != Outcome::Sentinel::holds) return out + ", the sentinel unchanged";
-  out += ", the sentinel holding " + cut(o.version);
+  out += ", the sentinel holding " + named(o.version);
   if (!o.old_text_gone.empty()) out += " and no longer " + cut(o.old_text_gone);
   return out;
 }

@@ -5,6 +5,7 @@
 
 #include "fixtures/changelog_texts.h"
 #include "model/example_fields.h"
+#include "model/json_reading.h"
 
 namespace model {
 
@@ -136,6 +137,67 @@ void turn_simplifications(const Example& e, std::vector<Example>& out) {
   }
 }
 
+// The string a JSON string literal holds, if it is one.
+std::optional<std::string> string_of(const std::string& literal) {
+  const std::optional<TopObject> object = read_strict("{\"s\":" + literal + "}");
+  const TopMember* member = object ? object->only("s") : nullptr;
+  if (member == nullptr || member->kind != ValueKind::string) return std::nullopt;
+  return member->text;
+}
+
+// Every session_id member, in the payloads and the descriptors, whose
+// string is `from` (or `from` with "-psyche", a psyche sibling's) written
+// as `to` holds it.
+Example with_session(Example e, const std::string& from, const std::string& to) {
+  const auto rewrite = [&](JsonText& text) {
+    for (JsonText::Member& m : text.members) {
+      if (m.key != "session_id") continue;
+      const std::optional<std::string> now = string_of(m.value);
+      if (now == from) m.value = json_string(to);
+      if (now == from + "-psyche") m.value = json_string(to + "-psyche");
+    }
+  };
+  for (Turn& t : e.turns) rewrite(t.payload);
+  for (Perch& p : e.home.perches) {
+    if (p.descriptor) rewrite(*p.descriptor);
+  }
+  return e;
+}
+
+// Whether the payloads or descriptors of two versions of one example differ.
+bool example_differs(const Example& a, const Example& b) {
+  for (std::size_t i = 0; i < a.turns.size(); ++i) {
+    if (a.turns[i].payload.bytes() != b.turns[i].payload.bytes()) return true;
+  }
+  for (std::size_t i = 0; i < a.home.perches.size(); ++i) {
+    const auto& x = a.home.perches[i].descriptor;
+    const auto& y = b.home.perches[i].descriptor;
+    if (x && y && x->bytes() != y->bytes()) return true;
+  }
+  return false;
+}
+
+// A session id written with escapes, or beyond ASCII: written plainly,
+// then as the fixtures' own.
+void session_simplifications(const Example& e, std::vector<Example>& out) {
+  std::vector<std::string> odd;
+  for (const Turn& t : e.turns) {
+    for (const JsonText::Member& m : t.payload.members) {
+      if (m.key != "session_id") continue;
+      const std::optional<std::string> text = string_of(m.value);
+      if (!text || *text == "test-session" || std::find(odd.begin(), odd.end(), *text) != odd.end()) continue;
+      const bool plain = m.value == json_string(*text) &&
+                         std::all_of(text->begin(), text->end(), [](char c) { return c > 0x20 && c < 0x7f; });
+      if (!plain) odd.push_back(*text);
+    }
+  }
+  for (const std::string& text : odd) {
+    out.push_back(with_session(e, text, "test-session"));
+    Example written_plainly = with_session(e, text, text);
+    if (example_differs(written_plainly, e)) out.push_back(std::move(written_plainly));
+  }
+}
+
 void home_simplifications(const Example& e, std::vector<Example>& out) {
   const auto changed = [&](auto&& change) {
     Example plainer = e;
@@ -178,6 +240,7 @@ void home_simplifications(const Example& e, std::vector<Example>& out) {
 std::vector<Example> simplifications(const Example& example, const Owners& owners) {
   std::vector<Example> out;
   turn_simplifications(example, out);
+  session_simplifications(example, out);
   perch_simplifications(example, owners, out);
   home_simplifications(example, out);
   return out;

@@ -43,6 +43,14 @@ int milliseconds_until(ChildProcess::Deadline deadline) {
   return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(remaining.count(), 0, INT_MAX));
 }
 
+// What the suite reads where the tool's stream has no reader: end of
+// stream at once.
+toolkit::UniqueFd ended_stream() {
+  toolkit::Pipe empty = toolkit::make_pipe();
+  toolkit::set_nonblocking(empty.read);
+  return std::move(empty.read);
+}
+
 }  // namespace
 
 ChildProcess::ChildProcess(const ToolCommand& command, std::string_view failure_message) {
@@ -70,9 +78,20 @@ void ChildProcess::start(const ToolCommand& command, const std::vector<std::stri
   for (toolkit::UniqueFd* fd : {&input.write, &output.read, &error.read}) toolkit::set_nonblocking(*fd);
 
   toolkit::SpawnActions actions;
-  actions.dup_to(input.read.get(), STDIN_FILENO);
-  actions.dup_to(output.write.get(), STDOUT_FILENO);
-  actions.dup_to(error.write.get(), STDERR_FILENO);
+  const auto give = [&](toolkit::UniqueFd& tools_end, toolkit::UniqueFd& suites_end, bool closed, bool reader_gone,
+                        int target) {
+    if (closed) {
+      actions.close(target);
+      return;
+    }
+    actions.dup_to(tools_end.get(), target);
+    if (reader_gone) suites_end.reset();  // before the tool starts
+  };
+  give(input.read, input.write, command.input_end() == InputEnd::closed, false, STDIN_FILENO);
+  give(output.write, output.read, command.output_end() == OutputEnd::closed,
+       command.output_end() == OutputEnd::reader_gone, STDOUT_FILENO);
+  give(error.write, error.read, command.errors_end() == OutputEnd::closed,
+       command.errors_end() == OutputEnd::reader_gone, STDERR_FILENO);
   // Nothing but the three streams: no descriptor of the suite's reaches the tool.
   actions.close_from(STDERR_FILENO + 1);
   if (const auto& dir = command.working_directory()) actions.chdir(dir->native());
@@ -88,8 +107,8 @@ void ChildProcess::start(const ToolCommand& command, const std::vector<std::stri
   // Without a pidfd (an old kernel, a seccomp filter) waiting falls back to polling.
   if (const int pidfd = open_pidfd(pid_); pidfd >= 0) pidfd_.reset(pidfd);
   stdin_write_ = std::move(input.write);
-  stdout_read_ = std::move(output.read);
-  stderr_read_ = std::move(error.read);
+  stdout_read_ = output.read ? std::move(output.read) : ended_stream();
+  stderr_read_ = error.read ? std::move(error.read) : ended_stream();
   // The tool's ends close here, so end of stream arrives once the tool's side is done.
 }
 

@@ -65,11 +65,20 @@ void write_payload(int fd, std::string_view payload, int cancel_fd) {
   }
 }
 
+// Until the cancel signal fires.
+void wait_cancelled(int cancel_fd) {
+  pollfd fd{cancel_fd, POLLIN, 0};
+  while (::poll(&fd, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
 }  // namespace
 
-PayloadWriter::PayloadWriter(toolkit::UniqueFd fd, std::string_view payload, CancelSignal& cancel) : cancel_(cancel) {
-  thread_ = std::thread([fd = std::move(fd), payload, cancel_fd = cancel.fd()]() mutable {
+PayloadWriter::PayloadWriter(toolkit::UniqueFd fd, std::string_view payload, CancelSignal& cancel, bool keep_open)
+    : cancel_(cancel) {
+  thread_ = std::thread([fd = std::move(fd), payload, cancel_fd = cancel.fd(), keep_open]() mutable {
     write_payload(fd.get(), payload, cancel_fd);
+    if (keep_open) wait_cancelled(cancel_fd);
     fd.reset();  // end of input for the tool
   });
 }

@@ -15,8 +15,9 @@ namespace runner {
 
 class PayloadWriter {
  public:
-  // fd must be non-blocking; payload must outlive the writer.
-  PayloadWriter(toolkit::UniqueFd fd, std::string_view payload, CancelSignal& cancel);
+  // fd must be non-blocking; payload must outlive the writer. With
+  // `keep_open` the pipe stays open after the payload until the writer goes.
+  PayloadWriter(toolkit::UniqueFd fd, std::string_view payload, CancelSignal& cancel, bool keep_open = false);
   PayloadWriter(const PayloadWriter&) = delete;
   PayloadWriter& operator=(const PayloadWriter&) = delete;
   ~PayloadWriter();  // fires the cancel signal, then joins

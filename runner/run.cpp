@@ -81,8 +81,9 @@ ToolOutput run(const ToolCommand& command, std::string_view failure_message, std
   CancelSignal cancel(failure_message);
   ChildProcess child(command, failure_message);
   std::optional<PayloadWriter> writer;
-  if (const std::optional<std::string>& payload = command.payload_bytes(); payload && !payload->empty()) {
-    writer.emplace(child.take_stdin(), *payload, cancel);
+  const bool held_open = command.input_end() == InputEnd::held_open;
+  if (const std::optional<std::string>& payload = command.payload_bytes(); (payload && !payload->empty()) || held_open) {
+    writer.emplace(child.take_stdin(), payload ? std::string_view(*payload) : std::string_view(), cancel, held_open);
   } else {
     child.take_stdin().reset();  // end of input at once
   }

@@ -28,6 +28,7 @@ struct RunRecord {
   std::vector<std::string> environment;  // NAME=VALUE, the tool's whole environment
   std::filesystem::path working_directory;
   std::optional<std::string> payload;    // none: standard input closed at once
+  std::string streams;                   // how the streams were given when not as pipes (ToolCommand::stream_words)
   std::string status;                    // in words: "exit code 3", "timed out after 60 s"
   double seconds = 0;                    // wall time
   std::chrono::milliseconds time_limit{0};

@@ -34,6 +34,7 @@ RunRecorder::RunRecorder(const ToolCommand& command, std::chrono::milliseconds t
   std::error_code ec;
   record_.working_directory = command.working_directory().value_or(std::filesystem::current_path(ec));
   record_.payload = command.payload_bytes();
+  record_.streams = command.stream_words();
   record_.time_limit = time_limit;
 }
 

@@ -47,6 +47,18 @@ ToolCommand& ToolCommand::working_directory(std::filesystem::path dir) {
   return *this;
 }
 
+std::string ToolCommand::stream_words() const {
+  std::string out;
+  const auto add = [&](const char* words) { out += (out.empty() ? "" : ", ") + std::string(words); };
+  if (input_end_ == InputEnd::closed) add("standard input closed");
+  if (input_end_ == InputEnd::held_open) add("standard input held open after the payload");
+  if (output_end_ == OutputEnd::closed) add("standard output closed");
+  if (output_end_ == OutputEnd::reader_gone) add("standard output a pipe whose reader is gone");
+  if (errors_end_ == OutputEnd::closed) add("standard error closed");
+  if (errors_end_ == OutputEnd::reader_gone) add("standard error a pipe whose reader is gone");
+  return out;
+}
+
 ToolCommand ToolCommand::with_program(std::filesystem::path program, std::vector<std::string> arguments) const {
   ToolCommand changed = *this;
   changed.program_ = std::move(program);

@@ -15,6 +15,15 @@
 
 namespace runner {
 
+// How the tool gets its standard streams: pipes to the suite (the host's
+// way), or as some other starter gives them. `closed`: the descriptor is
+// not open in the tool, so the first file it opens takes its number;
+// `held_open`: the payload is written, then the pipe stays open until the
+// tool has exited; `reader_gone`: a pipe whose reading end closed before
+// the tool started, so a write there raises SIGPIPE (or fails with EPIPE).
+enum class InputEnd { pipe, closed, held_open };
+enum class OutputEnd { pipe, closed, reader_gone };
+
 class ToolCommand {
  public:
   explicit ToolCommand(std::filesystem::path program) : program_(std::move(program)) {}
@@ -37,6 +46,18 @@ class ToolCommand {
     linger_ = up_to;
     return *this;
   }
+  ToolCommand& input_end(InputEnd end) {
+    input_end_ = end;
+    return *this;
+  }
+  ToolCommand& output_end(OutputEnd end) {
+    output_end_ = end;
+    return *this;
+  }
+  ToolCommand& errors_end(OutputEnd end) {
+    errors_end_ = end;
+    return *this;
+  }
   // The same environment, payload and working directory for another
   // program and arguments (a wrapper, a limit program).
   ToolCommand with_program(std::filesystem::path program, std::vector<std::string> arguments) const;
@@ -50,6 +71,12 @@ class ToolCommand {
   const std::optional<std::string>& payload_bytes() const noexcept { return payload_; }
   const std::optional<std::filesystem::path>& working_directory() const noexcept { return working_directory_; }
   std::chrono::milliseconds linger() const noexcept { return linger_; }
+  InputEnd input_end() const noexcept { return input_end_; }
+  OutputEnd output_end() const noexcept { return output_end_; }
+  OutputEnd errors_end() const noexcept { return errors_end_; }
+  // The streams in words when they are not the three pipes ("standard
+  // input closed, ..."), else empty.
+  std::string stream_words() const;
 
  private:
   std::filesystem::path program_;
@@ -58,6 +85,9 @@ class ToolCommand {
   std::optional<std::string> payload_;
   std::optional<std::filesystem::path> working_directory_;
   std::chrono::milliseconds linger_{0};
+  InputEnd input_end_ = InputEnd::pipe;
+  OutputEnd output_end_ = OutputEnd::pipe;
+  OutputEnd errors_end_ = OutputEnd::pipe;
 };
 
 }  // namespace runner

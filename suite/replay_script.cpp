@@ -170,6 +170,10 @@ std::string replay_script(const runner::RunRecord& run, std::size_t number, cons
   text += "fi\n";
   text += "cd -- " + shell_word(run.working_directory.native()) + "\n";
   text += "runner=" + shell_word(kRunner) + "\n";
+  if (!run.streams.empty()) {
+    text += "echo " + shell_word("replay: the run had " + run.streams + "; this replay gives the tool three pipes") +
+            " >&2\n";
+  }
   text += "set -f +e\n";
   text += "cat -- \"$here/payload\" | perl -e \"$runner\" -- \"${" + std::string(variables.time_limit) + ":-" + runner::seconds_text(run.time_limit) + "}\" " +
           shell_word(run.status) + " \\\n  env -i --";

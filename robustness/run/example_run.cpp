@@ -285,8 +285,24 @@ runner::ToolCommand command_at_home(const Stage& stage, const model::Turn& turn)
   command.linger(kLeftBehind);
   command.env("TAV_OVERRIDE_PKG_VERSION", std::string_view(turn.own_version));
   if (turn.echo_commune) command.env("VESK_ECHO_COMMUNE", "1");
-  command.payload(turn.payload.bytes());
+  command.payload(model::stdin_bytes(turn));
   return command;
+}
+
+runner::OutputEnd output_end(model::StreamEnd end) {
+  if (end == model::StreamEnd::closed) return runner::OutputEnd::closed;
+  return end == model::StreamEnd::reader_gone ? runner::OutputEnd::reader_gone : runner::OutputEnd::pipe;
+}
+
+// The turn's variables after the host's, and its streams as it has them.
+void add_turn_inputs(runner::ToolCommand& command, const model::Turn& turn) {
+  for (const model::Variable& v : turn.variables) {
+    v.value ? command.env(v.name, std::string_view(*v.value)) : command.env_remove(v.name);
+  }
+  command.input_end(turn.input == model::StreamEnd::closed      ? runner::InputEnd::closed
+                    : turn.input == model::StreamEnd::held_open ? runner::InputEnd::held_open
+                                                                : runner::InputEnd::pipe);
+  command.output_end(output_end(turn.output)).errors_end(output_end(turn.errors));
 }
 
 // Where HOME points in a turn without TAV_HOME that has a fresh directory
@@ -308,6 +324,7 @@ runner::ToolCommand command_for(const Stage& stage, const model::Home& home, con
   } else if (turn.command != model::Command::mistyped) {
     name_the_home(stage, home, command);
   }
+  add_turn_inputs(command, turn);
   return command;
 }
 
