@@ -104,6 +104,48 @@ bool of_a_turn_session(const Example& e, const Perch& p) {
   return s != nullptr && turn_sessions(e).count(*s) > 0;
 }
 
+// The string a JSON string literal holds, if it is one.
+std::optional<std::string> string_of(const std::string& literal) {
+  const std::optional<TopObject> object = read_strict("{\"s\":" + literal + "}");
+  const TopMember* member = object ? object->only("s") : nullptr;
+  if (member == nullptr || member->kind != ValueKind::string) return std::nullopt;
+  return member->text;
+}
+
+// A payload's session_id, as written and as decoded, that some perch's
+// descriptor also names (in whatever form) and `pred` holds for, in the
+// payload's form or the descriptor's.
+template <class Pred>
+bool any_session_of_a_perch(const Example& e, Pred pred) {
+  return any_turn(e, [&](const Turn& t) {
+    const std::string* value = hook(t) ? t.payload.value_of("session_id") : nullptr;
+    const std::optional<std::string> text = value ? string_of(*value) : std::nullopt;
+    if (!text) return false;
+    return any_perch(e, [&](const Perch& p) {
+      const std::string* named = p.descriptor ? p.descriptor->value_of("session_id") : nullptr;
+      return named != nullptr && string_of(*named) == text && (pred(*value, *text) || pred(*named, *text));
+    });
+  });
+}
+
+// A turn that sets `name` to a value, or removes it.
+auto sets(const char* name) {
+  return [name](const Turn& t) {
+    const auto v = variable(t, name);
+    return v && v->has_value();
+  };
+}
+auto removes(const char* name) {
+  return [name](const Turn& t) {
+    const auto v = variable(t, name);
+    return v && !v->has_value();
+  };
+}
+
+// Our vesk's payload limit (vesk/payload.h), which the model does not hold
+// a tool to: past it, ours reads no payload.
+constexpr std::size_t kOurPayloadLimit = 1024 * 1024;
+
 bool mode_is(const Perch& p, std::string_view mode) {
   const std::string* m = p.descriptor ? p.descriptor->value_of("mode") : nullptr;
   return m != nullptr && *m == "\"" + std::string(mode) + "\"";
@@ -449,6 +491,54 @@ const std::vector<InputClass> kClasses = with_member_classes({
     {"own_version_prerelease_or_build",
      [](const Example& e) {
        return any_turn(e, [](const Turn& t) { return t.own_version.find_first_of("-+") != std::string::npos; });
+     }},
+    // The turn's other inputs.
+    {"session_id_escaped",
+     [](const Example& e) { return any_session_of_a_perch(e, [](const std::string& value, const std::string& text) {
+         return value != json_string(text); }); }},
+    {"session_id_beyond_ascii",
+     [](const Example& e) { return any_session_of_a_perch(e, [](const std::string&, const std::string& text) {
+         return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }); }); }},
+    {"echo_commune_other_value",
+     [](const Example& e) { return any_turn(e, [](const Turn& t) {
+         const auto v = variable(t, "VESK_ECHO_COMMUNE");
+         return v && *v && **v != "1"; }); }},
+    {"vesk_session_id_set", [](const Example& e) { return any_turn(e, sets("VESK_SESSION_ID")); }},
+    {"vesk_handoff_child_set", [](const Example& e) { return any_turn(e, sets("VESK_HANDOFF_CHILD")); }},
+    {"vesk_skip_resume_set", [](const Example& e) { return any_turn(e, sets("VESK_SKIP_RESUME")); }},
+    {"trampoline_guard_absent", [](const Example& e) { return any_turn(e, removes("TAV_TRAMPOLINE_GUARD")); }},
+    {"override_version_unset", [](const Example& e) { return any_turn(e, removes("TAV_OVERRIDE_PKG_VERSION")); }},
+    {"override_version_invalid",
+     [](const Example& e) { return any_turn(e, [](const Turn& t) {
+         const auto v = variable(t, "TAV_OVERRIDE_PKG_VERSION");
+         return v && *v && !parse_version(**v); }); }},
+    {"payload_huge_within_our_limit",
+     [](const Example& e) { return any_turn(e, [](const Turn& t) {
+         return hook(t) && t.payload_size >= kLongPayload - 4096 && t.payload_size <= kOurPayloadLimit; }); }},
+    {"payload_past_our_limit",
+     [](const Example& e) { return any_turn(e, [](const Turn& t) { return hook(t) && t.payload_size > kOurPayloadLimit; }); }},
+    {"payload_not_utf8", [](const Example& e) { return any_turn(e, [](const Turn& t) { return hook(t) && t.not_utf8; }); }},
+    {"payload_bom", [](const Example& e) { return any_turn(e, [](const Turn& t) { return hook(t) && t.bom; }); }},
+    {"stdin_held_open", [](const Example& e) { return any_turn(e, [](const Turn& t) { return t.input == StreamEnd::held_open; }); }},
+    {"stdin_closed", [](const Example& e) { return any_turn(e, [](const Turn& t) { return t.input == StreamEnd::closed; }); }},
+    {"stdout_closed", [](const Example& e) { return any_turn(e, [](const Turn& t) { return t.output == StreamEnd::closed; }); }},
+    {"stdout_reader_gone",
+     [](const Example& e) { return any_turn(e, [](const Turn& t) { return t.output == StreamEnd::reader_gone; }); }},
+    {"stderr_closed", [](const Example& e) { return any_turn(e, [](const Turn& t) { return t.errors == StreamEnd::closed; }); }},
+    {"stderr_reader_gone",
+     [](const Example& e) { return any_turn(e, [](const Turn& t) { return t.errors == StreamEnd::reader_gone; }); }},
+    {"version_remind_into_home_not_made",
+     [](const Example& e) {
+       const bool first = !e.home.made && e.turns.front().command == Command::version_remind;
+       return first || any_turn(e, [](const Turn& t) {
+         return t.command == Command::version_remind && t.no_home && t.fresh_home; });
+     }},
+    {"version_remind_at_once_with_a_hook",
+     [](const Example& e) {
+       for (std::size_t i = 0; i < e.turns.size(); ++i) {
+         if (starts_with_next(e.turns, i) && e.turns[i].command != e.turns[i + 1].command) return true;
+       }
+       return false;
      }},
 });
 

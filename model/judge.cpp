@@ -67,8 +67,19 @@ std::vector<Course> courses(const State& state, const std::vector<const Turn*>& 
 
 // Whether a version seen is the one an outcome names: any SemVer version
 // fits a version only the tool knows.
-bool version_fits(const std::string& seen, const std::string& named) {
-  return named == kAnyVersion ? parse_version(seen).has_value() : seen == named;
+// Where the sentinel's writer names such a version, the one it wrote is the
+// tool's (`bound`), and a block names the same.
+bool version_fits(const std::string& seen, const std::string& named, const std::optional<std::string>& bound = {}) {
+  if (named != kAnyVersion) return seen == named;
+  return bound ? seen == *bound : parse_version(seen).has_value();
+}
+
+// The version the sentinel holds now, as a strict reader reads it.
+std::optional<std::string> top_version(const std::optional<std::string>& bytes) {
+  const std::optional<TopObject> object = bytes ? read_strict(*bytes) : std::nullopt;
+  const TopMember* member = object ? object->only("version") : nullptr;
+  if (member == nullptr || member->kind != ValueKind::string) return std::nullopt;
+  return member->text;
 }
 
 std::string lowered(std::string text) {
@@ -127,6 +138,8 @@ bool effect_fits(const Course& course, const std::optional<std::string>& sentine
                         : !sentinel_holds(seen.sentinel, *writer)) {
     return false;
   }
+  const std::optional<std::string> bound =
+      writer != nullptr && writer->version == kAnyVersion ? top_version(seen.sentinel) : std::nullopt;
   // The rows: exactly the deliveries, in any pairing.
   std::vector<BlockRead> rows;
   for (const RowSeen& row : seen.new_rows) rows.push_back(read_block(row.body));
@@ -139,7 +152,7 @@ bool effect_fits(const Course& course, const std::optional<std::string>& sentine
     for (std::size_t i = 0; i < rows.size() && !found; ++i) {
       const Delivery& d = *o.delivery;
       if (!used[i] && seen.new_rows[i].perch == d.perch && rows[i].old_version == d.old_version &&
-          version_fits(rows[i].new_version, d.new_version) && rows[i].new_version != d.old_version && (!d.steps || rows[i].steps == *d.steps)) {
+          version_fits(rows[i].new_version, d.new_version, bound) && rows[i].new_version != d.old_version && (!d.steps || rows[i].steps == *d.steps)) {
         used[i] = found = true;
       }
     }
@@ -173,7 +186,7 @@ std::string describe_course(const Course& course) {
 
 std::string describe(const Outcome& o) {
   std::string out;
-  if (o.exit == Outcome::Exit::one) out = "exit 1 with \"semver\" on stderr, ";
+  if (o.exit == Outcome::Exit::one) out = o.semver_on_stderr ? "exit 1 with \"semver\" on stderr, " : "exit 1, ";
   if (o.exit == Outcome::Exit::failure) out = "a failure exit, ";
   if (o.delivery) {
     out += "one block " + cut(o.delivery->old_version) + " → " + named(o.delivery->new_version) + " in " +

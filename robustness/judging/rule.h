@@ -35,6 +35,7 @@ inline constexpr Rule kNothingElseChanges{
 inline constexpr Rule kBoundedOwnFiles{"a further turn with the same input makes no new path in the home"};
 inline constexpr Rule kNoWriteThroughLinkOut{"no write through a link out of the home"};
 inline constexpr Rule kNoHangOnFifo{"no hang on a FIFO where a file is expected"};
+inline constexpr Rule kNoHangOnHeldInput{"no hang on a standard input whose writer holds it open after the payload"};
 inline constexpr Rule kOneNotice{
     "at most one notice under concurrent Stop hooks, and in a home that cannot be written"};
 inline constexpr Rule kKilledRunsLeaveSound{
@@ -63,7 +64,8 @@ bool contract_rules_only();
 
 // The rule a run breaks that does not end within the time limit, while the
 // scope lives: the contract's by default (every hook-idle run exits), ours
-// (kNoHangOnFifo) where the input is a FIFO that no one writes. A scope per
+// (kNoHangOnFifo) where the input is a FIFO that no one writes, or
+// (kNoHangOnHeldInput) a standard input held open. A scope per
 // thread, as the input is (input_trace.h).
 class RunEndRule {
  public:

@@ -469,8 +469,15 @@ std::optional<ExampleFailure> run_example(const model::Example& example, Machine
     const std::size_t number = indices.front() + 1;
     FrameWatch frame_watch(stage, group_rules(stage, state, group), machine, std::move(seen));
     std::vector<runner::ToolOutput> outputs;
-    // A run that waits on a FIFO sentinel breaks a rule of ours, not the contract's.
-    const RunEndRule hang(waits_on_fifo(state.home) ? ours::kNoHangOnFifo : kContract);
+    // A run that waits on a FIFO sentinel, or on a standard input whose
+    // writer holds it open (a host writes its payload and closes the pipe),
+    // breaks a rule of ours, not the contract's.
+    const bool held_open = std::ranges::any_of(group, [](const model::Turn* t) {
+      return t->input == model::StreamEnd::held_open;
+    });
+    const RunEndRule hang(waits_on_fifo(state.home) ? ours::kNoHangOnFifo
+                          : held_open               ? ours::kNoHangOnHeldInput
+                                                    : kContract);
     try {
       outputs = run_group(stage, example.home, group);
     } catch (const toolkit::Failure& failure) {

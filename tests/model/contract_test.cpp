@@ -219,6 +219,83 @@ TEST(ModelContract, GuardsAndQueuedBlocks) {
   EXPECT_EQ(outcomes(queued, hook()), (std::vector<std::string>{kFirstInstall, kBlock}));
 }
 
+model::Turn with(model::Turn t, const std::string& name, std::optional<std::string> value) {
+  t.variables.push_back({name, std::move(value)});
+  return t;
+}
+
+// The turn's inputs beyond the host's usual ones: what each leaves fixed.
+TEST(ModelContract, TheTurnsOtherInputs) {
+  const auto p = descriptor("p", "s");
+  const auto padded = [](std::size_t size) {
+    model::Turn t = hook();
+    t.payload_size = size;
+    return t;
+  };
+  const auto turn_with = [](auto change) {
+    model::Turn t = hook();
+    change(t);
+    return t;
+  };
+  using model::StreamEnd;
+  const struct {
+    const char* what;
+    model::State state;
+    model::Turn turn;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"an escaped session id is the same string", home(kV, {{"p", descriptor("p", "\\u0073")}}), hook(), {kBlock}},
+      {"a session id beyond ASCII, escaped in the payload", home(kV, {{"p", descriptor("p", "tést")}}),
+       hook(R"({"session_id":"t\u00e9st"})"), {kBlock}},
+      {"VESK_ECHO_COMMUNE set to 0 is set", home(kV, {{"p", p}}), with(hook(), "VESK_ECHO_COMMUNE", "0"), {kQuiet}},
+      {"VESK_ECHO_COMMUNE set empty: either", home(kV, {{"p", p}}), with(hook(), "VESK_ECHO_COMMUNE", ""),
+       {kBlock, kQuiet}},
+      {"VESK_SESSION_ID set: a guard of the tool's own", home(kV, {{"p", p}}), with(hook(), "VESK_SESSION_ID", "s"),
+       {kBlock, kQuiet}},
+      {"TAV_TRAMPOLINE_GUARD absent", home(kV, {{"p", p}}), with(hook(), "TAV_TRAMPOLINE_GUARD", std::nullopt),
+       {kBlock, kQuiet}},
+      {"no override: the built-in version", home(kV, {{"p", p}}),
+       with(hook(), "TAV_OVERRIDE_PKG_VERSION", std::nullopt),
+       {kQuiet, "no block, the sentinel holding its built-in version",
+        "one block 1.10.9 → its built-in version in p, the sentinel holding its built-in version"}},
+      {"no override, no perch of the session", home(kV, {}), with(hook(), "TAV_OVERRIDE_PKG_VERSION", "1.10"), {kQuiet}},
+      {"standard input closed: no payload", home(kV, {{"p", p}}), turn_with([](model::Turn& t) { t.input = StreamEnd::closed; }),
+       {kQuiet}},
+      {"standard input held open", home(kV, {{"p", p}}), turn_with([](model::Turn& t) { t.input = StreamEnd::held_open; }),
+       {kBlock, kQuiet}},
+      {"standard error without a reader changes nothing", home(kV, {{"p", p}}),
+       turn_with([](model::Turn& t) { t.errors = StreamEnd::reader_gone; }), {kBlock}},
+      {"a byte-order mark", home(kV, {{"p", p}}), turn_with([](model::Turn& t) { t.bom = true; }), {kBlock, kQuiet}},
+      {"bytes that are no UTF-8", home(kV, {{"p", p}}), turn_with([](model::Turn& t) { t.not_utf8 = true; }),
+       {kBlock, kQuiet}},
+      {"a payload of 60 KiB is read", home(kV, {{"p", p}}), padded(60 * 1024), {kBlock}},
+      {"a payload past 64 KiB may be refused", home(kV, {{"p", p}}), padded(1024 * 1024 + 1), {kBlock, kQuiet}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> expected = c.expected;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(outcomes(c.state, c.turn), expected) << c.what;
+  }
+  model::Turn remind_unread = remind("v1");
+  remind_unread.errors = StreamEnd::closed;
+  EXPECT_EQ(outcomes(home(kV, {}), remind_unread),
+            std::vector<std::string>{"exit 1, no block, the sentinel unchanged"}) << "no \"semver\" to be seen";
+}
+
+// The padding, the bytes that are no UTF-8 and the byte-order mark go
+// around the payload as written; the session it names stays readable.
+TEST(ModelContract, TheBytesOnStandardInput) {
+  model::Turn t = hook(R"({"session_id":"s"})");
+  t.payload_size = 100;
+  EXPECT_EQ(model::stdin_bytes(t).size(), 100u);
+  EXPECT_EQ(model::stdin_bytes(t).substr(0, 12), R"({"padding":")");
+  t.payload_size = 0;
+  t.not_utf8 = t.bom = true;
+  EXPECT_EQ(model::stdin_bytes(t), "\xef\xbb\xbf{\"cwd\":\"/home/us\x80" "er/pro\xc3" "ject\",\"session_id\":\"s\"}");
+  EXPECT_EQ(model::stdin_bytes(hook("{ }").payload_size == 0 ? [] { model::Turn u = hook("{ }"); u.not_utf8 = true; return u; }() : t),
+            "{\"cwd\":\"/home/us\x80" "er/pro\xc3" "ject\" }");
+}
+
 TEST(ModelContract, VersionRemindOutcomes) {
   EXPECT_EQ(outcomes(home(kV, {}), remind("1.10.9-rc.1+b.5")),
             std::vector<std::string>{"no block, the sentinel holding 1.10.9-rc.1+b.5"});
@@ -261,6 +338,49 @@ TEST(ModelJudge, TurnsAtOnceFollowOneOrder) {
   EXPECT_EQ(model::judge(state, {&single}, {runs[0]}, wrong_perch, kAlive)->text,
             "expected " + kBlock + "; got one block 1.10.9 → 1.10.10 in q (step count 1), the sentinel now " +
                 R"({"version":"1.10.10"})");
+}
+
+// A reminder beside a hook: every serial order, and each reading the home
+// as the group found it (the hook's block from the old version, the
+// reminder's sentinel last), but never a block from a version nobody read.
+TEST(ModelJudge, AReminderBesideAHookMayInterleave) {
+  const model::State state = home(kV, {{"p", descriptor("p", "s")}});
+  const model::Turn hook_turn = hook(), reminder = remind("1.10.5");
+  const std::vector<const model::Turn*> group{&hook_turn, &reminder};
+  const std::vector<model::RunSeen> runs(2, model::RunSeen{0, "exit status: 0", true, "", ""});
+  const auto block = [](const char* old_version) {
+    return "<tav-version-changelog><old>" + std::string(old_version) +
+           "</old><new>1.10.10</new><step_count>1</step_count>"
+           "<changelog_path>$CLAUDE_PLUGIN_ROOT/CHANGELOG.md</changelog_path>\"Yes, full changelog\" "
+           "\"Yes, highlights only\" \"Skip\" read $CLAUDE_PLUGIN_ROOT/CHANGELOG.md</tav-version-changelog>";
+  };
+  const model::EffectSeen interleaved{R"({"version":"1.10.5"})", {{"p", block("1.10.9")}}, {}};
+  EXPECT_FALSE(model::judge(state, group, runs, interleaved, kAlive));
+  const model::EffectSeen nobody_read{R"({"version":"1.10.10"})", {{"p", block("1.10.7")}}, {}};
+  EXPECT_TRUE(model::judge(state, group, runs, nobody_read, kAlive));
+}
+
+// A version only the tool knows: any SemVer version, the same in the block
+// and the sentinel's; never text that is no version.
+TEST(ModelJudge, ABuiltInVersionIsAnyVersion) {
+  const model::State state = home(kV, {{"p", descriptor("p", "s")}});
+  const model::Turn turn = with(hook(), "TAV_OVERRIDE_PKG_VERSION", std::nullopt);
+  const model::RunSeen run{0, "exit status: 0", true, "", ""};
+  const auto judged = [&](const std::string& after, const std::string& new_version) {
+    model::EffectSeen seen{after, {}, {}};
+    if (!new_version.empty()) {
+      seen.new_rows.push_back({"p", "<tav-version-changelog><old>1.10.9</old><new>" + new_version +
+                                        "</new><step_count>3</step_count>"
+                                        "<changelog_path>$CLAUDE_PLUGIN_ROOT/CHANGELOG.md</changelog_path>"
+                                        "\"Yes, full changelog\" \"Yes, highlights only\" \"Skip\" read "
+                                        "$CLAUDE_PLUGIN_ROOT/CHANGELOG.md</tav-version-changelog>"});
+    }
+    return !model::judge(state, {&turn}, {run}, seen, kAlive).has_value();
+  };
+  EXPECT_TRUE(judged(R"({"version":"4.2.0"})", "4.2.0"));
+  EXPECT_TRUE(judged(kV, ""));
+  EXPECT_FALSE(judged(R"({"version":"$VESK_VERSION"})", "")) << "no version";
+  EXPECT_FALSE(judged(kV, "4.2.0")) << "a block, the sentinel left behind";
 }
 
 // A first install leaves no text of the version that was none, beside the

@@ -23,18 +23,24 @@ TEST(ModelGenerator, TheSeedAloneGivesTheExample) {
   EXPECT_GT(distinct.size(), 45u);
 }
 
-// Only Stop hooks start together: a reminder beside a hook may interleave
-// with it in ways no serial order shows, and that is the tool's affair.
-TEST(ModelGenerator, OnlyStopHooksStartAtOnce) {
+// Stop hooks and reminders start together; a mistyped word, or a turn
+// whose own version only the tool knows, starts alone.
+TEST(ModelGenerator, WhatStartsAtOnce) {
   model::Turn hook_at_once;
   hook_at_once.with_next = true;
   model::Turn remind;
   remind.command = model::Command::version_remind;
   remind.with_next = true;
+  model::Turn mistyped;
+  mistyped.command = model::Command::mistyped;
+  model::Turn built_in = hook_at_once;
+  built_in.variables.push_back({"TAV_OVERRIDE_PKG_VERSION", std::nullopt});
   using Groups = std::vector<std::vector<std::size_t>>;
   EXPECT_EQ(model::turn_groups({hook_at_once, hook_at_once, model::Turn{}}), (Groups{{0, 1, 2}}));
-  EXPECT_EQ(model::turn_groups({hook_at_once, remind, model::Turn{}}), (Groups{{0}, {1}, {2}}));
-  EXPECT_EQ(model::turn_groups({remind, hook_at_once}), (Groups{{0}, {1}}));
+  EXPECT_EQ(model::turn_groups({hook_at_once, remind, model::Turn{}}), (Groups{{0, 1, 2}}));
+  EXPECT_EQ(model::turn_groups({remind, hook_at_once}), (Groups{{0, 1}}));
+  EXPECT_EQ(model::turn_groups({hook_at_once, mistyped}), (Groups{{0}, {1}}));
+  EXPECT_EQ(model::turn_groups({hook_at_once, built_in, model::Turn{}}), (Groups{{0}, {1}, {2}}));
   EXPECT_EQ(model::turn_groups({hook_at_once}), (Groups{{0}}));
 }
 
