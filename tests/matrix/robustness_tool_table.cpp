@@ -80,7 +80,7 @@ std::vector<BrokenTool> make_table() {
                              R"(expected no block, the sentinel unchanged; got no block, the sentinel now {"version":"1.10.10"})"}}),
       switched("nested_session_id_first",
                "a descriptor's `session_id` read from a nested object before its own (test build)",
-               {{kGenerated, R"("meta":{"session_id":"another-session","depth":{"n":1}},"session_id":"test-session")"},
+               {{kGenerated, R"(":{"session_id":"another)"},
                 {kGenerated, R"(turn 1: hook-idle {"session_id":"test-session"} -> turn 1: expected one block 1.10.9 → )"
                              "1.10.10 in p, the sentinel holding 1.10.10; got no block, the sentinel unchanged"}}),
       switched("old_version_from_changelog",

@@ -11,8 +11,10 @@ namespace {
 
 std::string text_of(const model::Example& e) {
   std::string out = model::describe_home(e.home);
-  for (const model::Turn& t : e.turns) out += "; " + model::describe_turn(t);
-  for (const model::Turn& t : e.turns) out += t.payload.bytes() + "|";
+  for (std::size_t i = 0; i < e.turns.size(); ++i) {
+    out += "; " + model::describe_turn(e.turns[i]) + (model::starts_with_next(e.turns, i) ? " (at once)" : "");
+  }
+  for (const model::Turn& t : e.turns) out += model::stdin_bytes(t) + "|";
   for (const model::Perch& p : e.home.perches) out += p.descriptor ? p.descriptor->bytes() + "|" : "none|";
   return out + (e.home.sentinel ? e.home.sentinel->bytes() : "");
 }

@@ -69,4 +69,39 @@ TEST(ModelShrink, KeepsOnlyWhatTheFailureNeeds) {
   }
 }
 
+// The turn's other inputs, when a failure needs none of them, shrink away:
+// variables dropped, streams pipes again, the payload as written, an odd
+// session id back to the fixtures' own.
+TEST(ModelShrink, TheTurnsOtherInputsGoWhenNotNeeded) {
+  const model::Owners owners{100, 4194400};
+  model::Example e;
+  e.home.perches.push_back(model::Perch{"p", true, false, std::nullopt});
+  model::JsonText descriptor;
+  descriptor.members = {{"session_id", R"("t\u00e9st")"}};
+  e.home.perches[0].descriptor = descriptor;
+  model::Turn t;
+  t.payload.members = {{"session_id", "\"tést\""}};
+  t.variables = {{"VESK_SKIP_RESUME", "1"}, {"TAV_OVERRIDE_PKG_VERSION", std::nullopt}};
+  t.input = model::StreamEnd::held_open;
+  t.errors = model::StreamEnd::reader_gone;
+  t.bom = t.not_utf8 = true;
+  t.payload_size = 70000;
+  e.turns = {t};
+  const auto fails = [](const model::Example& c) {
+    return !c.turns.empty() && c.turns[0].command == model::Command::hook_idle &&
+           c.turns[0].payload.value_of("session_id") && !c.home.perches.empty() && c.home.perches[0].descriptor;
+  };
+  const model::Example small =
+      model::shrink(e, [&](const model::Example& c) { return fails(c) ? model::Attempt::fails_the_same_way : model::Attempt::other; },
+                    {2000, [] { return false; }, owners})
+          .example;
+  const model::Turn& plain = small.turns.at(0);
+  EXPECT_TRUE(plain.variables.empty());
+  EXPECT_EQ(plain.input, model::StreamEnd::pipe);
+  EXPECT_EQ(plain.errors, model::StreamEnd::pipe);
+  EXPECT_FALSE(plain.bom || plain.not_utf8);
+  EXPECT_EQ(plain.payload_size, 0u);
+  EXPECT_EQ(model::describe_turn(plain), R"(hook-idle {"session_id":"test-session"})");
+}
+
 }  // namespace
