@@ -10,7 +10,9 @@
 //   env NAME            print NAME's value, or "<unset>"
 //   args ...            each further argument, NUL-terminated
 //   sigpipe             "default"/"changed" and "unblocked"/"blocked" for SIGPIPE
+//   fds                 "0 open 1 closed 2 open", on stderr, or on stdout when stderr is closed
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -108,6 +110,15 @@ int args(int argc, char** argv) {
   return 0;
 }
 
+int fds() {
+  std::string report;
+  for (int fd = 0; fd < 3; ++fd) {
+    report += std::to_string(fd) + (::fcntl(fd, F_GETFD) < 0 ? " closed" : " open") + (fd < 2 ? " " : "");
+  }
+  const int to = ::fcntl(STDERR_FILENO, F_GETFD) < 0 ? STDOUT_FILENO : STDERR_FILENO;
+  return write_all(to, report) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,6 +141,7 @@ int main(int argc, char** argv) {
   }
   if (mode == "args") return args(argc, argv);
   if (mode == "sigpipe") return sigpipe_state();
+  if (mode == "fds") return fds();
   std::fprintf(stderr, "vc_helper_tool: unknown mode\n");
   return 2;
 }

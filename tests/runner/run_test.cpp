@@ -182,6 +182,34 @@ TEST(Run, StartFailureCarriesTheCallersMessageAndTheSystemError) {
             "vesk version-remind subprocess: Invalid argument (os error 22)");
 }
 
+// A stream the command gives otherwise than as a pipe: closed in the tool,
+// or a pipe nobody reads, where a write raises SIGPIPE.
+TEST(Run, StreamsClosedOrWithoutAReader) {
+  EXPECT_EQ(run(helper({"fds"})).stderr_bytes, "0 open 1 open 2 open");
+  EXPECT_EQ(run(helper({"fds"}).input_end(runner::InputEnd::closed)).stderr_bytes, "0 closed 1 open 2 open");
+  const runner::ToolOutput no_stdout = run(helper({"fds"}).output_end(runner::OutputEnd::closed));
+  EXPECT_EQ(no_stdout.stderr_bytes, "0 open 1 closed 2 open");
+  EXPECT_EQ(no_stdout.stdout_bytes, "");
+  EXPECT_EQ(run(helper({"fds"}).errors_end(runner::OutputEnd::closed)).stdout_bytes, "0 open 1 open 2 closed");
+  const runner::ToolOutput unread = run(helper({"exit", "0", "out"}).output_end(runner::OutputEnd::reader_gone));
+  EXPECT_EQ(unread.status_text(), "signal: 13 (SIGPIPE)");
+  EXPECT_EQ(unread.stdout_bytes, "");
+  EXPECT_EQ(run(helper({"exit", "0", "out", "err"}).errors_end(runner::OutputEnd::reader_gone)).status_text(),
+            "signal: 13 (SIGPIPE)");
+  EXPECT_EQ(helper({}).errors_end(runner::OutputEnd::reader_gone).input_end(runner::InputEnd::closed).stream_words(),
+            "standard input closed, standard error a pipe whose reader is gone");
+}
+
+// Held open, the tool reads the payload but no end of input while it runs.
+TEST(Run, AHeldOpenInputGivesThePayloadAndNoEnd) {
+  runner::ToolCommand command = helper({"echo"});
+  command.payload("{}").input_end(runner::InputEnd::held_open);
+  EXPECT_EQ(failure_of([&] { runner::run(command, kMessage, 1s); }), "vesk hook-idle subprocess: timed out after 1 s");
+  runner::ToolCommand exits = helper({"exit", "0", "out"});
+  exits.payload("{}").input_end(runner::InputEnd::held_open);
+  EXPECT_EQ(run(exits).stdout_bytes, "out") << "a tool that exits is not held";
+}
+
 // The helper in `mode` writes the pid of a process it started to MODE.pid
 // and outlives `limit`: the run must fail with `message`. The pid, or 0.
 pid_t pid_left_by_a_timed_out_run(std::string_view mode, std::chrono::milliseconds limit, std::string_view message) {
