@@ -20,30 +20,18 @@ struct Course {
   std::vector<Outcome> outcomes;  // in that order
 };
 
+// Each turn in `order` reading the home as the one before left it
+// (`chained`), or as the group found it, the outcomes taking effect in that
+// order (the last whole sentinel written wins).
 void courses_from(const State& state, const std::vector<const Turn*>& group, const std::vector<std::size_t>& order,
-                  std::size_t step, Course& course, std::vector<Course>& all, const Liveness& alive) {
+                  std::size_t step, bool chained, Course& course, std::vector<Course>& all, const Liveness& alive) {
   if (step == order.size()) {
     all.push_back(course);
     return;
   }
   for (const Outcome& outcome : allowed(state, *group[order[step]], alive)) {
     course.outcomes.push_back(outcome);
-    courses_from(after(state, outcome), group, order, step + 1, course, all, alive);
-    course.outcomes.pop_back();
-  }
-}
-
-// Each turn reading the home as the group found it, the outcomes taking
-// effect in `order` (the last whole sentinel written wins).
-void unchained_courses(const State& state, const std::vector<const Turn*>& group, const std::vector<std::size_t>& order,
-                       std::size_t step, Course& course, std::vector<Course>& all, const Liveness& alive) {
-  if (step == order.size()) {
-    all.push_back(course);
-    return;
-  }
-  for (const Outcome& outcome : allowed(state, *group[order[step]], alive)) {
-    course.outcomes.push_back(outcome);
-    unchained_courses(state, group, order, step + 1, course, all, alive);
+    courses_from(chained ? after(state, outcome) : state, group, order, step + 1, chained, course, all, alive);
     course.outcomes.pop_back();
   }
 }
@@ -59,8 +47,8 @@ std::vector<Course> courses(const State& state, const std::vector<const Turn*>& 
   std::vector<Course> all;
   do {
     Course course{order, {}};
-    courses_from(state, group, order, 0, course, all, alive);
-    if (remind_overlaps) unchained_courses(state, group, order, 0, course, all, alive);
+    courses_from(state, group, order, 0, true, course, all, alive);
+    if (remind_overlaps) courses_from(state, group, order, 0, false, course, all, alive);
   } while (std::next_permutation(order.begin(), order.end()));
   return all;
 }

@@ -68,14 +68,25 @@ const std::string kQuiet = "no block, the sentinel unchanged";
 const std::string kFirstInstall = "no block, the sentinel holding 1.10.10";
 const std::string kV = R"({"version":"1.10.9"})";
 
+// A row of an outcome table: the home, the turn, every outcome allowed.
+struct OutcomeCase {
+  const char* what;
+  model::State state;
+  model::Turn turn;
+  std::vector<std::string> expected;
+};
+
+void expect_outcomes(const std::vector<OutcomeCase>& cases) {
+  for (const auto& c : cases) {
+    std::vector<std::string> expected = c.expected;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(outcomes(c.state, c.turn), expected) << c.what;
+  }
+}
+
 TEST(ModelContract, HookIdleOutcomes) {
   const auto p = descriptor("p", "s");
-  const struct {
-    const char* what;
-    model::State state;
-    model::Turn turn;
-    std::vector<std::string> expected;
-  } cases[] = {
+  expect_outcomes({
       {"the mismatch", home(kV, {{"p", p}}), hook(), {kBlock}},
       {"equal", home(R"({"version":"1.10.10"})", {{"p", p}}), hook(), {kQuiet}},
       {"first install", home(std::nullopt, {{"p", p}}), hook(), {kFirstInstall}},
@@ -120,12 +131,7 @@ TEST(ModelContract, HookIdleOutcomes) {
        hook(), {kBlock, kQuiet}},
       {"payload not JSON", home(kV, {{"p", p}}), hook("session_id s"), {kQuiet}},
       {"payload with a comment", home(kV, {{"p", p}}), hook(R"({/*c*/"session_id":"s"})"), {kBlock, kQuiet}},
-  };
-  for (const auto& c : cases) {
-    std::vector<std::string> expected = c.expected;
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(outcomes(c.state, c.turn), expected) << c.what;
-  }
+  });
 }
 
 model::State kind(model::State state, model::FileKind sentinel_kind) {
@@ -238,12 +244,7 @@ TEST(ModelContract, TheTurnsOtherInputs) {
     return t;
   };
   using model::StreamEnd;
-  const struct {
-    const char* what;
-    model::State state;
-    model::Turn turn;
-    std::vector<std::string> expected;
-  } cases[] = {
+  expect_outcomes({
       {"an escaped session id is the same string", home(kV, {{"p", descriptor("p", "\\u0073")}}), hook(), {kBlock}},
       {"a session id beyond ASCII, escaped in the payload", home(kV, {{"p", descriptor("p", "tést")}}),
        hook(R"({"session_id":"t\u00e9st"})"), {kBlock}},
@@ -270,12 +271,7 @@ TEST(ModelContract, TheTurnsOtherInputs) {
        {kBlock, kQuiet}},
       {"a payload of 60 KiB is read", home(kV, {{"p", p}}), padded(60 * 1024), {kBlock}},
       {"a payload past 64 KiB may be refused", home(kV, {{"p", p}}), padded(1024 * 1024 + 1), {kBlock, kQuiet}},
-  };
-  for (const auto& c : cases) {
-    std::vector<std::string> expected = c.expected;
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(outcomes(c.state, c.turn), expected) << c.what;
-  }
+  });
   model::Turn remind_unread = remind("v1");
   remind_unread.errors = StreamEnd::closed;
   EXPECT_EQ(outcomes(home(kV, {}), remind_unread),
@@ -292,8 +288,9 @@ TEST(ModelContract, TheBytesOnStandardInput) {
   t.payload_size = 0;
   t.not_utf8 = t.bom = true;
   EXPECT_EQ(model::stdin_bytes(t), "\xef\xbb\xbf{\"cwd\":\"/home/us\x80" "er/pro\xc3" "ject\",\"session_id\":\"s\"}");
-  EXPECT_EQ(model::stdin_bytes(hook("{ }").payload_size == 0 ? [] { model::Turn u = hook("{ }"); u.not_utf8 = true; return u; }() : t),
-            "{\"cwd\":\"/home/us\x80" "er/pro\xc3" "ject\" }");
+  model::Turn empty = hook("{ }");
+  empty.not_utf8 = true;
+  EXPECT_EQ(model::stdin_bytes(empty), "{\"cwd\":\"/home/us\x80" "er/pro\xc3" "ject\" }");
 }
 
 TEST(ModelContract, VersionRemindOutcomes) {
