@@ -496,7 +496,7 @@ void odd_payload(Draw& d, Turn& t) {
 void turn_inputs(Draw& d, Example& example) {
   for (Turn& t : example.turns) {
     if (t.command == Command::hook_idle) {
-      if (d.chance(6)) t.variables.push_back(odd_variable(d));
+      if (d.chance(8)) t.variables.push_back(odd_variable(d));
       odd_payload(d, t);
     }
     if (t.command == Command::version_remind) t.with_next = d.chance(12);
