@@ -131,7 +131,9 @@ inline bool hook(const Turn& t) { return t.command == Command::hook_idle; }
 inline bool remind(const Turn& t) { return t.command == Command::version_remind; }
 inline bool mistyped(const Turn& t) { return t.command == Command::mistyped; }
 inline bool with_sentinel(const Home& h) { return h.sentinel.has_value(); }
-inline bool hook_or_remind(const Turn& t) { return hook(t) || remind(t); }
+// A hook's, and a reminder's only where it starts with the next (texts
+// saved before reminders could start at once name none).
+inline bool starts_at_once_here(const Turn& t) { return hook(t) || (remind(t) && t.with_next); }
 
 inline std::string variable_words(const Turn& t) {
   std::string out;
@@ -227,7 +229,7 @@ inline const auto kTurnFields = std::make_tuple(
     field("payload", &Turn::payload, {}, {.written = Written::where_meant, .means = fields::hook, .shrinks = false}),
     field("argument", &Turn::argument, "", {.written = Written::where_meant, .means = fields::remind, .shrinks = false}),
     field("word", &Turn::word, "", {.written = Written::where_meant, .means = fields::mistyped, .shrinks = false}),
-    field("with_next", &Turn::with_next, false, {.written = Written::where_meant, .means = fields::hook_or_remind}),
+    field("with_next", &Turn::with_next, false, {.written = Written::where_meant, .means = fields::starts_at_once_here}),
     field("echo_commune", &Turn::echo_commune, false,
           {.written = Written::where_meant, .means = fields::hook, .input_class = "echo_commune",
            .words = [](const Turn&) -> std::string { return " with VESK_ECHO_COMMUNE=1"; }, .said_at = 2}),
