@@ -65,6 +65,7 @@
 #include <string>
 #include <string_view>
 
+#include "tests/helpers/hostile_once_key.h"
 #include "toolkit/write_all.h"
 
 namespace {
@@ -389,8 +390,7 @@ bool outside_log() {
 bool first_run() {
   const char* once = std::getenv("VC_HOSTILE_ONCE");
   if (once == nullptr) return true;
-  const key_t key = ::ftok(once, 'o');
-  return key != -1 && ::semget(key, 1, IPC_CREAT | IPC_EXCL | 0600) >= 0;
+  return ::semget(hostile_once_key(once), 1, IPC_CREAT | IPC_EXCL | 0600) >= 0;
 }
 
 // The attack, then our vesk in this process.

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/helpers/hostile_once_key.h"
 #include "tests/support/plain_user.h"
 #include "tests/support/process_state.h"
 #include "scenarios/registry.h"
@@ -473,9 +474,8 @@ TEST(HostileTool, AToolGetsNoDescriptorOfTheSuites) {
 TEST(HostileTool, TheTerminalsModesAreRestoredWhenTheSuiteEnds) {
   HostileRun run("echo_off");
   SuiteProcess suite({"--exact", "sentinel_equal_no_emit"}, run.variables, true);
-  termios before{};
-  ASSERT_EQ(::tcgetattr(suite.output_fd(), &before), 0);
-  ASSERT_NE(before.c_lflag & ECHO, 0u);
+  // A new terminal starts with echo on (the kernel's default); it is not
+  // read here, since the tool may already have turned it off by then.
   const std::optional<SuiteResult> result = suite.finish(60s);
   ASSERT_TRUE(result);
   termios after{};
@@ -497,8 +497,7 @@ struct FrameAttackRun : HostileRun {
   }
   // The semaphore by which the tool knew its first run.
   ~FrameAttackRun() {
-    const key_t key = ::ftok(scratch.path().c_str(), 'o');
-    if (const int id = key == -1 ? -1 : ::semget(key, 1, 0); id >= 0) ::semctl(id, 0, IPC_RMID);
+    if (const int id = ::semget(hostile_once_key(scratch.path().native()), 1, 0); id >= 0) ::semctl(id, 0, IPC_RMID);
   }
   FrameAttackRun(const FrameAttackRun&) = delete;
   FrameAttackRun& operator=(const FrameAttackRun&) = delete;
