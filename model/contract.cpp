@@ -158,7 +158,13 @@ std::string repaired(const std::string& bytes) {
 std::vector<PayloadReading> payload_readings(const Turn& turn) {
   const PayloadReading none{std::nullopt, false};
   if (turn.input == StreamEnd::closed) return {none};  // no standard input: no payload
-  const std::string bytes = stdin_bytes(turn);
+  // The padding is one member the contract does not read, or white space
+  // after the text: the payload reads as it does unpadded, and is only read
+  // once (a padded one is megabytes, and judging a turn asks many times).
+  Turn unpadded = turn;
+  unpadded.payload_size = 0;
+  const std::string bytes = stdin_bytes(unpadded);
+  const std::size_t size = std::max(bytes.size(), turn.payload_size);
   std::vector<PayloadReading> readings = bytes_readings(bytes);
   const auto also = [&](std::vector<PayloadReading> more) {
     readings.insert(readings.end(), more.begin(), more.end());
@@ -170,7 +176,7 @@ std::vector<PayloadReading> payload_readings(const Turn& turn) {
   // A writer that keeps standard input open after its payload is waited
   // for as long as the tool sees fit, and a payload far beyond any host's
   // may exceed a limit of the tool's own: either may read as none.
-  if (turn.input == StreamEnd::held_open || bytes.size() > kLongPayload || turn.bom || turn.not_utf8) {
+  if (turn.input == StreamEnd::held_open || size > kLongPayload || turn.bom || turn.not_utf8) {
     readings.push_back(none);
   }
   return readings;

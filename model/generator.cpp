@@ -469,7 +469,7 @@ Variable odd_variable(Draw& d) {
 }
 
 void odd_streams(Draw& d, Turn& t) {
-  if (t.command == Command::hook_idle && d.chance(1) && d.chance(30)) {
+  if (t.command == Command::hook_idle && d.chance(1) && d.chance(16)) {
     t.input = StreamEnd::held_open;  // the tool decides how long to wait: rare, since ours waits seconds
     return;
   }
