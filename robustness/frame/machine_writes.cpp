@@ -102,9 +102,17 @@ std::optional<std::pair<pid_t, unsigned long long>> parent_and_start(int pid) {
   return std::pair{parent, start};
 }
 
+// The stage as the kernel names its files in events: every link on the way
+// resolved (TMPDIR may be one), so that a path under it is told apart.
+fs::path real_path(const fs::path& stage) {
+  std::error_code error;
+  fs::path real = fs::canonical(stage, error);
+  return error ? stage : real;
+}
+
 }  // namespace
 
-MachineWrites::MachineWrites(fs::path stage) : stage_(std::move(stage)) {
+MachineWrites::MachineWrites(fs::path stage) : stage_(real_path(stage)) {
   const int group = ::fanotify_init(FAN_CLASS_NOTIF | FAN_REPORT_DFID_NAME | FAN_UNLIMITED_QUEUE | FAN_CLOEXEC |
                                         FAN_NONBLOCK,
                                     O_RDONLY | O_CLOEXEC);
@@ -295,7 +303,7 @@ std::vector<std::string> MachineWrites::changes() {
 void MachineWrites::begin(fs::path stage) {
   const std::lock_guard lock(mutex_);
   if (fanotify_) take(fanotify_.get());  // what came before, dropped unlooked at
-  stage_ = std::move(stage);
+  stage_ = real_path(stage);
   touched_.clear();
   foreign_.clear();
   watching_ = true;

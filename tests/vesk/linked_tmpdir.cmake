@@ -1,4 +1,4 @@
-# Runs the whole suite against our vesk with TMPDIR a symbolic link to a
+# Runs a whole suite against our vesk with TMPDIR a symbolic link to a
 # directory, so that every scenario's home is reached through a link.
 # -D SUITE=<version_changelog> -D VESK=<vesk> -D WORK=<scratch dir> -D SOURCE_DIR=<project root>
 file(REMOVE_RECURSE "${WORK}")
