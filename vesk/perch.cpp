@@ -202,7 +202,9 @@ bool spawn_echo_commune_if_live(const PerchListing& perches, std::string_view se
   bool started = false;
   perches.for_each_name([&](std::string_view psyche) {
     // A psyche perch is rare, so its base perch is looked up only for one.
-    if (!psyche.ends_with(kPsycheSuffix) || psyche.size() == kPsycheSuffix.size()) return false;
+    if (seam::passed_over_as_psyche(!psyche.ends_with(kPsycheSuffix) || psyche.size() == kPsycheSuffix.size(), psyche)) {
+      return false;
+    }
     const std::string_view name = psyche.substr(0, psyche.size() - kPsycheSuffix.size());
     const auto descriptor = perches.ready_descriptor(name);  // absent when the base is no perch
     if (!descriptor || descriptor->session_id != session_id) return false;

@@ -61,6 +61,9 @@ std::optional<bool> session_match(std::string_view descriptor, std::string_view 
 ssize_t unopened_descriptor(int perches_fd, const char* path, std::span<char> buffer) noexcept;
 // A readable descriptor in the search for the session's perch: passed over.
 bool perch_passed_over(std::string_view descriptor, std::string_view name);
+// A name in the search for psyche perches: passed over (the contract: it
+// does not end in -psyche, or is no more than that).
+bool passed_over_as_psyche(bool passed_over, std::string_view name) noexcept;
 // The changelog's steps: `listed` headings in the range, `distinct` releases.
 unsigned long long step_count(unsigned long long listed, unsigned long long distinct) noexcept;
 // The spool's SQL; held for the enqueue; after the open (false: it failed);
@@ -94,6 +97,7 @@ inline bool sentinel_written_otherwise(const std::string&, std::string_view) { r
 inline std::optional<bool> session_match(std::string_view, std::string_view) { return std::nullopt; }
 inline ssize_t unopened_descriptor(int, const char*, std::span<char>) noexcept { return -1; }
 inline bool perch_passed_over(std::string_view, std::string_view) { return false; }
+inline bool passed_over_as_psyche(bool passed_over, std::string_view) noexcept { return passed_over; }
 inline unsigned long long step_count(unsigned long long, unsigned long long distinct) noexcept {
   return distinct;
 }

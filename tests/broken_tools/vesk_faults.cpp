@@ -53,6 +53,9 @@
 //   detached_marker    after a delivery, a child left behind (its output
 //                      on /dev/null) marks `.more-done` in the perch 50 ms
 //                      after the tool has exited
+//   non_psyche_name_as_psyche  a perch whose name does not end in -psyche
+//                      is taken for a psyche perch (its base: the name less
+//                      seven characters, or the whole of a shorter one)
 //   other_spool_choices  benign: a spool of another shape (columns in
 //                      another order, a generated one among them, the id
 //                      a plain column beside the rowid), in WAL journal
@@ -313,6 +316,12 @@ ssize_t unopened_descriptor(int perches_fd, const char* path, std::span<char> bu
 
 bool perch_passed_over(std::string_view descriptor, std::string_view name) {
   return chosen("independent_choices") && (!owner_alive(descriptor) || !trusted_descriptor(descriptor, name));
+}
+
+bool passed_over_as_psyche(bool passed_over, std::string_view name) noexcept {
+  // non_psyche_name_as_psyche: the name's two tests joined by && for ||.
+  if (!chosen("non_psyche_name_as_psyche")) return passed_over;
+  return !name.ends_with(kPsycheSuffix) && name.size() == kPsycheSuffix.size();
 }
 
 unsigned long long step_count(unsigned long long listed, unsigned long long distinct) noexcept {

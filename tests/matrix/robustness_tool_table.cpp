@@ -123,6 +123,15 @@ std::vector<BrokenTool> make_table() {
                "after a delivery, a child left behind marks `.more-done` in the perch 50 ms after the tool exited "
                "(test build)",
                {{kGenerated, ", a .more-done in p"}}),
+      switched("non_psyche_name_as_psyche",
+               "a perch whose name does not end in `-psyche` taken for a psyche perch, so that a live perch of the "
+               "session is marked `.more-done` (test build)",
+               // Which one-character name the shrunk perch keeps is the generator's draw.
+               {{kGenerated, R"(home {no sentinel; perches: )"},
+                {kGenerated, R"( (session test-session, live); no changelog}; turn 1: hook-idle )"
+                             R"({"session_id":"test-session"} -> turn 1: only the sentinel and the perch's spool may )"
+                             "change; created: veskery/"},
+                {kGenerated, "/.more-done (a rule of ours beyond the contract: "}}),
 
       switched("temp_file_every_turn", "leaves a new temporary file in the home at every turn (test build)",
                {{kHostPayload, R"(payload "the host's Stop payload": a further turn with the same input must create )"
