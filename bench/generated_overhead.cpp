@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <ostream>
-#include <regex>
 #include <stdexcept>
 #include <system_error>
 
@@ -69,27 +68,20 @@ CaseRun run_case_once(const std::filesystem::path& suite, const std::filesystem:
   return CaseRun{*pace, status};
 }
 
-double around_over_tool(const GeneratedPace& pace) {
-  return pace.tool_seconds > 0 ? (pace.wall_seconds - pace.tool_seconds) / pace.tool_seconds : 0;
-}
-
-double per_turn_ms(double seconds, std::size_t turns) { return turns == 0 ? 0 : 1000 * seconds / static_cast<double>(turns); }
-
 }  // namespace
 
 std::optional<GeneratedPace> parse_generated_pace(std::string_view output) {
-  static const std::regex line(std::string(kGeneratedCase) +
-                               R"(: ([0-9]+) homes and ([0-9]+) turns in ([0-9.]+) s \([^)]*\), ([0-9.]+) s of it in the tool)");
-  std::match_results<std::string_view::const_iterator> match;
-  if (!std::regex_search(output.begin(), output.end(), match, line)) return std::nullopt;
-  return GeneratedPace{std::stoul(match[1].str()), std::stoul(match[2].str()), std::stod(match[3].str()),
-                       std::stod(match[4].str())};
+  const std::string head = std::string(kGeneratedCase) + ": ";
+  for (std::size_t at = output.find(head); at != std::string_view::npos; at = output.find(head, at + 1)) {
+    if (auto pace = robustness::parse_pace_text(output.substr(at + head.size()))) return pace;
+  }
+  return std::nullopt;
 }
 
 std::optional<double> generated_ratio(const GeneratedOverhead& overhead) {
   if (!overhead.problem.empty() || overhead.runs.empty()) return std::nullopt;
   std::vector<double> ratios;
-  for (const GeneratedPace& pace : overhead.runs) ratios.push_back(around_over_tool(pace));
+  for (const GeneratedPace& pace : overhead.runs) ratios.push_back(pace.around_over_tool().value_or(0));
   return summarise(ratios).median;
 }
 
@@ -117,7 +109,8 @@ void print_generated(std::ostream& out, const GeneratedOverhead& overhead) {
   out << "The generated case, `version_changelog_robustness --exact " << kGeneratedCase
       << " --report-tool-time` with `VESK_ROBUSTNESS_EXPLORE=" << overhead.homes_asked
       << "`, from the project root; its exploration's wall time and the time of its tool runs as it reports "
-         "them, per turn (one tool run).\n\n"
+         "them, per turn (one tool run); a turn on a standard input held open, whose tool time is the tool's own "
+         "time-out on it, is left out of both.\n\n"
       << "| generated homes | runs | turns a run | homes/s | turns/s | around each turn ms | tool ms a turn | "
          "around ÷ tool |\n|---|---:|---:|---:|---:|---:|---:|---:|\n| `"
       << kGeneratedCase << "` | ";
@@ -131,8 +124,8 @@ void print_generated(std::ostream& out, const GeneratedOverhead& overhead) {
     turns.push_back(static_cast<double>(pace.turns));
     homes_rate.push_back(pace.wall_seconds > 0 ? static_cast<double>(pace.homes) / pace.wall_seconds : 0);
     turns_rate.push_back(pace.wall_seconds > 0 ? static_cast<double>(pace.turns) / pace.wall_seconds : 0);
-    around.push_back(per_turn_ms(pace.wall_seconds - pace.tool_seconds, pace.turns));
-    tool.push_back(per_turn_ms(pace.tool_seconds, pace.turns));
+    around.push_back(pace.around_ms_a_turn());
+    tool.push_back(pace.tool_ms_a_turn());
   }
   out << overhead.runs.size() << " | " << number_text("%.0f", summarise(turns).median) << " | "
       << number_text("%.1f", summarise(homes_rate).median) << " | " << number_text("%.1f", summarise(turns_rate).median)

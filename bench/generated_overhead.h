@@ -5,6 +5,7 @@
 // exploration took, how much of that was the tool's, and how many turns
 // (tool runs) it made. What is not the tool's is the work around each turn:
 // making the stage and the home, the frame's snapshots, judging, removal.
+// A turn whose tool time is a wait the suite imposes is left out of both.
 
 #include <cstddef>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "robustness/run/exploration_pace.h"
 
 namespace bench {
 
@@ -22,12 +25,10 @@ inline constexpr unsigned kGeneratedHomes = 100;
 
 inline constexpr std::string_view kGeneratedCase = "generated_homes_follow_the_contract";
 
-struct GeneratedPace {
-  std::size_t homes = 0;
-  std::size_t turns = 0;
-  double wall_seconds = 0;  // the exploration's, as the case reports it
-  double tool_seconds = 0;  // the part of it in tool runs
-};
+// The case's own figures, read back from its line by the suite's own
+// reader, so that the bench counts as the case does: the turns on a
+// held-open standard input are left out of the time a turn.
+using GeneratedPace = robustness::PaceFigures;
 
 // The figures of the case's line under --report-tool-time ("NAME: 100 homes
 // and 236 turns in 1.975 s (…), 0.934 s of it in the tool …"), or absent.
@@ -42,7 +43,7 @@ struct GeneratedOverhead {
 };
 
 // The median over the runs of the time around the tool's per turn, over the
-// tool's own; absent without figures.
+// tool's own (the turns left out, left out); absent without figures.
 std::optional<double> generated_ratio(const GeneratedOverhead& overhead);
 
 GeneratedOverhead measure_generated(const std::filesystem::path& suite, const std::filesystem::path& project_root,

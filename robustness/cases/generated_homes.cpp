@@ -63,9 +63,9 @@ class Budget {
  public:
   explicit Budget(std::chrono::seconds total) : total_(total), end_(Clock::now() + total) {}
 
-  std::optional<ExampleFailure> run(const model::Example& example) {
+  std::optional<ExampleFailure> run(const model::Example& example, WaitedTurns* waited = nullptr) {
     const auto start = Clock::now();
-    auto failure = run_example(example, machine_);
+    auto failure = run_example(example, machine_, nullptr, waited);
     slowest_ = std::max(slowest_, Clock::now() - start);
     return failure;
   }
@@ -197,8 +197,10 @@ void generated_homes_follow_the_contract() {
   std::optional<Found> found;
   {
     const suite::UnrecordedRuns unrecorded;
-    const ExplorationPace pace;
     found = try_saved(memory, budget, owners);
+    // The search alone: the saved examples' homes are not counted.
+    WaitedTurns waited;
+    const ExplorationPace pace(waited);
     std::optional<model::Example> failing;
     std::optional<ExampleFailure> failure;
     std::uint64_t failing_seed = 0;
@@ -213,7 +215,7 @@ void generated_homes_follow_the_contract() {
       turns += example.turns.size();
       ++homes;
       classes.add(example);
-      failure = budget.run(example);
+      failure = budget.run(example, &waited);
       if (failure) failing = std::move(example);
     }
     pace.report(homes, turns);

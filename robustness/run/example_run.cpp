@@ -447,7 +447,8 @@ model::RunSeen run_seen(const runner::ToolOutput& output) {
 }  // namespace
 
 std::optional<ExampleFailure> run_example(const model::Example& example, MachineWrites& machine,
-                                          const std::function<void(const ExampleFailure&)>& while_staged) {
+                                          const std::function<void(const ExampleFailure&)>& while_staged,
+                                          WaitedTurns* waited) {
   const Stage stage(home_name(example.home.path));
   model::State state{example.home, {}};
   std::vector<std::unique_ptr<ReadOnly>> read_only;  // released before the stage
@@ -467,14 +468,15 @@ std::optional<ExampleFailure> run_example(const model::Example& example, Machine
     std::vector<const model::Turn*> group;
     for (std::size_t i : indices) group.push_back(&example.turns[i]);
     const std::size_t number = indices.front() + 1;
+    const bool held_open = std::ranges::any_of(group, [](const model::Turn* t) {
+      return t->input == model::StreamEnd::held_open;
+    });
+    const WaitedGroup timed_apart(waited, held_open, group.size());
     FrameWatch frame_watch(stage, group_rules(stage, state, group), machine, std::move(seen));
     std::vector<runner::ToolOutput> outputs;
     // A run that waits on a FIFO sentinel, or on a standard input whose
     // writer holds it open (a host writes its payload and closes the pipe),
     // breaks a rule of ours, not the contract's.
-    const bool held_open = std::ranges::any_of(group, [](const model::Turn* t) {
-      return t->input == model::StreamEnd::held_open;
-    });
     const RunEndRule hang(waits_on_fifo(state.home) ? ours::kNoHangOnFifo
                           : held_open               ? ours::kNoHangOnHeldInput
                                                     : kContract);

@@ -13,6 +13,7 @@
 #include "model/home.h"
 #include "robustness/frame/machine_writes.h"
 #include "robustness/judging/rule.h"
+#include "robustness/run/exploration_pace.h"
 
 namespace robustness {
 
@@ -30,8 +31,11 @@ struct ExampleFailure {
 // examples of a case. When it
 // fails, `while_staged` is called with the failure while the Stage still
 // stands, so that a failure it throws keeps the home (--keep-failed).
+// The groups with a standard input held open are counted into `waited`
+// where given (exploration_pace.h).
 std::optional<ExampleFailure> run_example(const model::Example& example, MachineWrites& machine,
-                                          const std::function<void(const ExampleFailure&)>& while_staged = nullptr);
+                                          const std::function<void(const ExampleFailure&)>& while_staged = nullptr,
+                                          WaitedTurns* waited = nullptr);
 
 // The owners the generator writes into descriptors: this process, and a
 // process id that no process can have.
