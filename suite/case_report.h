@@ -7,6 +7,7 @@
 
 #include "suite/case_capture.h"
 #include "suite/trial.h"
+#include "toolkit/failure.h"
 
 namespace suite {
 
@@ -17,7 +18,9 @@ struct CaseReport {
   const Trial* trial = nullptr;
   CaseStatus status = CaseStatus::ignored;
   std::string message;  // the failure's message; empty otherwise
-  std::string rule;     // the kind of rule the failure names (toolkit::Failure::rule); empty: none
+  // The rules the failure names (toolkit::Failure::rules), the first the one
+  // it is counted under; a table case's own line: its rows', each once.
+  std::vector<toolkit::RuleLabel> rules;
   bool of_rows = false;  // a table case's own line, made from its rows' reports (table_verdict.h)
   CaseCapture capture;
   bool passed_through = false;  // --nocapture showed its output and records as they came

@@ -15,7 +15,7 @@ namespace {
 struct Ending {
   std::optional<std::string> failure;  // the message; none when it returned
   std::optional<std::string> skipped;  // the reason, when it skipped itself
-  std::string rule;                    // the failure's kind of rule, when it names one
+  std::vector<toolkit::RuleLabel> rules;  // the rules the failure names
 };
 
 Ending call(const Trial& trial, CaseCapture& capture, CaseSettings settings) {
@@ -26,7 +26,7 @@ Ending call(const Trial& trial, CaseCapture& capture, CaseSettings settings) {
   } catch (CaseSkipped& skipped) {
     return {std::nullopt, std::move(skipped.reason), {}};
   } catch (const toolkit::Failure& failure) {
-    return {failure.text(), std::nullopt, failure.rule()};
+    return {failure.text(), std::nullopt, failure.rules()};
   } catch (...) {
     return {current_exception_text(), std::nullopt, {}};
   }
@@ -59,7 +59,7 @@ CaseOutcome run_case(const Trial& trial, CaseCapture& capture, CaseSettings sett
     return skipped;
   }
   CaseOutcome judged = judge(trial.expected_failure, std::move(ending.failure));
-  if (!judged.passed && trial.expected_failure.mode == ExpectedFailure::Mode::none) judged.rule = std::move(ending.rule);
+  if (!judged.passed && trial.expected_failure.mode == ExpectedFailure::Mode::none) judged.rules = std::move(ending.rules);
   return judged;
 }
 

@@ -5,16 +5,18 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "suite/case_capture.h"
 #include "suite/trial.h"
+#include "toolkit/failure.h"
 
 namespace suite {
 
 struct CaseOutcome {
   bool passed = false;
   std::string message;  // empty for a pass
-  std::string rule;     // the kind of rule the failure names (toolkit::Failure::rule); empty: none
+  std::vector<toolkit::RuleLabel> rules;  // the rules the failure names (toolkit::Failure::rules)
   std::optional<std::string> skipped;  // the reason, when the case skipped itself (skip_case)
 };
 

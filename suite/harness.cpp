@@ -70,7 +70,8 @@ CaseReport run_one(const Trial& trial, const HarnessOptions& options, const Suit
   report.seconds = seconds_since(start);
   report.status = outcome.skipped ? CaseStatus::ignored : outcome.passed ? CaseStatus::passed : CaseStatus::failed;
   report.message = std::move(outcome.message);
-  report.rule = std::move(outcome.rule);
+  // A suite that names no kinds of rule (the sixteen) reports none.
+  if (!suite.rules.empty()) report.rules = std::move(outcome.rules);
   report.skip_reason = std::move(outcome.skipped).value_or("");
   return report;
 }
@@ -207,7 +208,7 @@ int run_rounds(const Selection& selection, const HarnessOptions& options, const 
   }
   if (options.junit) {
     try {
-      write_junit(*options.junit, name, kept, seconds_since(run_start));
+      write_junit(*options.junit, name, kept, seconds_since(run_start), suite.rules);
     } catch (const toolkit::Failure& failure) {
       reporter.error("error: cannot write the JUnit report " + *options.junit + ": " + failure.message() + "\n");
       ok = false;

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "suite/rule_count.h"
+
 namespace suite {
 
 namespace {
@@ -11,6 +13,25 @@ using Json = nlohmann::ordered_json;
 
 std::string line(const Json& event) {
   return event.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+// [{"kind":"ours","name":"…"},{"kind":"contract"}]: a name where the
+// failure gives one.
+Json rules_of(const std::vector<toolkit::RuleLabel>& rules) {
+  Json list = Json::array();
+  for (const toolkit::RuleLabel& rule : rules) {
+    Json entry{{"kind", rule.kind}};
+    if (!rule.name.empty()) entry["name"] = rule.name;
+    list.push_back(std::move(entry));
+  }
+  return list;
+}
+
+// {"contract":2,"ours":1}: every kind of the suite's, 0 included.
+Json counts_of(const RuleCounts& counts, std::span<const RuleKind> kinds) {
+  Json by_kind = Json::object();
+  for (std::size_t i = 0; i < kinds.size(); ++i) by_kind[std::string(kinds[i].name)] = counts.of_kind[i];
+  return by_kind;
 }
 
 const char* result_event(CaseStatus status) {
@@ -48,6 +69,7 @@ void JsonReporter::case_ended(const CaseReport& report) {
   } else {
     event["exec_time"] = report.seconds;
   }
+  if (report.status == CaseStatus::failed && !report.rules.empty()) event["rules"] = rules_of(report.rules);
   if (report.status == CaseStatus::failed || (report.status == CaseStatus::passed && show_output_ &&
                                               has_block_content(report)))
     event["stdout"] = case_block_text(report);
@@ -67,6 +89,11 @@ bool JsonReporter::finished(const std::vector<CaseReport>& reports, const RunSum
              {"filtered_out", summary.filtered_out},
              {"exec_time", summary.seconds}};
   if (counts.not_run != 0) event["not_run"] = counts.not_run;
+  if (!summary.rules.empty()) {
+    const RuleCounts by_rule = count_rules(reports, summary.rules);
+    event["failed_by_rule_kind"] = counts_of(by_rule, summary.rules);
+    if (by_rule.unnamed != 0) event["failed_naming_no_rule"] = by_rule.unnamed;
+  }
   if (summary.tool_seconds) event["tool_time"] = *summary.tool_seconds;
   std::lock_guard lock(mutex_);
   out_ << line(event) << std::flush;

@@ -4,6 +4,7 @@
 
 #include "suite/atomic_file.h"
 #include "suite/kept_text.h"
+#include "suite/rule_count.h"
 #include "suite/xml_escape.h"
 
 namespace suite {
@@ -43,10 +44,40 @@ std::string source_attributes(const Trial& trial) {
   return " file=\"" + xml_escape(trial.definition.file) + "\" line=\"" + std::to_string(trial.definition.line) + "\"";
 }
 
+std::string property(std::string_view indent, std::string_view name, std::string_view value) {
+  return std::string(indent) + "<property name=\"" + xml_escape(name) + "\" value=\"" + xml_escape(value) + "\"/>\n";
+}
+
+// A failure's rules, each a rule_kind property followed by a rule property
+// with its name where the failure gives one.
+std::string rule_properties(const CaseReport& report) {
+  if (report.status != CaseStatus::failed || report.rules.empty()) return {};
+  std::string xml = "      <properties>\n";
+  for (const toolkit::RuleLabel& rule : report.rules) {
+    xml += property("        ", "rule_kind", rule.kind);
+    if (!rule.name.empty()) xml += property("        ", "rule", rule.name);
+  }
+  return xml + "      </properties>\n";
+}
+
+// The round's failed trials by kind of rule: failed_by_rule_kind.KIND for
+// every kind of the suite's, and failed_naming_no_rule where any names none.
+std::string count_properties(const std::vector<CaseReport>& reports, std::span<const RuleKind> kinds) {
+  if (kinds.empty()) return {};
+  const RuleCounts counts = count_rules(reports, kinds);
+  std::string xml = "    <properties>\n";
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    xml += property("      ", "failed_by_rule_kind." + std::string(kinds[i].name), std::to_string(counts.of_kind[i]));
+  }
+  if (counts.unnamed != 0) xml += property("      ", "failed_naming_no_rule", std::to_string(counts.unnamed));
+  return xml + "    </properties>\n";
+}
+
 void append_case(std::string& xml, std::string_view suite_name, const CaseReport& report) {
   const Trial& trial = *report.trial;
   xml += "    <testcase name=\"" + xml_escape(trial.name) + "\" classname=\"" + xml_escape(suite_name) +
          "\"" + source_attributes(trial) + " time=\"" + seconds_text(report.seconds) + "\">\n";
+  xml += rule_properties(report);
   if (report.status == CaseStatus::failed)
     xml += "      <failure type=\"failure\" message=\"" + xml_escape(report.message) + "\">" +
            xml_escape(failure_text(report)) + "</failure>\n";
@@ -63,7 +94,8 @@ void append_case(std::string& xml, std::string_view suite_name, const CaseReport
 
 }  // namespace
 
-std::string render_junit(std::string_view suite_name, const std::vector<JunitRound>& rounds, double seconds) {
+std::string render_junit(std::string_view suite_name, const std::vector<JunitRound>& rounds, double seconds,
+                         std::span<const RuleKind> kinds) {
   std::string name = xml_escape(suite_name);
   std::size_t tests = 0;
   OutcomeCounts all;
@@ -80,6 +112,7 @@ std::string render_junit(std::string_view suite_name, const std::vector<JunitRou
     const std::string round_name = round.round == 0 ? name : name + " (round " + std::to_string(round.round) + ")";
     xml += "  <testsuite name=\"" + round_name + "\" " +
            counts(round.reports.size(), count_outcomes(round.reports), round.seconds) + ">\n";
+    xml += count_properties(round.reports, kinds);
     for (const auto& report : round.reports) append_case(xml, suite_name, report);
     xml += "  </testsuite>\n";
   }
@@ -88,8 +121,8 @@ std::string render_junit(std::string_view suite_name, const std::vector<JunitRou
 }
 
 void write_junit(const std::filesystem::path& path, std::string_view suite_name,
-                 const std::vector<JunitRound>& rounds, double seconds) {
-  write_file_atomically(path, render_junit(suite_name, rounds, seconds));
+                 const std::vector<JunitRound>& rounds, double seconds, std::span<const RuleKind> kinds) {
+  write_file_atomically(path, render_junit(suite_name, rounds, seconds, kinds));
 }
 
 }  // namespace suite

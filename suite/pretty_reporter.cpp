@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "suite/rule_count.h"
 #include "suite/terminal_text.h"
 
 namespace suite {
@@ -56,26 +57,17 @@ std::string round_note(const RoundStart& round) {
   return note + (seed.empty() ? "" : ", " + seed) + ")";
 }
 
-// "failures: 3 (2 of the contract's rules, 1 of ours)": each failed trial
-// once (a table case's own line repeats its rows'), by the kind of rule it
-// names; empty when the suite names no kinds or nothing failed.
+// "failures: 3 (2 of the contract's rules, 1 of ours)"; empty when the
+// suite names no kinds or nothing failed.
 std::string rule_counts(const std::vector<CaseReport>& reports, std::span<const RuleKind> rules) {
   if (rules.empty()) return {};
-  std::vector<std::size_t> counts(rules.size(), 0);
-  std::size_t total = 0, unnamed = 0;
-  for (const auto& r : reports) {
-    if (r.status != CaseStatus::failed || r.of_rows) continue;
-    ++total;
-    std::size_t kind = 0;
-    while (kind < rules.size() && rules[kind].name != r.rule) ++kind;
-    ++(kind < rules.size() ? counts[kind] : unnamed);
-  }
-  if (total == 0) return {};
-  std::string line = "failures: " + std::to_string(total) + " (";
+  const RuleCounts counts = count_rules(reports, rules);
+  if (counts.failed == 0) return {};
+  std::string line = "failures: " + std::to_string(counts.failed) + " (";
   for (std::size_t i = 0; i < rules.size(); ++i) {
-    line += (i ? ", " : "") + std::to_string(counts[i]) + " " + std::string(rules[i].words);
+    line += (i ? ", " : "") + std::to_string(counts.of_kind[i]) + " " + std::string(rules[i].words);
   }
-  if (unnamed != 0) line += ", " + std::to_string(unnamed) + " naming no rule";
+  if (counts.unnamed != 0) line += ", " + std::to_string(counts.unnamed) + " naming no rule";
   return line + ")\n";
 }
 

@@ -46,7 +46,8 @@ struct SuiteIdentity {
   // The variables the suite's own code reads, for --help; the harness adds
   // those it reads itself (the shards, TMPDIR) and the replay's.
   std::span<const VariableNote> variables{};
-  // The kinds of rule its verdicts apply; none (the sixteen): no count.
+  // The kinds of rule its verdicts apply; none (the sixteen): no count, and
+  // no failure's rules in any report.
   std::span<const RuleKind> rules{};
 };
 

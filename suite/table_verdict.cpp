@@ -1,5 +1,6 @@
 #include "suite/table_verdict.h"
 
+#include <algorithm>
 #include <map>
 
 namespace suite {
@@ -20,6 +21,9 @@ CaseReport table_report(const Trial& table, bool runs, const std::vector<const C
     }
     report.status = CaseStatus::failed;
     report.message += row->message;
+    for (const toolkit::RuleLabel& rule : row->rules) {
+      if (std::ranges::find(report.rules, rule) == report.rules.end()) report.rules.push_back(rule);
+    }
   }
   return report;
 }

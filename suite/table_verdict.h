@@ -3,7 +3,8 @@
 // when any row failed, with the failed rows' messages in row order, one a
 // line (a single failed row's message is the case's as it is), and the
 // first failed row's output, run records and kept homes, as the case
-// showed them when that row ended it; ignored when the case is; passed
+// showed them when that row ended it, and the rules the failed rows
+// name, each once, in row order; ignored when the case is; passed
 // otherwise, also when every row was skipped or none was selected. It runs
 // nothing itself; its time is its rows'.
 

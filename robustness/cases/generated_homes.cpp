@@ -124,7 +124,7 @@ void replay(const std::string& file, const model::Owners& owners) {
   suite::case_write("generated homes: " + head + "\n");
   MachineWrites machine;
   run_example(example, machine, [&](const ExampleFailure& last) {
-    throw_under(last.rule, head + " -> turn " + std::to_string(last.turn) + ": " + last.text);
+    throw_under(last.rules, head + " -> turn " + std::to_string(last.turn) + ": " + last.text);
   });
   suite::case_write("generated homes: the example passes\n");
 }
@@ -254,16 +254,16 @@ void generated_homes_follow_the_contract() {
       found = Found{small.example, *failure, head + ": " + describe(small.example)};
     }
     if (!budget.room_for_another()) {
-      throw_under(found->failure.rule, found->head + " -> not run once more: the time budget of " + std::to_string(budget.seconds()) +
+      throw_under(found->failure.rules, found->head + " -> not run once more: the time budget of " + std::to_string(budget.seconds()) +
                     " s is spent; as last seen: turn " + std::to_string(found->failure.turn) + ": " +
                     found->failure.text);
     }
   }
   // Once more, recorded, failing while its Stage stands.
   run_example(found->example, budget.machine(), [&](const ExampleFailure& last) {
-    throw_under(last.rule, found->head + " -> turn " + std::to_string(last.turn) + ": " + last.text);
+    throw_under(last.rules, found->head + " -> turn " + std::to_string(last.turn) + ": " + last.text);
   });
-  throw_under(found->failure.rule, found->head + " -> passed when run once more (a failure that depends on timing); first seen: turn " +
+  throw_under(found->failure.rules, found->head + " -> passed when run once more (a failure that depends on timing); first seen: turn " +
                 std::to_string(found->failure.turn) + ": " + found->failure.text);
 }
 

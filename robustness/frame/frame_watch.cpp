@@ -72,9 +72,15 @@ std::string violations_text(const std::vector<Violation>& lines) {
   return text;
 }
 
+std::vector<Rule> violations_rules(const std::vector<Violation>& lines) {
+  std::vector<Rule> rules;
+  for (std::size_t i = 0; i < lines.size() && i < kShownViolations; ++i) rules.push_back(lines[i].rule);
+  return rules;
+}
+
 void expect_no_violations(const std::vector<Violation>& lines) {
   const std::vector<Violation> judged = judged_first(lines);
-  if (!judged.empty()) throw_under(judged.front().rule, named() + violations_text(judged));
+  if (!judged.empty()) throw_under(violations_rules(judged), named() + violations_text(judged));
 }
 
 }  // namespace robustness

@@ -68,10 +68,12 @@ class FrameWatch {
 // most nine more, each on a line of its own with its rule's tag where that
 // is another, and how many were left out.
 std::string violations_text(const std::vector<Violation>& lines);
+// The rules of the lines that text shows, in order.
+std::vector<Rule> violations_rules(const std::vector<Violation>& lines);
 
 // Ends the case with the judged ones of `lines` (none: returns), the
-// contract's first, after the input's name, as a failure of the first one's
-// rule.
+// contract's first, after the input's name, as a failure of the rules it
+// shows, counted under the first one's.
 void expect_no_violations(const std::vector<Violation>& lines);
 
 }  // namespace robustness

@@ -25,7 +25,7 @@ bool is_time_out(std::string_view run_failure) {
 }
 
 void fail_named(const toolkit::Failure& failure) {
-  if (!failure.rule().empty()) throw toolkit::Failure(named() + failure.text(), failure.rule());
+  if (!failure.rules().empty()) throw toolkit::Failure(named() + failure.text(), failure.rules());
   if (!is_time_out(failure.text())) toolkit::fail(named() + failure.text());
   const Rule& rule = RunEndRule::current();
   if (!judged(rule)) {

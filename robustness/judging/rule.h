@@ -6,15 +6,18 @@
 //   payload "binary": stdout must be quiet; got: … (the contract's rule)
 //   round "1 of 4": exactly one version-change row expected; got: 2 (a rule of ours beyond the contract: at most one notice …; VESK_ROBUSTNESS_RULES=contract leaves it out)
 //
-// and the failure names its kind ("contract" or "ours", kRuleKinds), which
-// the summary counts apart. With VESK_ROBUSTNESS_RULES=contract a check of
-// ours is not judged: it holds, whatever it sees.
+// and the failure names its rules (toolkit::Failure::rules: the kind,
+// "contract" or "ours" of rule_kinds(), and for a rule of ours its words),
+// which the summary counts apart and the JSON stream and the JUnit report
+// carry. With VESK_ROBUSTNESS_RULES=contract a check of ours is not judged:
+// it holds, whatever it sees.
 
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "suite/suite_identity.h"
+#include "toolkit/failure.h"
 
 namespace robustness {
 
@@ -23,6 +26,7 @@ inline constexpr const char* kRulesVariable = "VESK_ROBUSTNESS_RULES";
 struct Rule {
   std::string_view ours;  // a rule of ours: what it asks, in words; empty: the contract's
   bool of_ours() const noexcept { return !ours.empty(); }
+  bool operator==(const Rule&) const = default;
 };
 
 inline constexpr Rule kContract{};
@@ -47,6 +51,10 @@ inline constexpr Rule kStepCountOfAnyChangelog{
 // The kinds the summary counts, for the suite's identity.
 std::span<const suite::RuleKind> rule_kinds();
 
+// As a failure names it: its kind, and for a rule of ours its words (a tag
+// names the contract's rules as one).
+toolkit::RuleLabel rule_label(const Rule& rule);
+
 // " (the contract's rule)", or " (a rule of ours beyond the contract: …;
 // VESK_ROBUSTNESS_RULES=contract leaves it out)".
 std::string rule_tag(const Rule& rule);
@@ -61,6 +69,9 @@ bool contract_rules_only();
 // The same for a message that holds the tag already, where it belongs (a
 // message of several lines, after its first).
 [[noreturn]] void throw_under(const Rule& rule, std::string message);
+// And for one that applies several: the one it is counted under first,
+// then the others as it gives them; each named once.
+[[noreturn]] void throw_under(std::span<const Rule> rules, std::string message);
 
 // The rule a run breaks that does not end within the time limit, while the
 // scope lives: the contract's by default (every hook-idle run exits), ours

@@ -423,7 +423,7 @@ std::optional<ExampleFailure> frame_fault(std::vector<Violation> all) {
       first.compare(rule_end - kMayChange.size(), kMayChange.size(), kMayChange) == 0) {
     way = "may change" + way.substr(rule_end);
   }
-  return ExampleFailure{0, "frame", violations_text(lines), way, false, lines.front().rule};
+  return ExampleFailure{0, "frame", violations_text(lines), way, false, violations_rules(lines)};
 }
 
 // How each run of the failing group ended, for a failure found while
@@ -488,7 +488,7 @@ std::optional<ExampleFailure> run_example(const model::Example& example, Machine
       // A hang only a rule of ours forbids: the contract's rules alone judge
       // nothing of a run that never ended, and the example ends there.
       if (!judged(rule)) return std::nullopt;
-      return failed({number, "run", failure.text() + rule_tag(rule), hung ? "timed out" : "not completed", hung, rule});
+      return failed({number, "run", failure.text() + rule_tag(rule), hung ? "timed out" : "not completed", hung, {rule}});
     }
     model::EffectSeen effect;
     model::FileKind sentinel_kind = model::FileKind::file;
@@ -507,10 +507,10 @@ std::optional<ExampleFailure> run_example(const model::Example& example, Machine
     // Where both fail, the contract's rule is broken whatever the frame's.
     std::optional<ExampleFailure> frame = frame_fault(frame_watch.violations());
     // The contract's tag ends the text unless the frame's first line has it.
-    const bool tag_at_end = !frame || (mismatch && frame->rule.of_ours());
+    const bool tag_at_end = !frame || (mismatch && frame->rules.front().of_ours());
     if (frame && mismatch) {
       frame->text += "; and the model: " + mismatch->text;
-      frame->rule = kContract;
+      frame->rules.insert(frame->rules.begin(), kContract);
     }
     if (!frame && mismatch) frame = ExampleFailure{0, mismatch->what, mismatch->text, mismatch->way, false};
     if (frame) {

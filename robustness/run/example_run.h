@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/generator.h"
 #include "model/home.h"
@@ -23,7 +24,9 @@ struct ExampleFailure {
   std::string text;      // "expected one block in q; got one block in p", then how each run ended
   std::string way;       // what was seen, in terms shrinking keeps (model::Mismatch::way)
   bool timed_out = false;  // a run of the group hit the time limit
-  Rule rule = kContract;   // which rule the failure applies; its tag is in `text`
+  // The rules the failure applies, the one it is counted under first; their
+  // tags are in `text`.
+  std::vector<Rule> rules{kContract};
 };
 
 // The first group that does not follow the model, or nothing, each group's

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "toolkit/env_guard.h"
+#include "toolkit/failure.h"
 
 namespace {
 
@@ -41,6 +42,27 @@ TEST(ViolationsText, ALineOfAnotherRuleNamesItsOwnAndTheContractsComeFirst) {
   EXPECT_EQ(robustness::violations_text(sorted), "rows changed (the contract's rule)\n  also change 1" + kOurs);
   const toolkit::EnvGuard contract(robustness::kRulesVariable, "contract");
   EXPECT_EQ(robustness::violations_text(robustness::judged_first(mixed)), "rows changed (the contract's rule)");
+}
+
+// The failure names every rule its text shows, each once, the contract's
+// first, for the JSON stream and the JUnit report.
+TEST(ViolationsText, TheFailureNamesEachRuleItShowsOnce) {
+  const toolkit::EnvGuard all(robustness::kRulesVariable, std::nullopt);
+  std::vector<Violation> lines = numbered(2);
+  lines.push_back({"rows changed", robustness::kContract});
+  lines.push_back({"a new path", robustness::ours::kBoundedOwnFiles});
+  std::vector<toolkit::RuleLabel> rules;
+  try {
+    robustness::expect_no_violations(lines);
+  } catch (const toolkit::Failure& failure) {
+    rules = failure.rules();
+  }
+  const std::vector<toolkit::RuleLabel> expected{
+      {"contract", ""},
+      {"ours", std::string(robustness::ours::kNothingElseChanges.ours)},
+      {"ours", std::string(robustness::ours::kBoundedOwnFiles.ours)},
+  };
+  EXPECT_EQ(rules, expected);
 }
 
 }  // namespace
