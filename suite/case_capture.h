@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "suite/late_release.h"
+#include "suite/recorded_run.h"
 #include "suite/replay.h"
 #include "suite/run_log.h"
 #include "suite/shard.h"
@@ -22,7 +23,7 @@ namespace suite {
 
 struct CaseCapture {
   std::string output;
-  std::vector<std::string> tool_runs;  // each run's record, rendered, in order
+  std::vector<RecordedRun> tool_runs;  // each run's record, in order, rendered when shown
   std::vector<std::filesystem::path> kept_homes;
   std::vector<std::filesystem::path> replay_scripts;
   std::vector<std::string> replay_notes;  // what could not be kept for replay

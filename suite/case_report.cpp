@@ -17,7 +17,7 @@ std::string case_block_text(const CaseReport& report) {
   std::string text = report.capture.output;
   if (!text.empty() && text.back() != '\n') text += '\n';
   if (shows_records(report))
-    for (const std::string& record : report.capture.tool_runs) text += record;
+    for (const RecordedRun& record : report.capture.tool_runs) text += record.text();
   if (!report.message.empty()) text += report.message + '\n';
   text += kept_text(report.capture);
   return text;

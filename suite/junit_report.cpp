@@ -29,7 +29,7 @@ std::string counts(std::size_t tests, const OutcomeCounts& outcomes, double seco
 std::string failure_text(const CaseReport& report) {
   std::string text = report.message;
   if (!report.capture.tool_runs.empty()) text += "\n";
-  for (const std::string& record : report.capture.tool_runs) text += "\n" + record;
+  for (const RecordedRun& record : report.capture.tool_runs) text += "\n" + record.text();
   std::string kept = kept_text(report.capture);
   if (!kept.empty()) {
     kept.pop_back();

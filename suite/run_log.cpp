@@ -1,7 +1,10 @@
 #include "suite/run_log.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "suite/case_capture.h"
-#include "suite/run_record_text.h"
 #include "toolkit/environment.h"
 
 namespace suite {
@@ -14,11 +17,11 @@ void CaseRunLog::run_starting() {
 void CaseRunLog::run_ended(const runner::RunRecord& record) {
   capture_.tool_seconds += record.seconds;
   if (unrecorded_) return;  // nobody wants it
-  std::string text = run_record_text(
-      record, runs_, settings_.suite_environment ? *settings_.suite_environment : toolkit::current_environment());
-  if (settings_.passthrough) settings_.passthrough(text);
+  std::shared_ptr<const std::vector<std::string>> environment = settings_.suite_environment;
+  if (!environment) environment = std::make_shared<const std::vector<std::string>>(toolkit::current_environment());
+  capture_.tool_runs.emplace_back(record, runs_, std::move(environment));
+  if (settings_.passthrough) settings_.passthrough(capture_.tool_runs.back().text());
   if (replay_ != nullptr) replay_->after_run(record, runs_);
-  capture_.tool_runs.push_back(std::move(text));
 }
 
 void note_home_created(const std::filesystem::path& home) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the tool runner tells the harness about the running case's tool runs
-// (runner/run_observer.h). Each run's record is rendered (run_record_text.h)
-// and kept, shown after a failed case's captured output, after a passing
-// one's only with --show-output, and at once under --nocapture. Under
+// (runner/run_observer.h). Each run's record is kept (recorded_run.h) and
+// rendered where it is shown: after a failed case's captured output, after
+// a passing one's only with --show-output, and at once under --nocapture. Under
 // --keep-failed each run also leaves its replay material (replay.h).
 // CaseScope installs a CaseRunLog for each case.
 
