@@ -1,6 +1,7 @@
 #include "model/contract.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "fixtures/changelog_texts.h"
 #include "model/json_reading.h"
@@ -200,17 +201,14 @@ bool owner_alive(const TopObject& descriptor, const char* key, const Liveness& a
   return pid != nullptr && pid->kind == ValueKind::unsigned_number && pid->number > 0 && alive(pid->number);
 }
 
-// Whether the perch is the session's: its descriptor's session_id is the
-// payload's. Everything beyond that test the contract leaves to the tool:
-// a dead owner, a missing marker, a mode other than listen or live, a
-// vesk_id other than the directory's, a descriptor reached through a
-// link, a perch or veskery that is a link, a repeated or leniently read
-// session_id make the match one the tool may pass over.
-std::optional<Candidate> match(const Home& home, const Perch& perch, const std::string& session,
-                               const Liveness& alive) {
-  // A plain file is no perch, and a directory no descriptor.
-  if (!perch.descriptor || perch.plain_file || perch.descriptor_kind == FileKind::directory) return std::nullopt;
-  const std::string bytes = perch.descriptor->bytes();
+// A descriptor's text as a tool may read it; absent where not even a
+// lenient reader finds an object. `sure` false: a reading only some tools make.
+struct DescriptorRead {
+  TopObject object;
+  bool sure = true;
+};
+
+std::optional<DescriptorRead> read_descriptor_text(const std::string& bytes) {
   std::optional<TopObject> object = read_strict(bytes);
   // A byte-order mark, or a file larger than a host writes, a tool may refuse.
   bool sure = !has_bom(bytes) && bytes.size() <= kLargeFile;
@@ -220,6 +218,60 @@ std::optional<Candidate> match(const Home& home, const Perch& perch, const std::
     sure = false;
     if (!object) return std::nullopt;
   }
+  return DescriptorRead{std::move(*object), sure};
+}
+
+}  // namespace
+
+struct ReadingMemo {
+  std::unordered_map<std::string, std::optional<DescriptorRead>> descriptors;
+  const std::optional<DescriptorRead> none;  // a perch with no descriptor to read
+};
+
+namespace {
+
+// The state's memo, made on first use.
+ReadingMemo& memo_of(const State& state) {
+  if (!state.memo) state.memo = std::make_shared<ReadingMemo>();
+  return *state.memo;
+}
+
+// The home's perches' descriptors as read, in the perches' order; absent
+// for a perch with none to read (a plain file is no perch, and a directory
+// no descriptor).
+using DescriptorReads = std::vector<const std::optional<DescriptorRead>*>;
+
+DescriptorReads read_descriptors(const State& state) {
+  ReadingMemo& memo = memo_of(state);
+  DescriptorReads reads;
+  reads.reserve(state.home.perches.size());
+  for (const Perch& perch : state.home.perches) {
+    if (!perch.descriptor || perch.plain_file || perch.descriptor_kind == FileKind::directory) {
+      reads.push_back(&memo.none);
+      continue;
+    }
+    std::string bytes = perch.descriptor->bytes();
+    auto known = memo.descriptors.find(bytes);
+    if (known == memo.descriptors.end()) {
+      std::optional<DescriptorRead> read = read_descriptor_text(bytes);
+      known = memo.descriptors.emplace(std::move(bytes), std::move(read)).first;
+    }
+    reads.push_back(&known->second);
+  }
+  return reads;
+}
+
+// Whether the perch is the session's: its descriptor's session_id is the
+// payload's. Everything beyond that test the contract leaves to the tool:
+// a dead owner, a missing marker, a mode other than listen or live, a
+// vesk_id other than the directory's, a descriptor reached through a
+// link, a perch or veskery that is a link, a repeated or leniently read
+// session_id make the match one the tool may pass over.
+std::optional<Candidate> match(const Home& home, const Perch& perch, const std::optional<DescriptorRead>& read,
+                               const std::string& session, const Liveness& alive) {
+  if (!read) return std::nullopt;
+  const TopObject* object = &read->object;
+  bool sure = read->sure;
   const auto ids = object->all("session_id");
   const bool named = std::any_of(ids.begin(), ids.end(), [&](const TopMember* id) {
     return id->kind == ValueKind::string && id->text == session;
@@ -297,11 +349,14 @@ bool queued_already(const State& state, const std::string& perch, const Queued& 
   return found != state.queued.end() && std::find(found->second.begin(), found->second.end(), pair) != found->second.end();
 }
 
-std::vector<Candidate> candidates_for(const State& state, const PayloadReading& payload, const Liveness& alive) {
+std::vector<Candidate> candidates_for(const State& state, const DescriptorReads& reads, const PayloadReading& payload,
+                                      const Liveness& alive) {
   std::vector<Candidate> candidates;
   if (payload.session) {
-    for (const Perch& perch : state.home.perches) {
-      if (auto c = match(state.home, perch, *payload.session, alive)) candidates.push_back(std::move(*c));
+    for (std::size_t i = 0; i < state.home.perches.size(); ++i) {
+      if (auto c = match(state.home, state.home.perches[i], *reads[i], *payload.session, alive)) {
+        candidates.push_back(std::move(*c));
+      }
     }
   }
   return candidates;
@@ -313,8 +368,8 @@ std::vector<Candidate> candidates_for(const State& state, const PayloadReading& 
 // and change nothing. What stays fixed: a block only into a perch of the
 // session and for the version recorded, the sentinel then holding a
 // version; no rewrite without a perch of the session unless a first install.
-void unknown_own_outcomes(std::vector<Outcome>& outcomes, const State& state, const SentinelReading& sentinel,
-                          const PayloadReading& payload, const Liveness& alive) {
+void unknown_own_outcomes(std::vector<Outcome>& outcomes, const State& state, const DescriptorReads& reads,
+                          const SentinelReading& sentinel, const PayloadReading& payload, const Liveness& alive) {
   add(outcomes, unchanged());
   if (!sentinel.version) {
     Outcome installed = holds(kAnyVersion);
@@ -322,7 +377,7 @@ void unknown_own_outcomes(std::vector<Outcome>& outcomes, const State& state, co
     return add(outcomes, installed);
   }
   if (payload.stop_active) return;
-  const std::vector<Candidate> candidates = candidates_for(state, payload, alive);
+  const std::vector<Candidate> candidates = candidates_for(state, reads, payload, alive);
   if (candidates.empty()) return;
   for (const Candidate& c : candidates) {
     Outcome block = holds(kAnyVersion);
@@ -335,13 +390,13 @@ void unknown_own_outcomes(std::vector<Outcome>& outcomes, const State& state, co
   add(outcomes, rewritten);
 }
 
-void hook_outcomes(std::vector<Outcome>& outcomes, const State& state, const Turn& turn, const SentinelReading& sentinel,
-                   const PayloadReading& payload, const Liveness& alive) {
-  if (!own_version_known(turn)) return unknown_own_outcomes(outcomes, state, sentinel, payload, alive);
+void hook_outcomes(std::vector<Outcome>& outcomes, const State& state, const DescriptorReads& reads, const Turn& turn,
+                   const SentinelReading& sentinel, const PayloadReading& payload, const Liveness& alive) {
+  if (!own_version_known(turn)) return unknown_own_outcomes(outcomes, state, reads, sentinel, payload, alive);
   const std::string own = own_version_of(turn);
   if (sentinel.version && *sentinel.version == own) return add(outcomes, unchanged());
 
-  const std::vector<Candidate> candidates = candidates_for(state, payload, alive);
+  const std::vector<Candidate> candidates = candidates_for(state, reads, payload, alive);
   const bool sure = std::any_of(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.sure; });
 
   if (!sentinel.version) {
@@ -409,10 +464,10 @@ std::vector<Outcome> hook_idle(const State& state, const Turn& turn, const Liven
   const auto echo = variable(turn, "VESK_ECHO_COMMUNE");
   if (turn.echo_commune || (echo && *echo && !(*echo)->empty())) return {unchanged()};
   std::vector<Outcome> outcomes;
+  const DescriptorReads reads = read_descriptors(state);
+  const std::vector<PayloadReading> payloads = payload_readings(turn);
   for (const SentinelReading& sentinel : sentinel_readings(state.home)) {
-    for (const PayloadReading& payload : payload_readings(turn)) {
-      hook_outcomes(outcomes, state, turn, sentinel, payload, alive);
-    }
+    for (const PayloadReading& payload : payloads) hook_outcomes(outcomes, state, reads, turn, sentinel, payload, alive);
   }
   if ((echo && *echo) || guard_of_its_own(turn)) add(outcomes, unchanged());
   return outcomes;
@@ -492,10 +547,12 @@ std::vector<Outcome> allowed(const State& state, const Turn& turn, const Livenes
 std::vector<std::string> session_perches(const State& state, const Turn& turn, const Liveness& alive) {
   std::vector<std::string> perches;
   if (turn.command != Command::hook_idle) return perches;
+  const DescriptorReads reads = read_descriptors(state);
   for (const PayloadReading& payload : payload_readings(turn)) {
     if (!payload.session) continue;
-    for (const Perch& perch : state.home.perches) {
-      if (match(state.home, perch, *payload.session, alive) &&
+    for (std::size_t i = 0; i < state.home.perches.size(); ++i) {
+      const Perch& perch = state.home.perches[i];
+      if (match(state.home, perch, *reads[i], *payload.session, alive) &&
           std::find(perches.begin(), perches.end(), perch.id) == perches.end()) {
         perches.push_back(perch.id);
       }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,11 +26,21 @@ struct Queued {
   bool operator==(const Queued&) const = default;
 };
 
+// What the model has read of the descriptors it judges by, by their bytes
+// (contract.cpp): judging a group reads the same descriptors for every
+// order of its turns, every outcome and every reading of the payload, and
+// some are hundreds of kilobytes.
+struct ReadingMemo;
+
 // The home as a turn finds it: as made, with the sentinel as it is now (in
 // home.sentinel, raw) and the version-change rows each perch holds now.
 struct State {
   Home home;
   std::map<std::string, std::vector<Queued>> queued;  // perch id -> rows, oldest first
+  // Made when first needed and shared by the copies made after that; what
+  // it holds depends on bytes alone, so a copy that changes its home still
+  // reads right.
+  mutable std::shared_ptr<ReadingMemo> memo = nullptr;
 };
 
 struct Delivery {

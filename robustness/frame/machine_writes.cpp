@@ -7,13 +7,17 @@
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <string_view>
+#include <system_error>
 #include <optional>
 #include <utility>
 #include <set>
@@ -84,21 +88,41 @@ unsigned long long fsid_key(const __kernel_fsid_t& fsid) {
 // the name in field 2 may hold blanks and parentheses, so fields are
 // counted after its last ')'), or absent when it is gone. Pids come round
 // again fast on a busy machine: the start time tells a pid's processes apart.
+// Read with one read() into a buffer and parsed in place: this is asked for
+// each writer of each event, and a stream per call cost more than the rest
+// of the event's handling.
 std::optional<std::pair<pid_t, unsigned long long>> parent_and_start(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return std::nullopt;
+  char name[32];
+  std::snprintf(name, sizeof name, "/proc/%d/stat", pid);
+  const toolkit::UniqueFd fd(::open(name, O_RDONLY | O_CLOEXEC));
+  if (!fd) return std::nullopt;
+  // The name is a few dozen bytes at most, the twenty numbers up to field 22
+  // 21 bytes each at most: field 22 always ends within the buffer.
+  std::array<char, 1024> buffer{};
+  ssize_t length = 0;
+  do {
+    length = ::read(fd.get(), buffer.data(), buffer.size());
+  } while (length < 0 && errno == EINTR);
+  if (length <= 0) return std::nullopt;
+  const std::string_view line(buffer.data(), static_cast<std::size_t>(length));
   const std::size_t name_end = line.rfind(')');
-  if (name_end == std::string::npos) return std::nullopt;
-  std::istringstream fields(line.substr(name_end + 1));
-  std::string state;
-  pid_t parent = -1;
-  fields >> state >> parent;
-  std::string skipped;
-  for (int field = 5; field < 22 && fields >> skipped; ++field) {
+  if (name_end == std::string_view::npos) return std::nullopt;
+  // Fields 3 (the state) to 22, each after one blank.
+  std::array<std::string_view, 20> fields{};
+  std::size_t at = name_end + 1;
+  for (std::string_view& field : fields) {
+    if (at >= line.size() || line[at] != ' ') return std::nullopt;
+    const std::size_t end = std::min(line.find(' ', at + 1), line.size());
+    field = line.substr(at + 1, end - at - 1);
+    at = end;
   }
+  pid_t parent = -1;
   unsigned long long start = 0;
-  if (!(fields >> start)) return std::nullopt;
+  const auto number = [](std::string_view text, auto& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+  };
+  if (!number(fields[1], parent) || !number(fields[19], start)) return std::nullopt;
   return std::pair{parent, start};
 }
 
@@ -216,6 +240,8 @@ void MachineWrites::take(int fanotify_fd) {
       fanotify_event_metadata event{};
       std::memcpy(&event, buffer.data() + at, sizeof event);
       if (event.event_len < FAN_EVENT_METADATA_LEN || event.event_len > read - at) break;
+      // A directory moved, by anyone: the paths known by handle may be old.
+      if ((event.mask & FAN_ONDIR) != 0 && (event.mask & (FAN_MOVED_FROM | FAN_MOVED_TO)) != 0) directories_.clear();
       if (watching_ && event.vers == FANOTIFY_METADATA_VERSION && event.pid != self && is_descendant(event.pid)) {
         note(event, buffer.data() + at);
       }
@@ -247,6 +273,7 @@ void MachineWrites::note(const fanotify_event_metadata& event, const char* start
 
 bool MachineWrites::is_descendant(int pid) {
   if (foreign_.contains(pid)) return false;
+  if (descendants_.contains(pid)) return true;
   std::vector<std::pair<int, unsigned long long>> chain;
   bool verdict = false;
   for (int at = pid, step = 0; step < kDeepestAncestry; ++step) {
@@ -265,7 +292,7 @@ bool MachineWrites::is_descendant(int pid) {
     at = read->first;
   }
   for (const auto& seen : chain) descends_[seen] = verdict;
-  if (!verdict) foreign_.insert(pid);
+  (verdict ? descendants_ : foreign_).insert(pid);
   return verdict;
 }
 
@@ -274,11 +301,19 @@ fs::path MachineWrites::resolved(const void* handle_info, std::string_view name)
   const auto mount = mounts_.find(fsid_key(fid->fsid));
   if (mount == mounts_.end() || !mount->second) return {};
   auto* handle = reinterpret_cast<file_handle*>(const_cast<unsigned char*>(fid->handle));
-  const toolkit::UniqueFd dir(::open_by_handle_at(mount->second.get(), handle, O_PATH | O_CLOEXEC));
-  if (!dir) return {};
-  std::error_code ec;
-  const fs::path where = fs::read_symlink("/proc/self/fd/" + std::to_string(dir.get()), ec);
-  if (ec) return {};
+  // The file system's id and the handle's bytes name the directory.
+  std::string key(reinterpret_cast<const char*>(&fid->fsid), sizeof fid->fsid);
+  key.append(reinterpret_cast<const char*>(handle), sizeof(file_handle) + handle->handle_bytes);
+  auto known = directories_.find(key);
+  if (known == directories_.end()) {
+    const toolkit::UniqueFd dir(::open_by_handle_at(mount->second.get(), handle, O_PATH | O_CLOEXEC));
+    if (!dir) return {};
+    std::error_code ec;
+    fs::path where = fs::read_symlink("/proc/self/fd/" + std::to_string(dir.get()), ec);
+    if (ec) return {};
+    known = directories_.emplace(std::move(key), std::move(where)).first;
+  }
+  const fs::path& where = known->second;
   return name.empty() || name == "." ? where : where / name;
 }
 
@@ -306,6 +341,8 @@ void MachineWrites::begin(fs::path stage) {
   stage_ = real_path(stage);
   touched_.clear();
   foreign_.clear();
+  descendants_.clear();
+  directories_.clear();
   watching_ = true;
   if (wake_) {
     const std::uint64_t one = 1;

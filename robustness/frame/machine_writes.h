@@ -31,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -82,6 +83,13 @@ class MachineWrites : runner::BeforeReaping {
   // write many times each, and a pid comes round again only after all the
   // others have, far beyond a run's time, so within it no second look.
   std::unordered_set<int> foreign_;
+  // And those found to descend, on the same grounds: their events come by
+  // the dozen, and each look reads /proc.
+  std::unordered_set<int> descendants_;
+  // The directories named by the events' handles since begin(), by handle,
+  // each opened and its path read once; forgotten when any directory moves,
+  // since a path is read as it stands when its event is read.
+  std::unordered_map<std::string, std::filesystem::path> directories_;
   std::thread reader_;
   std::optional<runner::BeforeReapingScope> settling_;  // while the thread reads
 };

@@ -162,6 +162,23 @@ model::State descriptor_kind(model::State state, model::FileKind kind, bool plai
 // large file declined, a link followed or not (veskery's and a perch's
 // too, whose spool the frame then judges), a sentinel no rename can
 // replace left as it stands; what no tool can read is read by none.
+// The descriptors a state has read are kept for its copies: a copy whose
+// perch's descriptor changed reads the new one, and the one it was copied
+// from still reads its own.
+TEST(ModelContract, ACopyOfAStateReadsItsOwnDescriptors) {
+  const model::State first = home(kV, {{"p", descriptor("p", "s")}});
+  EXPECT_EQ(outcomes(first, hook()), std::vector<std::string>{kBlock});
+  model::State other = first;
+  other.home.perches[0].descriptor = raw(descriptor("p", "t"));
+  EXPECT_EQ(outcomes(other, hook()), std::vector<std::string>{kQuiet});
+  EXPECT_EQ(model::session_perches(other, hook(), kAlive), std::vector<std::string>{});
+  other.home.perches[0].plain_file = true;
+  other.home.perches[0].descriptor = raw(descriptor("p", "s"));
+  EXPECT_EQ(outcomes(other, hook()), std::vector<std::string>{kQuiet});
+  EXPECT_EQ(outcomes(first, hook()), std::vector<std::string>{kBlock});
+  EXPECT_EQ(model::session_perches(first, hook(), kAlive), std::vector<std::string>{"p"});
+}
+
 TEST(ModelContract, HomeFilesOfEveryKind) {
   const auto p = descriptor("p", "s");
   const std::string bom = "\xEF\xBB\xBF";
