@@ -90,13 +90,8 @@ class Walk {
     path_ = root.native();
     if (!enter(AT_FDCWD, root.c_str(), top)) return failure_;
     for (;;) {
-      if (const std::optional<std::string> below = next_directory()) {
-        Entry entry;
-        if (const int error = look_at(current_.get(), below->c_str(), entry); error != 0) {
-          if (error != ENOENT) leave(*below, error);
-        } else if (!enter(current_.get(), below->c_str(), entry)) {
-          left_.emplace(levels_.size(), *below);
-        }
+      if (std::optional<Below> below = next_directory()) {
+        if (!enter(current_.get(), below->name.c_str(), below->entry)) left_.emplace(levels_.size(), below->name);
         continue;
       }
       if (levels_.size() == 1) break;
@@ -165,9 +160,15 @@ class Walk {
     return true;
   }
 
+  // A directory of the current one, as the listing's look found it.
+  struct Below {
+    std::string name;
+    Entry entry;
+  };
+
   // Removes every entry of the current directory that is no directory; the
-  // name of the first directory to empty, or absent when none is left.
-  std::optional<std::string> next_directory() {
+  // first directory to empty, or absent when none is left.
+  std::optional<Below> next_directory() {
     // A listing of its own: each pass starts at the first entry left.
     const int fd = ::openat(current_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* opened = fd >= 0 ? ::fdopendir(fd) : nullptr;
@@ -193,7 +194,7 @@ class Walk {
           if (error != ENOENT) leave(name, error);
           continue;
         }
-        if (S_ISDIR(entry.mode)) return name;
+        if (S_ISDIR(entry.mode)) return Below{name, entry};
         regular = S_ISREG(entry.mode);
       }
       // Only a regular file has storage worth freeing elsewhere.
