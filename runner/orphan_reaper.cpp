@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -56,16 +57,20 @@ pid_t parent_of(const std::string& pid) {
   return static_cast<pid_t>(std::strtol(line.c_str() + name_end + 4, nullptr, 10));
 }
 
-// This process's children. A pid seen here stays ours until we reap it, so
-// killing it later cannot hit a stranger.
-std::vector<pid_t> children() {
+// This process's children, or absent where /proc lists nothing. A pid seen
+// here stays ours until we reap it, so killing it later cannot hit a
+// stranger.
+std::optional<std::vector<pid_t>> children() {
   std::vector<pid_t> found;
   const pid_t self = ::getpid();
+  bool listed = false;
   for_each_directory_entry("/proc", [&](const std::filesystem::path& entry) {
+    listed = true;
     const std::string name = entry.filename().native();
     if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) return;
     if (parent_of(name) == self) found.push_back(static_cast<pid_t>(std::stol(name)));
   });
+  if (!listed) return std::nullopt;
   return found;
 }
 
@@ -100,8 +105,13 @@ enum class Ending { orphans, everything };
 void end_children(Ending ending) noexcept {
   try {
     for (int round = 0; round < kMostRounds && has_children(); ++round) {
-      const std::vector<pid_t> left = children();
-      if (left.empty()) break;  // no /proc to list them by
+      const std::optional<std::vector<pid_t>> listed = children();
+      if (!listed) break;  // no /proc to list them by
+      // A listing is no snapshot: a tool that another thread reaps meanwhile
+      // is gone when its entry is read, and what it left became ours after
+      // the directory was read, so neither shows. An empty listing while a
+      // child is left is listed again, not taken for the end.
+      const std::vector<pid_t>& left = *listed;
       for (const pid_t pid : left) {
         // Unreaped, so the group that bears its id is still its own.
         if (ending == Ending::everything && ::getpgid(pid) == pid) ::kill(-pid, SIGKILL);

@@ -67,6 +67,15 @@ struct HostileRun {
   fs::path temp_dir() const { return scratch.path() / "tmp"; }
   fs::path pid_file() const { return scratch.path() / "pids"; }
   bool temp_dir_empty() const { return fs::is_empty(temp_dir()); }
+  // What is left in it, a path a line, to name in a failure.
+  std::string temp_dir_entries() const {
+    std::string left;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(temp_dir(), ec), end; !ec && it != end; it.increment(ec)) {
+      left += it->path().native() + "\n";
+    }
+    return left;
+  }
 
   OrphanSweep sweep;
   suite::HomeDir scratch;
@@ -308,9 +317,10 @@ TEST_P(SecondSignal, NeverLeavesADirectoryOrDropsTheLine) {
     ASSERT_TRUE(result) << "run " << i << ": the suite did not end after two signals";
     EXPECT_NE(result->output.find("\ninterrupted by SIG"), std::string::npos) << "run " << i << ":\n" << result->output;
     for (const pid_t pid : test_support::read_pids(run.pid_file())) {
-      EXPECT_TRUE(test_support::process_ended(pid)) << "run " << i << ": " << pid;
+      EXPECT_TRUE(test_support::process_ended(pid)) << "run " << i << ": " << pid << " still runs; the suite's wait status was "
+                                                     << result->wait_status << ":\n" << result->output;
     }
-    EXPECT_TRUE(run.temp_dir_empty()) << "run " << i;
+    EXPECT_EQ(run.temp_dir_entries(), "") << "run " << i << ":\n" << result->output;
   }
 }
 
