@@ -228,6 +228,16 @@ TEST_F(HookIdle, EchoCommuneNeedsALiveSessionWithItsPsyche) {
   expect_untouched(hook_idle(home(), R"({"session_id":"test-session-live"})"));  // no psyche
 }
 
+// Only a sibling named after the perch and "-psyche" is its psyche: a live
+// perch of the session whose name is shorter than the suffix, or that a
+// longer name merely extends, gets no marker, nor does that other perch.
+TEST_F(HookIdle, OnlyAPerchNamedAsAPsycheIsMarked) {
+  fixtures::write_sentinel(home(), kToolVersion);
+  fixtures::make_perch_with(home(), "p", "live", "test-session-live", "live");
+  fixtures::make_perch_with(home(), "p-second", "listen", "test-session-other", "listener");
+  expect_untouched(hook_idle(home(), R"({"session_id":"test-session-live"})"));
+}
+
 // Should two live pairs name the session, only one psyche gets the marker.
 TEST_F(HookIdle, OfTwoLivePairsOfTheSessionOneIsMarked) {
   fixtures::write_sentinel(home(), kToolVersion);
