@@ -425,8 +425,9 @@ void hook_outcomes(std::vector<Outcome>& outcomes, const State& state, const Des
     block.marker_allowed = false;
     block.delivery = Delivery{c.perch, *sentinel.version, own, fixed_steps(state.home, *sentinel.version, own)};
     add(outcomes, block);
-    // A block for the same two versions still queued there need not be
-    // queued again; the sentinel must then catch up.
+    // A block for the same two versions still queued there (by an earlier
+    // turn, or an earlier row of the tool the spool held before the first)
+    // need not be queued again; the sentinel must then catch up.
     if (queued_already(state, c.perch, {*sentinel.version, own})) add(outcomes, holds(own));
     // A block that cannot be recorded is declined: nothing changes, so
     // that a later turn delivers it.
@@ -559,6 +560,18 @@ std::vector<std::string> session_perches(const State& state, const Turn& turn, c
     }
   }
   return perches;
+}
+
+State initial_state(Home home) {
+  State state;
+  for (const Perch& perch : home.perches) {
+    for (const std::string& text : perch.spool) {
+      const SpoolRow row = spool_row(text);
+      if (row.from == kToolSender && row.block) state.queued[perch.id].push_back({row.block->first, row.block->second});
+    }
+  }
+  state.home = std::move(home);
+  return state;
 }
 
 State after(State state, const Outcome& outcome) {

@@ -43,6 +43,11 @@ struct State {
   mutable std::shared_ptr<ReadingMemo> memo = nullptr;
 };
 
+// The state the first turn finds: the home as made, and as queued the
+// earlier rows of the tool its spools hold (a row of another sender is no
+// version-change row, whatever its body says).
+State initial_state(Home home);
+
 struct Delivery {
   std::string perch;
   std::string old_version, new_version;

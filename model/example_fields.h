@@ -183,6 +183,16 @@ inline std::string descriptor_kind_words(const Perch& p) {
   return "";
 }
 
+inline std::string spool_words(const Perch& p) {
+  std::string out = ", its spool already holding ";
+  for (std::size_t i = 0; i < p.spool.size(); ++i) {
+    const SpoolRow row = spool_row(p.spool[i]);
+    out += (i ? ", " : "") + row.from;
+    if (row.block) out += " " + row.block->first + " → " + row.block->second;
+  }
+  return out;
+}
+
 inline std::string no_home_words(const Turn& t) {
   return t.fresh_home ? " without TAV_HOME, HOME a fresh directory" : " without TAV_HOME, HOME=/dev/null";
 }
@@ -221,6 +231,8 @@ inline const auto kPerchFields = std::make_tuple(
           {.written = Written::always, .input_class = "perch_with_marker",
            .words = [](const Perch&) -> std::string { return ", .more-done already there"; }, .said_at = 2}),
     field("ready", &Perch::ready, true, {.written = Written::always, .input_class = "perch_not_ready"}),
+    field("spool", &Perch::spool, {},
+          {.input_class = "spool_before_first_turn", .words = fields::spool_words, .said_at = 5}),
     field("descriptor", &Perch::descriptor, std::nullopt,
           {.written = Written::always, .shrinks = false, .names_owner = true}));
 

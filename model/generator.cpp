@@ -355,6 +355,18 @@ void perch_set_classes(Draw& d, Home& home, const Owners& owners) {
   for (Perch& p : home.perches) p.marker = d.chance(4);
 }
 
+// A spool as an instance of the session leaves it before the first turn:
+// earlier blocks of the tool (of an older upgrade, or of the very one a
+// turn may deliver, queued before its sentinel could be rewritten), rows of
+// other senders, one of them forwarding the tool's block, in any order.
+std::vector<std::string> earlier_rows(Draw& d) {
+  std::vector<std::string> pool = {std::string(kToolSender) + " 1.10.8 1.10.9", std::string(kToolSender) + " 1.10.9 1.10.10",
+                                   "user", "init-signoff", "peer-7", "peer-7 1.10.9 1.10.10"};
+  d.shuffle(pool);
+  pool.resize(1 + d.below(pool.size()));
+  return pool;
+}
+
 std::string other_session(Draw& d) {
   return d.pick({"another-session", "test-session-2", "test-sessio", "TEST-SESSION", "test-session ", "s"});
 }
@@ -587,6 +599,11 @@ Example generate(std::uint64_t seed, const Owners& owners) {
   Draw named(seed ^ 0x4f1bbcdcbfa53e0bULL);
   if (home.made && home.path == HomePath::as_is && named.chance(6)) {
     home.path = named.chance(50) ? HomePath::named_with_space : HomePath::named_not_ascii;
+  }
+  // Spools there before the first turn, drawn apart as well.
+  Draw spools(seed ^ 0x7a3d1f0c9e5b2a61ULL);
+  for (Perch& p : home.perches) {
+    if (!p.plain_file && spools.chance(8)) p.spool = earlier_rows(spools);
   }
   // The turn-side classes, from a stream of their own as well.
   Draw inputs(seed ^ 0x3c79ac492ba7b653ULL);

@@ -24,6 +24,17 @@ std::string json_string(const std::string& text) {
   return out + "\"";
 }
 
+SpoolRow spool_row(const std::string& text) {
+  SpoolRow row;
+  const std::size_t first = text.find(' ');
+  row.from = text.substr(0, first);
+  if (first == std::string::npos) return row;
+  const std::size_t second = text.find(' ', first + 1);
+  if (second == std::string::npos) return row;
+  row.block.emplace(text.substr(first + 1, second - first - 1), text.substr(second + 1));
+  return row;
+}
+
 std::string JsonText::bytes() const {
   if (raw) return *raw;
   const char* between = pretty ? ",\n  " : ",";

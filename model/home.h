@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace model {
@@ -42,6 +43,20 @@ enum class FileKind { file, link, directory, fifo, unreadable };
 // home, or beside the home, out of it.
 enum class LinkTo { none, in_home, out_of_home };
 
+// The sender the contract gives a version-change row, the tool's own.
+inline constexpr const char* kToolSender = "version-change";
+
+// A row a perch's spool holds before the first turn, as a saved text names
+// it: "FROM" (a body of that sender's own) or "FROM OLD NEW" (the tool's
+// block for OLD → NEW, as the tool writes it), FROM kToolSender for an
+// earlier row of the tool.
+struct SpoolRow {
+  std::string from;
+  std::optional<std::pair<std::string, std::string>> block;  // old and new version
+  bool operator==(const SpoolRow&) const = default;
+};
+SpoolRow spool_row(const std::string& text);
+
 struct Perch {
   std::string id;                       // its directory under veskery
   bool ready = true;                    // the `ready` marker
@@ -52,6 +67,9 @@ struct Perch {
   FileKind descriptor_kind = FileKind::file;  // directory or unreadable: no descriptor a tool can read
   bool plain_file = false;              // veskery/<id> a plain file holding the descriptor's text: no perch
   LinkTo directory_link = LinkTo::none; // veskery/<id> a link to the perch's real directory
+  // The rows its spool.db holds before the first turn, oldest first, each
+  // as spool_row reads it, made in the tool's own row shape; none: no spool.
+  std::vector<std::string> spool = {};
   bool operator==(const Perch&) const = default;
 };
 

@@ -39,6 +39,13 @@ bool any_descriptor(const Example& e, Pred pred) {
 
 bool hook(const Turn& t) { return t.command == Command::hook_idle; }
 
+template <class Pred>
+bool any_spool_row(const Example& e, Pred pred) {
+  return any_perch(e, [&](const Perch& p) {
+    return std::any_of(p.spool.begin(), p.spool.end(), [&](const std::string& row) { return pred(spool_row(row)); });
+  });
+}
+
 std::size_t members_named(const JsonText& text, std::string_view key) {
   return static_cast<std::size_t>(
       std::count_if(text.members.begin(), text.members.end(), [&](const JsonText::Member& m) { return m.key == key; }));
@@ -450,6 +457,13 @@ const std::vector<InputClass> kClasses = with_member_classes({
     {"descriptor_comment", [](const Example& e) { return any_descriptor(e, has_comment); }},
     {"descriptor_text_after", [](const Example& e) { return any_descriptor(e, text_after); }},
     {"descriptor_pretty", [](const Example& e) { return any_descriptor(e, [](const JsonText& d) { return !d.raw && d.pretty; }); }},
+    // A spool there before the first turn (spool_before_first_turn, its member's class).
+    {"spool_earlier_block_of_the_tool", [](const Example& e) { return any_spool_row(e, [](const SpoolRow& r) {
+         return r.from == kToolSender && r.block; }); }},
+    {"spool_rows_of_other_senders",
+     [](const Example& e) { return any_spool_row(e, [](const SpoolRow& r) { return r.from != kToolSender; }); }},
+    {"spool_block_of_another_sender", [](const Example& e) { return any_spool_row(e, [](const SpoolRow& r) {
+         return r.from != kToolSender && r.block; }); }},
     // The turns.
     {"version_remind", [](const Example& e) { return any_turn(e, [](const Turn& t) { return t.command == Command::version_remind; }); }},
     {"version_remind_not_a_version",

@@ -216,6 +216,13 @@ std::optional<Mismatch> judge(const State& before, const std::vector<const Turn*
                           cut(row.body),
                       "not TEXT"};
     }
+    if (!row.newest) {
+      return Mismatch{"block",
+                      "the block in " + row.perch + " is not the newest row of its spool (a row there before has an id "
+                      "as great), so the newest version-change row, the one a reader of the block reads, is not it: " +
+                          cut(row.body),
+                      "not the newest"};
+    }
     const BlockRead read = read_block(row.body);
     if (read.fault) {
       return Mismatch{"block", "the block in " + row.perch + " holds " + *read.fault + ": " + cut(row.body), *read.fault};

@@ -24,6 +24,9 @@ struct RowSeen {
   std::string perch;
   std::string body;
   bool text = true;  // stored as SQLite TEXT in UTF-8, the one form the contract reads a body in
+  // Its id above that of every row the spool held before the turn: a
+  // greater id is a newer row, and the contract reads the newest block.
+  bool newest = true;
 };
 
 struct EffectSeen {

@@ -99,6 +99,13 @@ void perch_simplifications(const Example& e, const Owners& owners, std::vector<E
       change(plainer.home.perches[i]);
       out.push_back(std::move(plainer));
     });
+    // A spool with a row fewer (setting it back to plain drops them all).
+    for (std::size_t row = 0; perches[i].spool.size() > 1 && row < perches[i].spool.size(); ++row) {
+      Example fewer = e;
+      auto& rows = fewer.home.perches[i].spool;
+      rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(row));
+      out.push_back(std::move(fewer));
+    }
     if (perches[i].descriptor && owners.live != 0) {
       JsonText host = host_layout(perches[i], owners);
       if (host.bytes() != perches[i].descriptor->bytes()) {

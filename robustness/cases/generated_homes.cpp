@@ -65,19 +65,21 @@ class Budget {
 
   std::optional<ExampleFailure> run(const model::Example& example, WaitedTurns* waited = nullptr) {
     const auto start = Clock::now();
-    auto failure = run_example(example, machine_, nullptr, waited);
+    auto failure = run_example(example, machine_, spools_, nullptr, waited);
     slowest_ = std::max(slowest_, Clock::now() - start);
     return failure;
   }
   bool room_for_another() const { return Clock::now() + slowest_ < end_; }
   long long seconds() const { return total_.count(); }
   MachineWrites& machine() { return machine_; }
+  ToolShapedSpools& spools() { return spools_; }
 
  private:
   std::chrono::seconds total_;
   Clock::time_point end_;
   Clock::duration slowest_{};
   MachineWrites machine_;  // one fanotify group for all the examples: a group costs a wait when it goes
+  ToolShapedSpools spools_;  // each twin turn run once for all the examples
 };
 
 // Before any example has run, nothing tells how long one takes: the first
@@ -123,7 +125,8 @@ void replay(const std::string& file, const model::Owners& owners) {
   const std::string head = "the example in " + file + ": " + describe(example);
   suite::case_write("generated homes: " + head + "\n");
   MachineWrites machine;
-  run_example(example, machine, [&](const ExampleFailure& last) {
+  ToolShapedSpools spools;
+  run_example(example, machine, spools, [&](const ExampleFailure& last) {
     throw_under(last.rules, head + " -> turn " + std::to_string(last.turn) + ": " + last.text);
   });
   suite::case_write("generated homes: the example passes\n");
@@ -260,7 +263,7 @@ void generated_homes_follow_the_contract() {
     }
   }
   // Once more, recorded, failing while its Stage stands.
-  run_example(found->example, budget.machine(), [&](const ExampleFailure& last) {
+  run_example(found->example, budget.machine(), budget.spools(), [&](const ExampleFailure& last) {
     throw_under(last.rules, found->head + " -> turn " + std::to_string(last.turn) + ": " + last.text);
   });
   throw_under(found->failure.rules, found->head + " -> passed when run once more (a failure that depends on timing); first seen: turn " +

@@ -20,6 +20,7 @@
 #include "robustness/frame/frame_watch.h"
 #include "robustness/judging/expectation.h"
 #include "robustness/judging/rule.h"
+#include "robustness/frame/spool_tables.h"
 #include "robustness/inputs/odd_files.h"
 #include "robustness/inputs/read_only.h"
 #include "robustness/run/run_at_once.h"
@@ -28,10 +29,11 @@
 #include "robustness/stage/stage.h"
 #include "toolkit/failure.h"
 #include "toolkit/quote.h"
+#include "runner/decode.h"
 #include "runner/run.h"
 #include "tool/run.h"
 #include "tool/commands.h"
-#include "tool/spool.h"
+#include "toolkit/sqlite_handles.h"
 
 namespace robustness {
 
@@ -171,7 +173,10 @@ std::pair<model::FileKind, std::optional<std::string>> sentinel_seen(const fs::p
 
 // The home as written, with the perches made read-only; where the file
 // system cannot make one so, it stays writable and the model is told.
-void write_home(const Stage& stage, model::Home& home, std::vector<std::unique_ptr<ReadOnly>>& read_only) {
+// A perch's spool there before the first turn is one in the tool's own
+// shape; where the tool makes none, the perch has none and the model is told.
+void write_home(const Stage& stage, model::Home& home, std::vector<std::unique_ptr<ReadOnly>>& read_only,
+                ToolShapedSpools& spools) {
   const fs::path& dir = stage.home();
   if (home.plugin_root_apart) fixtures::create_directories(plugin_root(stage), "the plug-in root");
   if (home.changelog) fixtures::write_changelog_text(home.plugin_root_apart ? plugin_root(stage) : dir, *home.changelog);
@@ -208,6 +213,7 @@ void write_home(const Stage& stage, model::Home& home, std::vector<std::unique_p
       }
     }
     if (perch.marker) fixtures::write_whole_file(at / ".more-done", "");
+    if (!perch.spool.empty() && !spools.write(at / "spool.db", perch.spool)) perch.spool.clear();
   }
   for (model::Perch& perch : home.perches) {
     if (!perch.read_only) continue;
@@ -222,8 +228,47 @@ void write_home(const Stage& stage, model::Home& home, std::vector<std::unique_p
   }
 }
 
+// A row of a spool's `messages` as the contract reads one: its id, its
+// sender and its body.
+struct RowHeld {
+  std::string cells;   // the three, each as its storage class and bytes: equal for equal rows
+  std::string id;      // the id's cell
+  bool tool = false;   // from version-change
+  std::string body;
+  bool text = true;    // the body of the TEXT storage class, in UTF-8
+};
+
+// The bytes of a cell of rows_of (frame/spool_tables.h): its storage
+// class's digit, then for a value its size, ':' and its bytes.
+std::string cell_bytes(const std::string& cell) {
+  const std::size_t colon = cell.find(':');
+  return colon == std::string::npos ? std::string() : cell.substr(colon + 1);
+}
+
+// Every row of the spool, in id order; none where it cannot be read. A
+// FIFO or a directory standing there is never opened.
+std::vector<RowHeld> rows_held(const fs::path& spool) {
+  std::error_code ec;
+  if (!fs::is_regular_file(spool, ec)) return {};
+  int opened = SQLITE_OK;
+  const toolkit::SqliteDb db = toolkit::open_db(spool, SQLITE_OPEN_READONLY, &opened);
+  if (opened != SQLITE_OK) return {};
+  const auto rows = rows_of(db.get(), "SELECT id, from_id, body FROM messages ORDER BY id");
+  if (!rows) return {};
+  std::vector<RowHeld> held;
+  for (const std::vector<std::string>& row : *rows) {
+    RowHeld& r = held.emplace_back();
+    r.cells = row[0] + row[1] + row[2];
+    r.id = row[0];
+    r.tool = row[1][0] == '0' + SQLITE_TEXT && cell_bytes(row[1]) == model::kToolSender;
+    r.body = cell_bytes(row[2]);
+    r.text = row[2][0] == '0' + SQLITE_TEXT && runner::is_valid_utf8(r.body);
+  }
+  return held;
+}
+
 struct PerchSeen {
-  std::vector<tool::VersionChangeBody> rows;
+  std::vector<RowHeld> rows;  // of every sender
   bool marker = false;
 };
 
@@ -240,22 +285,38 @@ HomeSeen look(const fs::path& home, const model::Home& made) {
     });
     if (!made_a_link && fs::is_symlink(at, link_error)) return;
     PerchSeen& perch = seen[at.filename().native()];
-    perch.rows = tool::version_change_bodies_at(at);
+    perch.rows = rows_held(at / "spool.db");
     std::error_code marker_error;
     perch.marker = fs::exists(fs::symlink_status(at / ".more-done", marker_error));
   });
   return seen;
 }
 
+// The version-change rows a turn added, counted apart from the rows the
+// spool held before it (of the tool too): a row is the spool's earlier one
+// where all its cells are, and a new one is the newest where every earlier
+// row comes before it in id order, with an id of its own.
 std::optional<ExampleFailure> effect_of(const HomeSeen& before, const HomeSeen& after, model::EffectSeen& effect) {
   for (const auto& [perch, now] : after) {
     const auto was = before.find(perch);
-    const std::size_t had = was == before.end() ? 0 : was->second.rows.size();
-    if (now.rows.size() < had) {
-      return ExampleFailure{0, "effect", "version-change rows vanished from " + perch, "rows vanished", false};
+    std::vector<bool> earlier(now.rows.size(), false);
+    std::set<std::string> earlier_ids;
+    std::size_t after_earlier = 0;  // the index past the last earlier row
+    for (const RowHeld& old : was == before.end() ? std::vector<RowHeld>{} : was->second.rows) {
+      std::size_t j = 0;
+      while (j < now.rows.size() && (earlier[j] || now.rows[j].cells != old.cells)) ++j;
+      if (j == now.rows.size()) {
+        if (!old.tool) continue;  // another sender's row: the frame names it
+        return ExampleFailure{0, "effect", "version-change rows vanished from " + perch, "rows vanished", false};
+      }
+      earlier[j] = true;
+      earlier_ids.insert(old.id);
+      after_earlier = std::max(after_earlier, j + 1);
     }
-    for (std::size_t i = had; i < now.rows.size(); ++i) {
-      effect.new_rows.push_back({perch, now.rows[i].bytes, now.rows[i].text});
+    for (std::size_t j = 0; j < now.rows.size(); ++j) {
+      const RowHeld& row = now.rows[j];
+      if (earlier[j] || !row.tool) continue;
+      effect.new_rows.push_back({perch, row.body, row.text, j >= after_earlier && !earlier_ids.contains(row.id)});
     }
     if (now.marker && (was == before.end() || !was->second.marker)) effect.new_markers.push_back(perch);
   }
@@ -447,12 +508,14 @@ model::RunSeen run_seen(const runner::ToolOutput& output) {
 }  // namespace
 
 std::optional<ExampleFailure> run_example(const model::Example& example, MachineWrites& machine,
+                                          ToolShapedSpools& spools,
                                           const std::function<void(const ExampleFailure&)>& while_staged,
                                           WaitedTurns* waited) {
   const Stage stage(home_name(example.home.path));
-  model::State state{example.home, {}};
+  model::Home staged = example.home;
   std::vector<std::unique_ptr<ReadOnly>> read_only;  // released before the stage
-  write_home(stage, state.home, read_only);
+  write_home(stage, staged, read_only, spools);
+  model::State state = model::initial_state(std::move(staged));
   make_user_home(stage, example);
   const auto failed = [&](ExampleFailure failure) -> std::optional<ExampleFailure> {
     if (while_staged) while_staged(failure);

@@ -13,6 +13,7 @@
 #include "model/generator.h"
 #include "model/home.h"
 #include "robustness/frame/machine_writes.h"
+#include "robustness/inputs/other_senders.h"
 #include "robustness/judging/rule.h"
 #include "robustness/run/exploration_pace.h"
 
@@ -30,13 +31,15 @@ struct ExampleFailure {
 };
 
 // The first group that does not follow the model, or nothing, each group's
-// writes outside the stage taken from `machine`, made once for all the
+// writes outside the stage taken from `machine`, and the spools its home
+// holds before the first turn from `spools`, both made once for all the
 // examples of a case. When it
 // fails, `while_staged` is called with the failure while the Stage still
 // stands, so that a failure it throws keeps the home (--keep-failed).
 // The groups with a standard input held open are counted into `waited`
 // where given (exploration_pace.h).
 std::optional<ExampleFailure> run_example(const model::Example& example, MachineWrites& machine,
+                                          ToolShapedSpools& spools,
                                           const std::function<void(const ExampleFailure&)>& while_staged = nullptr,
                                           WaitedTurns* waited = nullptr);
 

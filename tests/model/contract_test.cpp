@@ -242,6 +242,29 @@ TEST(ModelContract, GuardsAndQueuedBlocks) {
   EXPECT_EQ(outcomes(queued, hook()), (std::vector<std::string>{kFirstInstall, kBlock}));
 }
 
+// A spool there before the first turn: only an earlier row of the tool for
+// the very two versions, in the perch itself, may stand for the block; an
+// older upgrade's row, another sender's (even one forwarding the block) or
+// another perch's does not.
+TEST(ModelContract, ASpoolBeforeTheFirstTurn) {
+  const auto with_spools = [](std::vector<std::string> in_p, std::vector<std::string> in_q) {
+    model::State state = home(kV, {{"p", descriptor("p", "s")}, {"q", descriptor("q", "other")}});
+    state.home.perches[0].spool = std::move(in_p);
+    state.home.perches[1].spool = std::move(in_q);
+    return model::initial_state(state.home);
+  };
+  expect_outcomes({
+      {"the tool's row for these versions", with_spools({"user", "version-change 1.10.9 1.10.10"}, {}), hook(),
+       {kFirstInstall, kBlock}},
+      {"an older upgrade's row", with_spools({"version-change 1.10.8 1.10.9"}, {}), hook(), {kBlock}},
+      {"another sender forwarding the block", with_spools({"peer-7 1.10.9 1.10.10", "user"}, {}), hook(), {kBlock}},
+      {"the row in another perch", with_spools({}, {"version-change 1.10.9 1.10.10"}), hook(), {kBlock}},
+  });
+  const model::State state = with_spools({"version-change 1.10.8 1.10.9", "init-signoff"}, {});
+  EXPECT_EQ(state.queued.at("p"), (std::vector<model::Queued>{{"1.10.8", "1.10.9"}}));
+  EXPECT_FALSE(state.queued.contains("q"));
+}
+
 model::Turn with(model::Turn t, const std::string& name, std::optional<std::string> value) {
   t.variables.push_back({name, std::move(value)});
   return t;
@@ -346,6 +369,14 @@ TEST(ModelJudge, TurnsAtOnceFollowOneOrder) {
   const auto stored = model::judge(state, {&turn}, {runs[0]}, blob, kAlive);
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->what, "block");
+
+  // Read as the contract reads the block, the newest version-change row:
+  // a row below one the spool held before is not the one read.
+  model::EffectSeen older = one;
+  older.new_rows[0].newest = false;
+  const auto hidden = model::judge(state, {&turn}, {runs[0]}, older, kAlive);
+  ASSERT_TRUE(hidden);
+  EXPECT_EQ(hidden->way, "not the newest");
 
   model::EffectSeen wrong_perch{R"({"version":"1.10.10"})", {{"q", body}}, {}};
   const model::Turn single = hook();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "model/describe.h"
@@ -67,6 +68,27 @@ TEST(ModelShrink, KeepsOnlyWhatTheFailureNeeds) {
     EXPECT_LE(small.home.perches[0].descriptor->members.size(), 8u) << "only the fixture's members are kept: " << text_of(small);
     EXPECT_EQ(small.home.perches[0].id.size(), 1u) << text_of(small);
   }
+}
+
+// A spool there before the first turn keeps only the rows the failure needs.
+TEST(ModelShrink, ASpoolKeepsOnlyTheRowsAFailureNeeds) {
+  const model::Owners owners{100, 4194400};
+  const std::string needed = "version-change 1.10.8 1.10.9";
+  const auto fails = [&](const model::Example& e) {
+    return std::any_of(e.home.perches.begin(), e.home.perches.end(), [&](const model::Perch& p) {
+      return std::find(p.spool.begin(), p.spool.end(), needed) != p.spool.end();
+    });
+  };
+  model::Example e;
+  e.turns.emplace_back();
+  e.home.perches.emplace_back().id = "test-vesk";
+  e.home.perches[0].spool = {"user", needed, "peer-7 1.10.9 1.10.10"};
+  const model::Example small =
+      model::shrink(e, [&](const model::Example& c) { return fails(c) ? model::Attempt::fails_the_same_way : model::Attempt::other; },
+                    {2000, [] { return false; }, owners})
+          .example;
+  ASSERT_EQ(small.home.perches.size(), 1u);
+  EXPECT_EQ(small.home.perches[0].spool, std::vector<std::string>{needed});
 }
 
 // The turn's other inputs, when a failure needs none of them, shrink away:

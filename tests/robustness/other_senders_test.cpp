@@ -82,3 +82,34 @@ INSTANTIATE_TEST_SUITE_P(Shapes, OtherSenders, testing::ValuesIn(kShapes), [](co
 });
 
 }  // namespace
+
+namespace {
+
+// The generated homes' spools: the tool's own blocks, each made by our vesk
+// in a twin home, beside other senders' rows, in the order asked, with ids
+// 1, 2, ...; a tool that delivers no block gives none.
+TEST(ToolShapedSpools, HoldTheRowsAskedInTheirOrder) {
+  const suite::HomeDir dir;
+  const suite::EnvLockGuard lock;
+  robustness::ToolShapedSpools spools;
+  const fs::path spool = dir.path() / "spool.db";
+  ASSERT_TRUE(spools.write(spool, {"peer-7 1.10.9 1.10.10", "version-change 1.10.8 1.10.9", "user"}));
+  EXPECT_EQ(robustness::query_rows(spool, "SELECT id, from_id, (instr(body, '<old>1.10.9</old>') > 0) + "
+                                          "2 * (instr(body, '<old>1.10.8</old>') > 0), body = 'hello from the user' "
+                                          "FROM messages ORDER BY id"),
+            "11:136:peer-711:111:0\n11:2314:version-change11:211:0\n11:334:user11:011:1\n");
+}
+
+TEST(ToolShapedSpools, NoneWhereTheToolDeliversNoBlock) {
+  const suite::HomeDir dir;
+  const fs::path tool = dir.path() / "tool.sh";
+  fixtures::write_whole_file(tool, "#!/bin/sh\ncat > /dev/null\n");
+  fs::permissions(tool, fs::perms::owner_all);
+  const toolkit::EnvGuard exe("VESK_EXE", tool.native());
+  const suite::EnvLockGuard lock;
+  robustness::ToolShapedSpools spools;
+  EXPECT_FALSE(spools.write(dir.path() / "spool.db", {"user"}));
+  EXPECT_FALSE(fs::exists(dir.path() / "spool.db"));
+}
+
+}  // namespace
