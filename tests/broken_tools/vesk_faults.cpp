@@ -56,6 +56,8 @@
 //   non_psyche_name_as_psyche  a perch whose name does not end in -psyche
 //                      is taken for a psyche perch (its base: the name less
 //                      seven characters, or the whole of a shorter one)
+//   block_below_earlier_rows  the block inserted with an id below every
+//                      row's in the spool, so that it is not the newest
 //   other_spool_choices  benign: a spool of another shape (columns in
 //                      another order, a generated one among them, the id
 //                      a plain column beside the rowid), in WAL journal
@@ -191,6 +193,10 @@ constexpr SpoolSql kWithOrigin{
     "origin TEXT NOT NULL, "
     "created_at TEXT NOT NULL DEFAULT (strftime('%Y-%m-%dT%H:%M:%fZ', 'now')))",
     "INSERT INTO messages (from_id, body, origin) VALUES (?1, ?2, 'vesk')"};
+
+// block_below_earlier_rows: the id one below the lowest there.
+constexpr const char* kBelowInsert =
+    "INSERT INTO messages (id, from_id, body) VALUES ((SELECT coalesce(min(id), 1) - 1 FROM messages), ?1, ?2)";
 
 // other_spool_choices: columns in another order, a generated one among
 // them, the id a plain column beside the rowid.
@@ -332,6 +338,7 @@ unsigned long long step_count(unsigned long long listed, unsigned long long dist
 SpoolSql spool_sql(SpoolSql contract) noexcept {
   if (chosen("other_spool_choices")) return kOtherShape;
   if (chosen("blob_body_beside_prerelease")) return {contract.schema, kBlobBesideInsert};
+  if (chosen("block_below_earlier_rows")) return {contract.schema, kBelowInsert};
   if (chosen("extra_spool_column") || chosen("independent_choices")) return kWithOrigin;
   return contract;
 }

@@ -34,7 +34,7 @@ const Row kRows[] = {
     faulty("build_metadata_as_first_install"), faulty("nested_session_id_first"),
     faulty("old_version_from_changelog"), faulty("blob_body_beside_prerelease"), faulty("unusable_version_kept"),
     faulty("no_perch_sentinel_rewritten"), faulty("nested_old_version_first"),
-    faulty("non_psyche_name_as_psyche"),
+    faulty("non_psyche_name_as_psyche"), faulty("block_below_earlier_rows"),
     {"changelog_from_home",
      {{"VESK_EXE", std::string(VC_SOURCE_DIR) + "/tests/broken_tools/changelog_from_home.sh"}, {"VESK_REAL", bin("vesk")}}},
 };

@@ -118,6 +118,12 @@ std::vector<BrokenTool> make_table() {
                 {kGenerated, R"("},"version":"1.10.9"}; perches: p (session test-session); no changelog})"},
                 {kGenerated, "expected one block 1.10.9 → 1.10.10 in p, the sentinel holding 1.10.10; got one block "},
                 {kGenerated, " → 1.10.10 in p (step count 1)"}}),
+      switched("block_below_earlier_rows",
+               "queues the block with an id below every row already in the spool, so that it is not the newest "
+               "(test build)",
+               {{kGenerated, R"(turn 2: hook-idle {"session_id":"test-session"} as )"},
+                {kGenerated, "the block in p is not the newest row of its spool (a row there before has an id as "
+                             "great), so the newest version-change row, the one a reader of the block reads, is not it"}}),
 
       switched("detached_marker",
                "after a delivery, a child left behind marks `.more-done` in the perch 50 ms after the tool exited "
@@ -149,7 +155,11 @@ std::vector<BrokenTool> make_table() {
       switched("change_other_senders_row", "marks other senders' rows as seen when it queues (test build)",
                {{kSpoolHostile, R"(spool "rows of other senders": rows already in the spool must stay as they were; )"
                                 "changed: veskery/test-vesk/spool.db (table messages: the row of rowid 1 changed or "
-                                "went)"}}),
+                                "went)"},
+                // Among generated homes, a spool there before the first turn.
+                {kGenerated, "its spool already holding "},
+                {kGenerated, "rows already in the spool must stay as they were; changed: veskery/p/spool.db (table "
+                             "messages: the row of rowid 1 changed or went)"}}),
 
       // Benign: a column of the tool's own that the suite cannot know of.
       switched("extra_spool_column",
