@@ -18,6 +18,34 @@
 
 namespace model {
 
+const std::optional<TopObject>& ClassFacts::sentinel_object() const {
+  if (!sentinel_) {
+    const JsonText* s = example.home.made && example.home.sentinel ? &*example.home.sentinel : nullptr;
+    sentinel_.emplace(s ? read_strict(s->bytes()) : std::nullopt);
+  }
+  return *sentinel_;
+}
+
+std::optional<std::string> ClassFacts::sentinel_version() const {
+  const std::optional<TopObject>& object = sentinel_object();
+  const TopMember* version = object ? object->only("version") : nullptr;
+  if (version == nullptr || version->kind != ValueKind::string) return std::nullopt;
+  return version->text;
+}
+
+std::optional<int> ClassFacts::sentinel_rank() const {
+  const std::optional<std::string> text = sentinel_version();
+  if (!text || example.turns.empty()) return std::nullopt;
+  const std::optional<Version> recorded = parse_version(*text);
+  const std::optional<Version> own = parse_version(example.turns.front().own_version);
+  if (!recorded || !own) return std::nullopt;
+  return precedence(*recorded, *own);
+}
+
+bool InputClass::holds(const ClassFacts& facts) const {
+  return of_facts != nullptr ? of_facts(facts) : of_example(facts.example);
+}
+
 namespace {
 
 // --- Reading the data back --------------------------------------------------
@@ -75,27 +103,6 @@ bool other_members(const JsonText& text, const std::vector<std::string_view>& kn
 }
 
 const JsonText* sentinel(const Example& e) { return e.home.made && e.home.sentinel ? &*e.home.sentinel : nullptr; }
-
-// The sentinel's version text as a strict reader finds it, if a string.
-std::optional<std::string> sentinel_version(const Example& e) {
-  const JsonText* s = sentinel(e);
-  if (s == nullptr) return std::nullopt;
-  const std::optional<TopObject> object = read_strict(s->bytes());
-  const TopMember* version = object ? object->only("version") : nullptr;
-  if (version == nullptr || version->kind != ValueKind::string) return std::nullopt;
-  return version->text;
-}
-
-// How the sentinel's version ranks beside the first turn's own version:
-// absent unless both are versions.
-std::optional<int> sentinel_rank(const Example& e) {
-  const std::optional<std::string> text = sentinel_version(e);
-  if (!text || e.turns.empty()) return std::nullopt;
-  const std::optional<Version> recorded = parse_version(*text);
-  const std::optional<Version> own = parse_version(e.turns.front().own_version);
-  if (!recorded || !own) return std::nullopt;
-  return precedence(*recorded, *own);
-}
 
 // The sessions the hook turns name in their payloads, as raw JSON values.
 std::set<std::string> turn_sessions(const Example& e) {
@@ -344,18 +351,18 @@ const std::vector<InputClass> kClasses = with_member_classes({
     {"sentinel_white_space_after", [](const Example& e) { return sentinel(e) && white_space_after(*sentinel(e)); }},
     {"sentinel_pretty", [](const Example& e) { return sentinel(e) && !sentinel(e)->raw && sentinel(e)->pretty; }},
     {"sentinel_not_a_version",
-     [](const Example& e) {
-       const auto v = sentinel_version(e);
+     [](const ClassFacts& f) {
+       const auto v = f.sentinel_version();
        return v && !parse_version(*v);
      }},
     {"sentinel_long_version",
-     [](const Example& e) {
-       const auto v = sentinel_version(e);
+     [](const ClassFacts& f) {
+       const auto v = f.sentinel_version();
        return v && v->size() >= 200;
      }},
     {"sentinel_version_of_another_type",
-     [](const Example& e) {
-       const std::optional<TopObject> object = sentinel(e) ? read_strict(sentinel(e)->bytes()) : std::nullopt;
+     [](const ClassFacts& f) {
+       const std::optional<TopObject>& object = f.sentinel_object();
        const auto versions = object ? object->all("version") : std::vector<const TopMember*>{};
        return std::any_of(versions.begin(), versions.end(), [](const TopMember* m) { return m->kind != ValueKind::string; });
      }},
@@ -372,13 +379,13 @@ const std::vector<InputClass> kClasses = with_member_classes({
     {"sentinel_bom", [](const Example& e) { return sentinel(e) && has_bom(sentinel(e)->bytes()); }},
     {"sentinel_not_utf8", [](const Example& e) { return sentinel(e) && !valid_utf8(sentinel(e)->bytes()); }},
     {"sentinel_version_near_255",
-     [](const Example& e) {
-       const auto v = sentinel_version(e);
+     [](const ClassFacts& f) {
+       const auto v = f.sentinel_version();
        return v && v->size() >= kLongVersion - 1 && v->size() <= kLongVersion + 1;
      }},
     {"sentinel_version_near_64k",
-     [](const Example& e) {
-       const auto v = sentinel_version(e);
+     [](const ClassFacts& f) {
+       const auto v = f.sentinel_version();
        return v && v->size() >= 65520 && v->size() <= 65524;
      }},
     {"sentinel_large_file", [](const Example& e) { return sentinel(e) && sentinel(e)->bytes().size() > kLargeFile; }},
@@ -386,12 +393,12 @@ const std::vector<InputClass> kClasses = with_member_classes({
     {"sentinel_a_directory", [](const Example& e) { return sentinel(e) && e.home.sentinel_kind == FileKind::directory; }},
     {"sentinel_a_fifo", [](const Example& e) { return sentinel(e) && e.home.sentinel_kind == FileKind::fifo; }},
     {"sentinel_unreadable", [](const Example& e) { return sentinel(e) && e.home.sentinel_kind == FileKind::unreadable; }},
-    {"sentinel_below_own", [](const Example& e) { return sentinel_rank(e) && *sentinel_rank(e) < 0; }},
-    {"sentinel_above_own", [](const Example& e) { return sentinel_rank(e) && *sentinel_rank(e) > 0; }},
+    {"sentinel_below_own", [](const ClassFacts& f) { return f.sentinel_rank() && *f.sentinel_rank() < 0; }},
+    {"sentinel_above_own", [](const ClassFacts& f) { return f.sentinel_rank() && *f.sentinel_rank() > 0; }},
     {"sentinel_equal_to_own",
-     [](const Example& e) { return sentinel_rank(e) == 0 && *sentinel_version(e) == e.turns.front().own_version; }},
+     [](const ClassFacts& f) { return f.sentinel_rank() == 0 && *f.sentinel_version() == f.example.turns.front().own_version; }},
     {"sentinel_build_metadata_apart",
-     [](const Example& e) { return sentinel_rank(e) == 0 && *sentinel_version(e) != e.turns.front().own_version; }},
+     [](const ClassFacts& f) { return f.sentinel_rank() == 0 && *f.sentinel_version() != f.example.turns.front().own_version; }},
     // The changelog.
     {"no_changelog", [](const Example& e) { return e.home.made && !e.home.changelog; }},
     {"changelog_crlf",
@@ -562,8 +569,9 @@ const std::vector<InputClass>& input_classes() { return kClasses; }
 
 std::vector<std::string_view> classes_of(const Example& example) {
   std::vector<std::string_view> out;
+  const ClassFacts facts(example);
   for (const InputClass& c : kClasses) {
-    if (c.holds(example)) out.push_back(c.name);
+    if (c.holds(facts)) out.push_back(c.name);
   }
   return out;
 }
@@ -571,7 +579,8 @@ std::vector<std::string_view> classes_of(const Example& example) {
 ClassCounts::ClassCounts() : counts_(kClasses.size(), 0) {}
 
 void ClassCounts::add(const Example& example) {
-  for (std::size_t i = 0; i < kClasses.size(); ++i) counts_[i] += kClasses[i].holds(example) ? 1 : 0;
+  const ClassFacts facts(example);
+  for (std::size_t i = 0; i < kClasses.size(); ++i) counts_[i] += kClasses[i].holds(facts) ? 1 : 0;
 }
 
 std::size_t ClassCounts::count(std::string_view name) const {

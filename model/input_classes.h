@@ -4,17 +4,43 @@
 // kind was tried and a test can hold the generator to drawing every one.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/home.h"
+#include "model/json_reading.h"
 
 namespace model {
 
+// An example, with what several classes read of it read once: a dozen ask
+// for the sentinel's strict reading, and a sentinel may be 64 KB and more.
+struct ClassFacts {
+  explicit ClassFacts(const Example& e) : example(e) {}
+  const Example& example;
+
+  // The sentinel of a home made, as a strict reader reads it (absent
+  // without one or where it reads none); its version where that is a
+  // string; how that ranks beside the first turn's own, where both are
+  // versions.
+  const std::optional<TopObject>& sentinel_object() const;
+  std::optional<std::string> sentinel_version() const;
+  std::optional<int> sentinel_rank() const;
+
+ private:
+  mutable std::optional<std::optional<TopObject>> sentinel_;
+};
+
+// A class tells from the example alone, or from its facts.
 struct InputClass {
+  InputClass(std::string_view n, bool (*test)(const Example&)) : name(n), of_example(test) {}
+  InputClass(std::string_view n, bool (*test)(const ClassFacts&)) : name(n), of_facts(test) {}
+  bool holds(const ClassFacts& facts) const;
+
   std::string_view name;
-  bool (*holds)(const Example&);
+  bool (*of_example)(const Example&) = nullptr;
+  bool (*of_facts)(const ClassFacts&) = nullptr;
 };
 
 // Every class, in the order a count prints them.
