@@ -1,6 +1,8 @@
 #include "suite/home_dir.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,7 +81,23 @@ bool same_directory(const fs::path& path, dev_t device, ino_t inode) {
          status.st_ino == inode;
 }
 
+// Marks the case's directory as the top of a directory hierarchy (ext4's
+// chattr +T), so that its home is placed in a block group of its own
+// choosing instead of beside TMPDIR, where every suite on the machine makes
+// and removes its homes. Without a journal, ext4 passes over each inode
+// freed in the last minute before it reuses one, and in TMPDIR's group
+// that walk made a new directory or file cost several times its own work.
+// Other file systems have no such flag; nothing else changes.
+void spread_from_tmpdir(const fs::path& case_dir) {
+  const toolkit::UniqueFd fd(::open(case_dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  int flags = 0;
+  if (!fd || ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) != 0 || (flags & FS_TOPDIR_FL) != 0) return;
+  flags |= FS_TOPDIR_FL;
+  ::ioctl(fd.get(), FS_IOC_SETFLAGS, &flags);
+}
+
 fs::path made_home(const fs::path& case_dir) {
+  spread_from_tmpdir(case_dir);
   fs::path home = case_dir / "home";
   if (::mkdir(home.c_str(), 0700) != 0) {
     const int error_number = errno;

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +43,30 @@ TEST(HomeDir, IsNewEmptyUniqueAndUnderTheTemporaryDirectory) {
     EXPECT_EQ(fs::canonical(home->case_dir().parent_path()), fs::canonical(fs::temp_directory_path()));
     EXPECT_EQ(home->case_dir().filename().native().rfind("named_by_the_suite-", 0), 0u);
   }
+}
+
+// Where the file system keeps the top-directory flag (ext4), the case's
+// directory carries it, so that its home is placed away from TMPDIR's
+// crowd; the flag is not inherited, so the home the tool sees has none.
+TEST(HomeDir, TheCaseDirectoryIsATopDirectoryAndTheHomeIsNot) {
+  const suite::HomeDir home("named_by_the_suite");
+  const auto flags_of = [](const fs::path& dir, int set) -> std::optional<int> {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done && set != 0) {
+      flags |= set;
+      done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    }
+    if (fd >= 0) ::close(fd);
+    return done ? std::optional<int>(flags) : std::nullopt;
+  };
+  const fs::path probe = home.path() / "probe";
+  fs::create_directory(probe);
+  const std::optional<int> probed = flags_of(probe, FS_TOPDIR_FL);
+  if (!probed || (*probed & FS_TOPDIR_FL) == 0) GTEST_SKIP() << "TMPDIR's file system keeps no top-directory flag";
+  EXPECT_NE(flags_of(home.case_dir(), 0).value_or(0) & FS_TOPDIR_FL, 0);
+  EXPECT_EQ(flags_of(home.path(), 0).value_or(FS_TOPDIR_FL) & FS_TOPDIR_FL, 0);
 }
 
 TEST(HomeDir, ReleaseRemovesEverythingInside) {
