@@ -600,10 +600,12 @@ Example generate(std::uint64_t seed, const Owners& owners) {
   if (home.made && home.path == HomePath::as_is && named.chance(6)) {
     home.path = named.chance(50) ? HomePath::named_with_space : HomePath::named_not_ascii;
   }
-  // Spools there before the first turn, drawn apart as well.
+  // Spools there before the first turn, drawn apart as well: most in the
+  // first perch, the session's where there is one, since every spool costs
+  // each turn's snapshots a read.
   Draw spools(seed ^ 0x7a3d1f0c9e5b2a61ULL);
-  for (Perch& p : home.perches) {
-    if (!p.plain_file && spools.chance(8)) p.spool = earlier_rows(spools);
+  for (std::size_t i = 0; i < home.perches.size(); ++i) {
+    if (!home.perches[i].plain_file && spools.chance(i == 0 ? 7 : 2)) home.perches[i].spool = earlier_rows(spools);
   }
   // The turn-side classes, from a stream of their own as well.
   Draw inputs(seed ^ 0x3c79ac492ba7b653ULL);
