@@ -69,7 +69,7 @@ void LateReleases::wait() {
 }
 
 void LateReleases::run() noexcept {
-  // Closing never needs a signal; the suite's handlers run on its other threads.
+  // Closing never needs a signal; the suite takes its signals on its interrupt helper thread.
   sigset_t all;
   sigfillset(&all);
   ::pthread_sigmask(SIG_BLOCK, &all, nullptr);

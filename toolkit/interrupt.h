@@ -9,20 +9,33 @@
 // and fails, no case gets ENV_LOCK and no new case starts, and the harness
 // exits with 128 + the signal's number (130, 143, 141 ...).
 //
+// The signals are taken on a helper thread: the thread that makes the scope
+// blocks them, and so does every thread started after, so the system hands
+// each one sent to the process to the helper, which waits in poll, where a
+// handler runs at once (ThreadSanitizer's runtime holds a handler back
+// until the thread that took the signal leaves the call it is in, a wait
+// for a lock, say). The handler only writes the signal's number to a pipe;
+// the helper reads it and does the rest. A signal sent to one thread alone
+// (raise) rather than to the process is not taken. SIGPIPE is the
+// exception: a write raises it on the thread that wrote, which marks the
+// run itself.
+//
 // A closed output is seen at once, not at the next write: while the scope
-// lives, a helper thread watches standard output and error where they are
+// lives, the helper watches standard output and error where they are
 // pipes, and a reader that closes one (`| head -n 1`, POLLERR) counts as
 // SIGPIPE, so a tool that hangs is ended then, not at the time limit.
 //
 // A second signal ends the process at once, the way the signal would by
 // default, but on the way out the last resort runs: every tool still going
 // is killed and the homes still there are removed (see on_last_resort). A
-// third one, or a second before any InterruptScope could start its helper
-// thread, ends it without that. SIGPIPE never counts as a second signal:
-// every write to the closed output raises it again.
+// third one ends it without that, and so does any signal where the scope
+// could start no helper thread (problem() says so). SIGPIPE never counts as
+// a second signal: every write to the closed output raises it again.
 //
-// Signals are process-wide, so this is process-wide state too: one mark and
-// one eventfd, made once and never closed.
+// Signals are process-wide, so this is process-wide state too: one mark, one
+// eventfd and the handler's pipe, made once and never closed.
+
+#include <signal.h>
 
 #include <string>
 #include <string_view>
@@ -43,8 +56,8 @@ class InterruptScope {
 
  private:
   std::string problem_;
-  std::thread helper_;         // watches the outputs; runs the last resort on a second signal
-  int last_resort_read_ = -1;  // what the helper waits on
+  std::thread helper_;        // takes the signals, watches the outputs, runs the last resort
+  sigset_t previous_mask_{};  // of the thread that made the scope
 };
 
 // An action of the last resort, run on a helper thread (not in a signal

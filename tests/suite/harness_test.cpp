@@ -29,6 +29,7 @@
 #include "toolkit/interrupt.h"
 #include "tests/suite/harness_run.h"
 #include "tests/suite/junit_document.h"
+#include "tests/support/interrupt_self.h"
 
 namespace {
 
@@ -395,7 +396,7 @@ constexpr Trial kSandboxed[] = {trial("first_fails", sandboxed_failure), trial("
 void sandboxed_interrupted() {
   Sandbox sandbox("9.9.9");
   failed_home = sandbox.home();
-  ::raise(SIGINT);
+  test_support::interrupt_self(SIGINT);
   toolkit::fail_if_interrupted();
   case_log.add("went on");
 }

@@ -13,6 +13,7 @@
 
 #include "suite/home_dir.h"
 #include "tests/suite/harness_run.h"
+#include "tests/support/interrupt_self.h"
 #include "toolkit/failure.h"
 #include "toolkit/interrupt.h"
 
@@ -40,7 +41,7 @@ void flaky() {
 void interrupted_second_time() {
   case_log.add("interruptible");
   if (++calls == 2) {
-    ::raise(SIGINT);
+    test_support::interrupt_self(SIGINT);
     toolkit::fail_if_interrupted();
   }
 }

@@ -67,11 +67,17 @@ struct HostileRun {
   fs::path temp_dir() const { return scratch.path() / "tmp"; }
   fs::path pid_file() const { return scratch.path() / "pids"; }
   bool temp_dir_empty() const { return fs::is_empty(temp_dir()); }
-  // What is left in it, a path a line, to name in a failure.
+  // What is left in it, a path a line, to name in a failure. A tool built
+  // with ThreadSanitizer that is killed as it starts leaves its runtime's
+  // file there (tsan.rodata.PID, made and removed at once otherwise), which
+  // is the tool's, not the suite's.
   std::string temp_dir_entries() const {
     std::string left;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(temp_dir(), ec), end; !ec && it != end; it.increment(ec)) {
+#if defined(__SANITIZE_THREAD__)
+      if (it->path().filename().native().starts_with("tsan.rodata.")) continue;
+#endif
       left += it->path().native() + "\n";
     }
     return left;
@@ -297,13 +303,6 @@ struct TwoSignals {
 class SecondSignal : public testing::TestWithParam<TwoSignals> {};
 
 TEST_P(SecondSignal, NeverLeavesADirectoryOrDropsTheLine) {
-#if defined(__SANITIZE_THREAD__)
-  // ThreadSanitizer defers a signal's handler until the thread that took
-  // the signal leaves the call it is in (a wait for ENV_LOCK, say): two
-  // signals that came as the cases started never reached the suite's
-  // handler while the running tool waited out its time limit.
-  GTEST_SKIP() << "ThreadSanitizer holds signals back; the default and asan presets run it";
-#endif
   constexpr int kRuns = 20;  // 100 each way by hand: second_signal_soak.sh
   for (int i = 0; i < kRuns; ++i) {
     HostileRun run("hang", {{"VESK_SUITE_TIMEOUT", "600"}});
