@@ -319,7 +319,8 @@ void link_out_violations(const FrameScope& scope, const FrameSnapshot& before, c
 
 FrameSnapshot frame_snapshot(const FrameScope& scope) {
   FrameSnapshot snapshot;
-  const ContentReader content = [&](const fs::path& path) -> std::optional<FileContent> {
+  const ContentReader content = [&](const FileAt& file) -> std::optional<FileContent> {
+    const fs::path& path = file.path;
     const std::string name = path.filename().native();
     if (name == kSpoolName) {
       if (std::optional<SpoolTables> tables = spool_tables(path)) {
@@ -330,7 +331,7 @@ FrameSnapshot frame_snapshot(const FrameScope& scope) {
     } else if (name.starts_with(std::string(kSpoolName) + "-")) {
       return std::nullopt;  // SQLite's own, and its locks may live there
     }
-    return raw_content(path);
+    return raw_content(file);
   };
   snapshot.home = snapshot_tree(scope.home, fs::path(), content);
   for (const fs::path& dir : scope.outside) snapshot.outside.push_back(snapshot_tree(dir, scope.home));

@@ -113,7 +113,9 @@ bool add_bytes(int fd, off_t from, off_t to, std::vector<char>& buffer, std::uin
 // A file's data stretches, each as where it lies and its bytes while the
 // budget lasts; a file system that cannot tell holes gives one stretch.
 bool add_data(int fd, const struct stat& st, ContentDigest& digest) {
-  std::vector<char> buffer(kBufferBytes);
+  // Most files are small: a buffer of the file's size (and a byte, should it
+  // grow meanwhile) spares allocating and clearing 64 KiB for each.
+  std::vector<char> buffer(static_cast<std::size_t>(std::clamp<off_t>(st.st_size + 1, 1, static_cast<off_t>(kBufferBytes))));
   std::uint64_t budget = kReadBudget;
   const bool sparse = static_cast<std::uint64_t>(st.st_blocks) * 512 < static_cast<std::uint64_t>(st.st_size);
   off_t at = 0;
@@ -178,7 +180,7 @@ Looked look_at(int dir_fd, const char* name, const fs::path& path, const Content
   } else if (state.type == fs::file_type::regular) {
     // A file that cannot be read keeps digest 0; its size still tells.
     state.size = st.stx_size;
-    if (const std::optional<FileContent> read = content(path)) {
+    if (const std::optional<FileContent> read = content(FileAt{dir_fd, name, path})) {
       state.digest = read->digest;
       state.flags = read->flags;
     }
@@ -293,8 +295,10 @@ void TreeSnapshot::each_difference(const TreeSnapshot& before, const TreeSnapsho
   }
 }
 
-std::optional<FileContent> raw_content(const fs::path& path) {
-  const toolkit::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+std::optional<FileContent> raw_content(const fs::path& path) { return raw_content(FileAt{AT_FDCWD, path.c_str(), path}); }
+
+std::optional<FileContent> raw_content(const FileAt& file) {
+  const toolkit::UniqueFd fd(::openat(file.dir_fd, file.name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat st {};
   if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   ContentDigest digest;
@@ -306,7 +310,7 @@ std::optional<FileContent> raw_content(const fs::path& path) {
 TreeSnapshot snapshot_tree(const fs::path& root) { return snapshot_tree(root, fs::path()); }
 
 TreeSnapshot snapshot_tree(const fs::path& root, const fs::path& left_out) {
-  return snapshot_tree(root, left_out, raw_content);
+  return snapshot_tree(root, left_out, [](const FileAt& file) { return raw_content(file); });
 }
 
 TreeSnapshot snapshot_tree(const fs::path& root, const fs::path& left_out, const ContentReader& content) {

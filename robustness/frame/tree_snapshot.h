@@ -122,10 +122,19 @@ struct FileContent {
   std::uint64_t digest = 0;
   std::uint32_t flags = 0;
 };
-// Read raw through a fixed buffer, so memory does not grow with the file.
-// A sparse file is read only where it holds data (SEEK_DATA, SEEK_HOLE);
-// past kReadBudget bytes of data the rest is judged by where its data lie,
-// its size and its modification time, not read.
+// A regular file where a snapshot met it: `name` in the open directory
+// `dir_fd` (AT_FDCWD and the whole path for a root), and its whole path. It
+// is opened by name in its directory, so that no path is walked again.
+struct FileAt {
+  int dir_fd;
+  const char* name;
+  const std::filesystem::path& path;
+};
+// Read raw through a buffer of at most 64 KiB, so memory does not grow with
+// the file. A sparse file is read only where it holds data (SEEK_DATA,
+// SEEK_HOLE); past kReadBudget bytes of data the rest is judged by where its
+// data lie, its size and its modification time, not read.
+std::optional<FileContent> raw_content(const FileAt& file);
 std::optional<FileContent> raw_content(const std::filesystem::path& path);
 inline constexpr std::uint64_t kReadBudget = 64u << 20;
 
@@ -136,7 +145,7 @@ TreeSnapshot snapshot_tree(const std::filesystem::path& root);
 TreeSnapshot snapshot_tree(const std::filesystem::path& root, const std::filesystem::path& left_out);
 // The same with the content of each regular file as `content` gives it, for
 // files that must not be read raw (it may call raw_content for the others).
-using ContentReader = std::function<std::optional<FileContent>(const std::filesystem::path&)>;
+using ContentReader = std::function<std::optional<FileContent>(const FileAt&)>;
 TreeSnapshot snapshot_tree(const std::filesystem::path& root, const std::filesystem::path& left_out,
                            const ContentReader& content);
 

@@ -1,11 +1,12 @@
 // What a tree snapshot (tree_snapshot.h) sees change, how deep it looks,
-// and how it reads a sparse file.
+// how it reads a file below by its name, and a sparse file.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "fixtures/file_io.h"
 #include "robustness/frame/tree_snapshot.h"
@@ -53,6 +54,29 @@ TEST(TreeSnapshot, StopsAtItsDeepestLevel) {
   for (int level = 0; level < robustness::kDeepestLevel; ++level) last /= "d";
   ASSERT_TRUE(snapshot.contains(last));
   EXPECT_EQ(snapshot.at(last).type, fs::file_type::directory);
+}
+
+// A file met below the root is read by its name in its directory, through a
+// buffer no larger than it needs: whatever its size about the 64 KiB a read
+// takes at most, it digests as when read by its whole path, and its last
+// byte still counts.
+TEST(TreeSnapshot, AFileBelowDigestsAsByItsPathWhateverItsSize) {
+  const suite::HomeDir home;
+  const fs::path file = home.path() / "d" / "e" / "file";
+  fixtures::create_directories(file.parent_path());
+  for (const std::size_t size : {0u, 1u, 65535u, 65536u, 65537u, 200000u}) {
+    SCOPED_TRACE(size);
+    std::string bytes(size, 'a');
+    fixtures::write_whole_file(file, bytes);
+    const robustness::TreeSnapshot snapshot = robustness::snapshot_tree(home.path());
+    const auto by_path = robustness::raw_content(file);
+    ASSERT_TRUE(by_path);
+    EXPECT_EQ(snapshot.at(file).digest, by_path->digest);
+    if (size == 0) continue;
+    bytes.back() = 'b';
+    fixtures::write_whole_file(file, bytes);
+    EXPECT_NE(robustness::snapshot_tree(home.path()).at(file).digest, by_path->digest);
+  }
 }
 
 // A terabyte that holds no data is read in no time and no memory, and a
