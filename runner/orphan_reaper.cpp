@@ -7,15 +7,14 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "toolkit/process_stat.h"
 #include "toolkit/system_error.h"
 #include "runner/before_reaping.h"
 #include "runner/directory_listing.h"
@@ -46,17 +45,6 @@ bool has_children() {
   }
 }
 
-// The parent's pid, field 4 of /proc/PID/stat; the name in field 2 may hold
-// blanks and parentheses, so fields are counted after its last ')'.
-pid_t parent_of(const std::string& pid) {
-  std::ifstream stat("/proc/" + pid + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return -1;
-  const std::size_t name_end = line.rfind(')');
-  if (name_end == std::string::npos || name_end + 4 >= line.size()) return -1;
-  return static_cast<pid_t>(std::strtol(line.c_str() + name_end + 4, nullptr, 10));
-}
-
 // This process's children, or absent where /proc lists nothing. A pid seen
 // here stays ours until we reap it, so killing it later cannot hit a
 // stranger.
@@ -68,7 +56,8 @@ std::optional<std::vector<pid_t>> children() {
     listed = true;
     const std::string name = entry.filename().native();
     if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) return;
-    if (parent_of(name) == self) found.push_back(static_cast<pid_t>(std::stol(name)));
+    const auto pid = static_cast<pid_t>(std::stol(name));
+    if (const auto stat = toolkit::process_stat(pid); stat && stat->parent == self) found.push_back(pid);
   });
   if (!listed) return std::nullopt;
   return found;

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +23,7 @@
 #include <sstream>
 
 #include "robustness/frame/home_places.h"
+#include "toolkit/process_stat.h"
 #include "toolkit/system_error.h"
 
 namespace robustness {
@@ -82,48 +82,6 @@ std::vector<std::pair<std::string, std::string>> mounts() {
 unsigned long long fsid_key(const __kernel_fsid_t& fsid) {
   return (static_cast<unsigned long long>(static_cast<unsigned>(fsid.val[0])) << 32) |
          static_cast<unsigned>(fsid.val[1]);
-}
-
-// A process's parent and start time (fields 4 and 22 of /proc/PID/stat;
-// the name in field 2 may hold blanks and parentheses, so fields are
-// counted after its last ')'), or absent when it is gone. Pids come round
-// again fast on a busy machine: the start time tells a pid's processes apart.
-// Read with one read() into a buffer and parsed in place: this is asked for
-// each writer of each event, and a stream per call cost more than the rest
-// of the event's handling.
-std::optional<std::pair<pid_t, unsigned long long>> parent_and_start(int pid) {
-  char name[32];
-  std::snprintf(name, sizeof name, "/proc/%d/stat", pid);
-  const toolkit::UniqueFd fd(::open(name, O_RDONLY | O_CLOEXEC));
-  if (!fd) return std::nullopt;
-  // The name is a few dozen bytes at most, the twenty numbers up to field 22
-  // 21 bytes each at most: field 22 always ends within the buffer.
-  std::array<char, 1024> buffer{};
-  ssize_t length = 0;
-  do {
-    length = ::read(fd.get(), buffer.data(), buffer.size());
-  } while (length < 0 && errno == EINTR);
-  if (length <= 0) return std::nullopt;
-  const std::string_view line(buffer.data(), static_cast<std::size_t>(length));
-  const std::size_t name_end = line.rfind(')');
-  if (name_end == std::string_view::npos) return std::nullopt;
-  // Fields 3 (the state) to 22, each after one blank.
-  std::array<std::string_view, 20> fields{};
-  std::size_t at = name_end + 1;
-  for (std::string_view& field : fields) {
-    if (at >= line.size() || line[at] != ' ') return std::nullopt;
-    const std::size_t end = std::min(line.find(' ', at + 1), line.size());
-    field = line.substr(at + 1, end - at - 1);
-    at = end;
-  }
-  pid_t parent = -1;
-  unsigned long long start = 0;
-  const auto number = [](std::string_view text, auto& value) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
-  };
-  if (!number(fields[1], parent) || !number(fields[19], start)) return std::nullopt;
-  return std::pair{parent, start};
 }
 
 // The stage as the kernel names its files in events: every link on the way
@@ -277,19 +235,19 @@ bool MachineWrites::is_descendant(int pid) {
   std::vector<std::pair<int, unsigned long long>> chain;
   bool verdict = false;
   for (int at = pid, step = 0; step < kDeepestAncestry; ++step) {
-    const auto read = parent_and_start(at);
+    const auto read = toolkit::process_stat(at);
     if (!read) break;  // gone: cannot be told from another's
-    if (const auto known = descends_.find({at, read->second}); known != descends_.end()) {
+    if (const auto known = descends_.find({at, read->start_time}); known != descends_.end()) {
       verdict = known->second;
       break;
     }
-    chain.emplace_back(at, read->second);
-    if (read->first == ::getpid()) {
+    chain.emplace_back(at, read->start_time);
+    if (read->parent == ::getpid()) {
       verdict = true;
       break;
     }
-    if (read->first <= 1) break;  // init's or the kernel's: another's
-    at = read->first;
+    if (read->parent <= 1) break;  // init's or the kernel's: another's
+    at = read->parent;
   }
   for (const auto& seen : chain) descends_[seen] = verdict;
   (verdict ? descendants_ : foreign_).insert(pid);
