@@ -22,13 +22,18 @@ void append_column(std::string& out, sqlite3_stmt* statement, int column) {
   if (bytes != nullptr) out.append(bytes, static_cast<std::size_t>(size));
 }
 
+// `text` between two `quote`s, each of them within it doubled.
+std::string sql_quoted(std::string_view text, char quote) {
+  std::string quoted(1, quote);
+  for (const char c : text) quoted += c == quote ? std::string(2, quote) : std::string(1, c);
+  return quoted + quote;
+}
+
 }  // namespace
 
-std::string sql_identifier(std::string_view name) {
-  std::string quoted = "\"";
-  for (const char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + '"';
-}
+std::string sql_identifier(std::string_view name) { return sql_quoted(name, '"'); }
+
+std::string sql_literal(std::string_view text) { return sql_quoted(text, '\''); }
 
 std::optional<std::vector<std::vector<std::string>>> rows_of(sqlite3* db, std::string_view select_sql) {
   const toolkit::SqliteStatement statement = toolkit::prepare(db, select_sql);

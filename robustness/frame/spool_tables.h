@@ -46,5 +46,7 @@ std::optional<std::vector<std::string>> column_names(sqlite3* db, std::string_vi
 
 // `name` as an SQL identifier, in double quotes.
 std::string sql_identifier(std::string_view name);
+// `text` as an SQL string literal, in single quotes.
+std::string sql_literal(std::string_view text);
 
 }  // namespace robustness

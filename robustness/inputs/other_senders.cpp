@@ -28,13 +28,6 @@ namespace {
 // a tool that hangs, which the generated turns find without it.
 constexpr std::chrono::seconds kTwinTimeLimit{10};
 
-// `text` as an SQL string literal.
-std::string sql_text(std::string_view text) {
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
-  return quoted + "'";
-}
-
 // A body of the sender's own: one looking like a block, one of two lines.
 std::string body_of_sender(const std::string& from) {
   if (from == "user") return "hello from the user";
@@ -69,7 +62,7 @@ std::string put_rows(const fs::path& spool, const std::vector<model::SpoolRow>& 
       body = found->second;
     }
     sql += "UPDATE copied SET id = (SELECT coalesce(max(id), 0) + 1 FROM main.messages), from_id = " +
-           sql_text(row.from) + ", body = " + sql_text(body) + ";" + insert;
+           sql_literal(row.from) + ", body = " + sql_literal(body) + ";" + insert;
   }
   return sql_error(spool, sql + "COMMIT;");
 }

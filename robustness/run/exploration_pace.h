@@ -57,10 +57,10 @@ struct PaceFigures {
   std::optional<double> around_over_tool() const;
 };
 
-// "100 homes and 247 turns in 4.251 s (23.5 homes/s, 58.1 turns/s), 3.563 s
-// of it in the tool (83.8%): 2.79 ms around the tool's 2.20 ms a turn
-// (1.27×), 1 turn left out (3.021 s, 3.008 s of it in the tool): its
-// standard input held open"
+// "100 homes and 247 turns in 4.136 s (24.2 homes/s, 59.7 turns/s), 3.518 s
+// of it in the tool (85.1%); leaving out 1 turn on a held-open standard
+// input (3.009 s, 3.006 s in the tool): 2.50 ms around the tool's 2.08 ms a
+// turn (1.20×)"
 std::string pace_text(const PaceFigures& figures);
 // The figures of the generated case's line in a suite's output (the line
 // after "generated_homes_follow_the_contract: "), or absent.
